@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class DocumentSnapshot;
+class QWidget;
+
+// One embedded web browser as the window's handlers see it.
+//
+// Reads are synchronous and come from a snapshot of the loaded document (see DocumentSnapshot);
+// actions are sent to the page and not awaited. Every operation fails softly: with no document,
+// no element or no history, nothing happens, nothing is shown and nothing throws.
+// A browser never shows a dialog of its own (alerts, prompts, certificate questions, downloads,
+// authentication and permission requests are all refused silently).
+class Browser : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // The widget that shows the page; the window places it.
+    virtual QWidget *view() = 0;
+
+    // No dialog boxes of the browser's own. Browsers are silent from birth; this only confirms it.
+    virtual void setSilent(bool silent) = 0;
+
+    // Starts loading `address` exactly as given (a fragment after "#" included) and returns at
+    // once; the load later raises downloadComplete and documentComplete.
+    virtual void navigate(const QString &address) = 0;
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
+    virtual void refresh() = 0;
+
+    // The current top-level address.
+    virtual QString locationUrl() const = 0;
+
+    // The current top-level document, or nullptr while a load is under way. The pointer stays
+    // valid until control returns to the event loop.
+    virtual const DocumentSnapshot *document() const = 0;
+
+    // Clicks, inside the page and in document order, every A element whose href equals `href`
+    // exactly. Each click runs the page's own handling before the next element is looked up, so a
+    // page script that changes the document affects the rest of the pass.
+    virtual void clickAnchors(const QString &href) = 0;
+
+    // Sets the value of the INPUT element whose name or id is `nameOrId`, if there is one.
+    virtual void setInputValue(const QString &nameOrId, const QString &value) = 0;
+
+Q_SIGNALS:
+    // The top document has loaded and document() holds it (raised again whenever a page that
+    // keeps changing after its load has settled on new content).
+    void documentComplete();
+    // A download of a navigation ended, whether it finished, was stopped or failed.
+    void downloadComplete();
+    // The page asked for a new window. The request has already been refused; document() carries
+    // the href of the element that had the focus when it was made.
+    void newWindow2();
+};

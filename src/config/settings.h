@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// The addresses and credits that stay fixed for a whole run. The built-in values are those of
+// the real service; `mossbell --settings FILE` replaces any of them from an INI file whose keys
+// are exactly the member names below. A host may carry a path prefix
+// ("127.0.0.1:8080/try"), so that one local service can play every host.
+struct Settings
+{
+    QString TrialHost = QStringLiteral("try.taobao.com"); // always lower case
+    QString LoginHost = QStringLiteral("login.taobao.com");
+    QString PersonalHost = QStringLiteral("i.taobao.com");
+    QString MemberHost = QStringLiteral("vip.taobao.com");
+    QString ItemHost = QStringLiteral("item.taobao.com");
+    QString MissionHost = QStringLiteral("mission.taobao.com");
+    QString PublisherSite = QStringLiteral("http://www.mossbell.example"); // with "http://"
+    QString CreditsAuthor = QStringLiteral("Mossbell 团队");
+    QString CreditsContact = QStringLiteral("未提供");
+
+    // The status line's idle text.
+    QString CreditsLine() const;
+
+    // The keys an INI file may set, in the order above.
+    static QStringList keys();
+
+    // Reads settings from INI text: "Key=Value" lines, blank lines, ";" or "#" comments and
+    // "[section]" headers (ignored). Keys left out keep their built-in values. On a malformed line
+    // or an unknown key, returns nothing and sets `error` to one line naming `origin`, the line
+    // and the key.
+    static std::optional<Settings> fromIni(QStringView text, const QString &origin, QString *error);
+
+    // As fromIni, from a UTF-8 file; an unreadable file is an error too.
+    static std::optional<Settings> fromFile(const QString &path, QString *error);
+
+private:
+    QString *field(QStringView key);
+};

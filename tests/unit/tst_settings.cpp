@@ -1,0 +1,90 @@
+#include "settings.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void creditsLine();
+    void readsKeysAndKeepsDefaults();
+    void rejectsBadInput_data();
+    void rejectsBadInput();
+    void readsFile();
+    void missingFile();
+};
+
+void TestSettings::creditsLine()
+{
+    Settings settings;
+    settings.CreditsAuthor = u"作者"_qs;
+    settings.PublisherSite = u"http://example.test"_qs;
+    settings.CreditsContact = u"12345"_qs;
+    QCOMPARE(settings.CreditsLine(),
+             u"软件信息:Mossbell V1.2 制作:作者 网站:http://example.test QQ:12345"_qs);
+}
+
+void TestSettings::readsKeysAndKeepsDefaults()
+{
+    QString error;
+    const auto settings = Settings::fromIni(u"; demo service\n"
+                                            "[General]\n"
+                                            "TrialHost = 127.0.0.1:8080/Try\n"
+                                            "\n"
+                                            "PublisherSite=http://127.0.0.1:8080/publisher\r\n"
+                                            "ItemHost=127.0.0.1:8080/item?x=1=2\n"_qs,
+                                            u"test.ini"_qs, &error);
+    QVERIFY2(settings, qPrintable(error));
+    QCOMPARE(settings->TrialHost, u"127.0.0.1:8080/try"_qs); // lower-cased for the page rules
+    QCOMPARE(settings->PublisherSite, u"http://127.0.0.1:8080/publisher"_qs);
+    QCOMPARE(settings->ItemHost, u"127.0.0.1:8080/item?x=1=2"_qs);
+    QCOMPARE(settings->LoginHost, Settings().LoginHost);
+    QCOMPARE(settings->CreditsContact, Settings().CreditsContact);
+}
+
+void TestSettings::rejectsBadInput_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expectedInError");
+
+    QTest::newRow("unknown key") << u"TrialHost=a\nTrailHost=b\n"_qs
+                                 << u"test.ini:2: unknown key \"TrailHost\""_qs;
+    QTest::newRow("key differs in case") << u"trialhost=a"_qs << u"unknown key \"trialhost\""_qs;
+    QTest::newRow("no equals sign") << u"TrialHost"_qs << u"test.ini:1: expected Key=Value"_qs;
+    QTest::newRow("no key") << u"=value"_qs << u"expected Key=Value"_qs;
+}
+
+void TestSettings::rejectsBadInput()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expectedInError);
+    QString error;
+    QVERIFY(!Settings::fromIni(text, u"test.ini"_qs, &error));
+    QVERIFY2(error.contains(expectedInError), qPrintable(error));
+    QVERIFY(!error.contains(u'\n'));
+}
+
+void TestSettings::readsFile()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"s.ini"_qs));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("CreditsAuthor=\xe5\x88\xb6\xe4\xbd\x9c\xe8\x80\x85\n"); // 制作者 in UTF-8
+    file.close();
+    QString error;
+    const auto settings = Settings::fromFile(file.fileName(), &error);
+    QVERIFY2(settings, qPrintable(error));
+    QCOMPARE(settings->CreditsAuthor, u"制作者"_qs);
+}
+
+void TestSettings::missingFile()
+{
+    QString error;
+    QVERIFY(!Settings::fromFile(u"/nonexistent/mossbell.ini"_qs, &error));
+    QVERIFY2(error.startsWith(u"/nonexistent/mossbell.ini: cannot read"_qs), qPrintable(error));
+}
+
+QTEST_APPLESS_MAIN(TestSettings)
+#include "tst_settings.moc"
