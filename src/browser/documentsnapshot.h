@@ -18,10 +18,10 @@ class DocumentSnapshot
 public:
     struct Element
     {
-        QString tagName;    // upper case
-        QString href;       // the href attribute, entities decoded; empty when absent
+        QString tagName; // upper case
+        QString href; // the href attribute, entities decoded; empty when absent
         qsizetype innerStart = 0; // offset of the inner markup in markup()
-        qsizetype innerEnd = 0;   // offset just past the inner markup
+        qsizetype innerEnd = 0; // offset just past the inner markup
     };
 
     DocumentSnapshot() = default;
@@ -46,6 +46,7 @@ public:
     qsizetype anchorCount(QStringView href) const;
 
     const QString &activeElementHref() const { return m_activeElementHref; }
+    void setActiveElementHref(const QString &href) { m_activeElementHref = href; }
 
 private:
     QString m_markup;
