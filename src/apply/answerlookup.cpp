@@ -1,0 +1,75 @@
+#include "answerlookup.h"
+
+#include "textpos.h"
+
+namespace {
+
+constexpr QStringView detailsHeading = u"宝贝详情";
+constexpr QStringView parametersHeading = u"产品参数";
+constexpr QStringView nbspEntity = u"&nbsp;";
+
+// Lower case, one character for one, so that a position in the copy is the same position in the
+// original. (Full lower-casing can turn one character into two.)
+QString lowerKeepingPositions(QStringView text)
+{
+    QString lowered;
+    lowered.reserve(text.size());
+    for (const QChar c : text)
+        lowered += c.toLower();
+    return lowered;
+}
+
+bool isSeparatorChar(QChar c)
+{
+    return c == u':' || c == u'：' || c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// `text` after the run of separators it begins with: ASCII and full-width colons, blanks and
+// "&nbsp;" entities, in any order and number.
+QStringView skipSeparators(QStringView text)
+{
+    while (!text.isEmpty()) {
+        if (isSeparatorChar(text.front()))
+            text = text.sliced(1);
+        else if (text.startsWith(nbspEntity))
+            text = text.sliced(nbspEntity.size());
+        else
+            break;
+    }
+    return text;
+}
+
+QString trimmedSpaces(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return text.sliced(first, last - first);
+}
+
+} // namespace
+
+std::optional<QString> answerFromShopPage(QStringView body, QStringView questionKey)
+{
+    qsizetype sectionStart = Text::positionOf(body, detailsHeading);
+    if (sectionStart == 0)
+        sectionStart = Text::positionOf(body, parametersHeading);
+    if (sectionStart == 0)
+        return std::nullopt;
+
+    const QStringView section = Text::fromPosition(body, sectionStart);
+    const qsizetype k = Text::positionOf(lowerKeepingPositions(section), questionKey);
+    // A keyword missing from the section still drops its length plus one character from the
+    // section's start, as it always has: the answer is then what the section begins with.
+    QStringView value = k > 0 ? skipSeparators(Text::fromPosition(section, k + questionKey.size()))
+                              : Text::fromPosition(section, questionKey.size() + 2);
+    if (const qsizetype e = Text::positionOf(value, u"<"); e >= 1)
+        value = Text::firstChars(value, e - 1);
+
+    QString answer = value.toString();
+    answer.remove(QStringLiteral("nbsp;"));
+    return trimmedSpaces(answer);
+}

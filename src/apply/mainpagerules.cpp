@@ -1,0 +1,137 @@
+#include "mainpagerules.h"
+
+#include "leadingnumber.h"
+#include "textpos.h"
+
+namespace {
+
+constexpr QStringView dailyLimitText = u"今天申请的次数已经达到上限";
+constexpr QStringView memberPrivilegesLink = u"查看我的会员特权";
+constexpr QStringView coinText = u"天，明天可领";
+constexpr QStringView coinsReadFlag = u"金币已领";
+constexpr QStringView valueLabel = u"价值 :";
+constexpr QStringView reportNotice = u"<em>试用品申请成功后需提交</em>";
+
+// The coin total stands within this many characters in front of the coin text.
+constexpr qsizetype coinWindowLength = 50;
+// The part of a trial page that holds its value, its question and the shop item's link.
+constexpr qsizetype trialSnippetLength = 700;
+// The value and the heading in front of the question take this many characters of the snippet.
+constexpr qsizetype trialSnippetHead = 129;
+
+QString loggedInCaption()
+{
+    return QStringLiteral("Mossbell V1.2 [已登录]");
+}
+
+QString coinCaption(const QString &total)
+{
+    return QStringLiteral("Mossbell V1.2 [已登录][金币已领,总额为：") + total + u']';
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The 50 characters in front of the coin text at position p, from after their first ">" on.
+QStringView coinWindow(QStringView page, qsizetype p)
+{
+    if (p <= coinWindowLength)
+        return {};
+    const QStringView window = Text::charsAt(page, p - coinWindowLength, coinWindowLength);
+    const qsizetype tagEnd = window.indexOf(u'>');
+    return tagEnd < 0 ? window : window.sliced(tagEnd + 1);
+}
+
+// The trial item page's snippet: either the fixed answer for trials that want a report, or the
+// question's keyword and the shop item's address. Returns what is left of the snippet.
+QString cutTrialSnippet(QStringView page, qsizetype valuePosition, const Settings &settings,
+                        MainPageActions &actions)
+{
+    const QString snippet
+        = Text::charsAt(page, valuePosition, trialSnippetLength).toString().toLower();
+    if (snippet.contains(reportNotice)) {
+        actions.answer = QStringLiteral("试用报告");
+        return snippet;
+    }
+
+    QStringView rest = Text::fromPosition(snippet, trialSnippetHead + 1);
+    const qsizetype a = Text::positionOf(rest, u"<em>");
+    const qsizetype b = Text::positionOf(rest, u"</em>");
+    if (b - a - 4 >= 0)
+        actions.questionKey = Text::charsAt(rest, a + 4, b - a - 4).toString();
+    // The shop link follows the question three characters after its "</em>".
+    rest = Text::fromPosition(rest, b + 8);
+    rest = Text::fromPosition(rest, Text::positionOf(rest, u"id=") + 3);
+    if (const qsizetype d = Text::positionOf(rest, u"&"); d >= 1) {
+        actions.lookupAddress = QStringLiteral("http://") + settings.ItemHost
+            + QStringLiteral("/item.htm?id=") + Text::firstChars(rest, d - 1).toString();
+    }
+    return rest.toString();
+}
+
+} // namespace
+
+QString coinTotalText(QStringView text)
+{
+    QString number;
+    bool sawDigit = false;
+    bool sawPoint = false;
+    for (const QChar c : text) {
+        if (isBlank(c))
+            continue;
+        if (number.isEmpty() && (c == u'+' || c == u'-')) {
+            number += c;
+        } else if (isAsciiDigit(c)) {
+            number += c;
+            sawDigit = true;
+        } else if (c == u'.' && !sawPoint) {
+            number += c;
+            sawPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (!sawDigit)
+        return QStringLiteral("0");
+    return NumberText(LeadingNumber(number));
+}
+
+MainPageActions decideMainPage(const MainPageInput &input, const Settings &settings)
+{
+    MainPageActions actions;
+    const QStringView page = input.body;
+
+    actions.stopBatch = page.contains(dailyLimitText);
+
+    const QString personalCentre = QStringLiteral("http://") + settings.PersonalHost + u'/';
+    if (!input.loginSeen && input.address.contains(personalCentre)
+        && page.contains(memberPrivilegesLink)) {
+        actions.startScan = true;
+        // A coin caption read before the login already says "[已登录]" and keeps the total.
+        if (!input.caption.contains(coinsReadFlag))
+            actions.caption = loggedInCaption();
+    }
+
+    if (const qsizetype p = Text::positionOf(page, coinText); p > 0) {
+        const QString total = coinTotalText(coinWindow(page, p));
+        const bool coinsReadBefore = actions.caption ? actions.caption->contains(coinsReadFlag)
+                                                     : input.caption.contains(coinsReadFlag);
+        actions.returnToTrialCentre = !coinsReadBefore;
+        actions.caption = coinCaption(total);
+    }
+
+    const qsizetype valuePosition = Text::positionOf(page, valueLabel);
+    const QString trialItemPage = settings.TrialHost + QStringLiteral("/item.htm");
+    if (valuePosition > 0 && input.address.contains(trialItemPage))
+        actions.shownText = cutTrialSnippet(page, valuePosition, settings, actions);
+    else
+        actions.shownText = page.toString();
+    return actions;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "settings.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// What the main browser's page-loaded handler knows about the page that has just loaded.
+struct MainPageInput
+{
+    QStringView body; // the inner markup of the document's body
+    QStringView address; // the browser's current address
+    QStringView caption; // the window caption as it stands
+    bool loginSeen = false; // the personal centre was recognised earlier in this run
+};
+
+// What the handler does for that page. Fields left at their defaults ask for nothing.
+struct MainPageActions
+{
+    bool stopBatch = false; // the daily application limit is reached: stop Timer3
+    bool startScan = false; // login recognised: remember it and start Timer1
+    std::optional<QString> caption; // the new window caption
+    bool returnToTrialCentre = false; // navigate the main browser to "http://" + TrialHost
+    std::optional<QString> answer; // write into the answer field at once
+    std::optional<QString> questionKey; // the new keyword of the trial's question
+    std::optional<QString> lookupAddress; // the new lookup address (Text2), starting the lookup
+    QString shownText; // the text to show in RichTextBox1
+};
+
+// Recognises the daily-limit text, the personal centre after a login, the member centre's coin
+// total and a trial's item page, and says what to do about each.
+MainPageActions decideMainPage(const MainPageInput &input, const Settings &settings);
+
+// The coin total that `text` begins with, in plain decimal notation: blanks, tabs and line feeds
+// are ignored wherever they stand, then an optional sign, digits and at most one decimal point
+// are read up to the first other character (a thousands comma ends the number). "0" when the text
+// does not begin with a number.
+QString coinTotalText(QStringView text);

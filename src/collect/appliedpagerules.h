@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The applied-trials text lists the ids of the trials the user has already applied for, each
+// entry a blank, the id and a blank: " 12345678  23456789 ".
+
+// The address of page `page` of the user's applied trials.
+QString appliedPageAddress(QStringView trialHost, int page);
+
+// What one applied-trials page adds.
+struct AppliedPageRead
+{
+    QStringList newIds; // ids not yet in the applied-trials text, in the order found
+    bool lastPage = false; // the page shows its page-jump box but no "next page" link
+};
+
+// Reads the trial ids linked from one applied-trials page. `page` is the fetched text in any
+// case, `trialHost` the lower-case host of the trial centre. Both link forms, the item-detail
+// link and the item link, are read, each up to 30 times with a 900-character skip after every
+// link found.
+AppliedPageRead readAppliedPage(QStringView page, QStringView trialHost, QStringView appliedIds);
+
+// Whether `id` is one of the entries of the applied-trials text (the whole id, not a part).
+bool containsAppliedId(QStringView appliedIds, QStringView id);
+
+// The applied-trials text with one entry appended for each of `ids`.
+QString withAppliedIds(QStringView appliedIds, const QStringList &ids);
+
+// The number of entries in the applied-trials text.
+qsizetype appliedIdCount(QStringView appliedIds);

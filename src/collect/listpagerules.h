@@ -1,0 +1,31 @@
+#pragma once
+
+#include "trialentry.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringView>
+
+// What one reading of a category list page yields.
+struct ListPageCut
+{
+    bool recognised = false; // the page is a list page (it shows the "原价：￥" price label)
+    bool ended = false; // an offer marked as ended was met: the category is done
+    QList<TrialEntry> accepted; // the offers to list, in the order they were accepted
+};
+
+// Cuts the trial offers out of a list page's text.
+//
+// `pageText` is a CR followed by the inner markup of each element of the page, in document order,
+// in the old serialised form (upper-case tag names, bare simple attribute values). `seenIds` holds
+// the whole ids accepted earlier in this run; `appliedIds` is the applied-trials text
+// (" id  id2 ", see appliedpagerules.h).
+//
+// The offers lie between 900 characters after "付邮试用" and "主题试用". Each of up to 56 steps
+// reads the offer at the next "?id=": its fields are the first matches after the id. An offer
+// counts once per run; an offer whose "已结束" badge lies within 500 characters after its id ends
+// the category; otherwise it is accepted when someone applied already, its id has more than 4
+// digits and it was not applied for. Runs in time linear in the page text.
+ListPageCut cutTrialList(QStringView pageText, const QSet<QString> &seenIds,
+                         QStringView appliedIds);
