@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+// A web page that never shows anything of its own and never asks the user.
+//
+// Alerts do nothing; confirms are answered yes (the leave-this-page question of a page that
+// guards its unloading comes the same way, and refusing it would stop the program's own
+// navigation); prompts are cancelled. Certificate errors, authentication, client certificates,
+// permission, full-screen, protocol-handler, file-system and file-selection requests are refused.
+// Console messages are swallowed, except the private notice of the document watch script, which
+// becomes documentChanged().
+class QuietPage : public QWebEnginePage
+{
+    Q_OBJECT
+
+public:
+    // The console text by which the document watch script reports a change of the document.
+    static constexpr QLatin1String documentChangedNotice {"\x01mossbell:document-changed"};
+
+    explicit QuietPage(QWebEngineProfile *profile, QObject *parent = nullptr);
+
+Q_SIGNALS:
+    // The document has changed since it was last read (reported once until the next read).
+    void documentChanged();
+
+protected:
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                            const QStringList &acceptedMimeTypes) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
+                          const QString &defaultValue, QString *result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+                                  int lineNumber, const QString &sourceID) override;
+};

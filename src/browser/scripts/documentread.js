@@ -1,0 +1,11 @@
+// Reads the document for the program's snapshot: the whole document as the engine serialises it,
+// and the address of the link that has the focus (empty when the focus is not on a link).
+(function () {
+    'use strict';
+    if (typeof window.mossbellDocumentRead === 'function')
+        window.mossbellDocumentRead();
+    const root = document.documentElement;
+    const active = document.activeElement;
+    const href = active && typeof active.href === 'string' ? active.href : '';
+    return [root ? root.outerHTML : '', href];
+})()

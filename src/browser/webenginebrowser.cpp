@@ -1,0 +1,194 @@
+#include "webenginebrowser.h"
+
+#include "quietpage.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+#include <QVariant>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+namespace {
+
+QString scriptText(const QString &name)
+{
+    QFile file(u":/mossbell/browser/scripts/"_qs + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing browser script resource %s", qUtf8Printable(name));
+    return QString::fromUtf8(file.readAll());
+}
+
+const QString &documentReadScript()
+{
+    static const QString text = scriptText(u"documentread.js"_qs);
+    return text;
+}
+
+QWebEngineScript documentWatchScript()
+{
+    QWebEngineScript script;
+    script.setName(u"mossbell-document-watch"_qs);
+    script.setSourceCode(scriptText(u"documentwatch.js"_qs));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+} // namespace
+
+WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
+    : Browser(parent)
+    , m_page(new QuietPage(profile, this))
+    , m_view(new QWebEngineView)
+{
+    m_page->scripts().insert(documentWatchScript());
+    m_view->setPage(m_page);
+
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(settleTime);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        if (m_document)
+            readDocument(ReadPurpose::Refresh, [](bool) {});
+    });
+
+    connect(m_page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::onLoadStarted);
+    connect(m_page, &QWebEnginePage::loadFinished, this, &WebEngineBrowser::onLoadFinished);
+    connect(m_page, &QWebEnginePage::newWindowRequested, this,
+            &WebEngineBrowser::onNewWindowRequested);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            &WebEngineBrowser::onRenderProcessTerminated);
+    connect(m_page, &QuietPage::documentChanged, this, [this] {
+        if (!m_settle.isActive())
+            m_settle.start();
+    });
+}
+
+WebEngineBrowser::~WebEngineBrowser()
+{
+    // Deleting the page answers its pending script calls; they must find the browser closing.
+    m_closing = true;
+    delete m_view;
+    delete m_page;
+}
+
+QWidget *WebEngineBrowser::view()
+{
+    return m_view;
+}
+
+void WebEngineBrowser::setSilent(bool) { }
+
+void WebEngineBrowser::navigate(const QString &address)
+{
+    m_page->load(QUrl(address, QUrl::TolerantMode));
+}
+
+void WebEngineBrowser::goBack()
+{
+    m_page->triggerAction(QWebEnginePage::Back);
+}
+
+void WebEngineBrowser::goForward()
+{
+    m_page->triggerAction(QWebEnginePage::Forward);
+}
+
+void WebEngineBrowser::refresh()
+{
+    m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+QString WebEngineBrowser::locationUrl() const
+{
+    return m_page->url().toString(QUrl::FullyEncoded);
+}
+
+const DocumentSnapshot *WebEngineBrowser::document() const
+{
+    return m_document ? &*m_document : nullptr;
+}
+
+void WebEngineBrowser::clickAnchors(const QString &href)
+{
+    static const QString function = scriptText(u"clickanchors.js"_qs);
+    runAction(function, {href});
+}
+
+void WebEngineBrowser::setInputValue(const QString &nameOrId, const QString &value)
+{
+    static const QString function = scriptText(u"setinputvalue.js"_qs);
+    runAction(function, {nameOrId, value});
+}
+
+void WebEngineBrowser::onLoadStarted()
+{
+    ++m_loadSerial;
+    m_loading = true;
+    m_document.reset();
+    m_settle.stop();
+}
+
+void WebEngineBrowser::onLoadFinished(bool)
+{
+    readDocument(ReadPurpose::FinishLoad, [this](bool stored) {
+        Q_EMIT downloadComplete();
+        if (stored)
+            Q_EMIT documentComplete();
+    });
+}
+
+void WebEngineBrowser::onNewWindowRequested()
+{
+    // Not opening the requested page is the refusal. The focused element is read with the rest of
+    // the document, for the handler that loads its link here instead.
+    readDocument(ReadPurpose::Refresh, [this](bool) { Q_EMIT newWindow2(); });
+}
+
+void WebEngineBrowser::onRenderProcessTerminated()
+{
+    ++m_loadSerial;
+    m_loading = false;
+    m_document.reset();
+    Q_EMIT downloadComplete();
+}
+
+void WebEngineBrowser::readDocument(ReadPurpose purpose, std::function<void(bool stored)> done)
+{
+    const quint64 serial = m_loadSerial;
+    const QPointer<WebEngineBrowser> self(this);
+    m_page->runJavaScript(documentReadScript(), QWebEngineScript::ApplicationWorld,
+                          [self, serial, purpose, done](const QVariant &result) {
+                              if (!self || self->m_closing)
+                                  return;
+                              done(self->storeDocument(purpose, serial, result));
+                          });
+}
+
+bool WebEngineBrowser::storeDocument(ReadPurpose purpose, quint64 serial,
+                                     const QVariant &readResult)
+{
+    if (serial != m_loadSerial)
+        return false; // a newer load has begun since the read was sent
+    if (purpose == ReadPurpose::FinishLoad)
+        m_loading = false;
+    else if (m_loading)
+        return false; // the page is loading another document: there is none to show meanwhile
+    const QVariantList parts = readResult.toList();
+    if (parts.size() != 2 || parts.at(0).toString().isEmpty())
+        return false;
+    m_document = DocumentSnapshot::fromHtml(parts.at(0).toString(), parts.at(1).toString());
+    return true;
+}
+
+void WebEngineBrowser::runAction(const QString &function, const QVariantList &arguments)
+{
+    const QByteArray json
+        = QJsonDocument(QJsonArray::fromVariantList(arguments)).toJson(QJsonDocument::Compact);
+    m_page->runJavaScript(function + u".apply(null, "_qs + QString::fromUtf8(json) + u')',
+                          QWebEngineScript::ApplicationWorld);
+}

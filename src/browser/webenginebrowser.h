@@ -1,0 +1,71 @@
+#pragma once
+
+#include "browser.h"
+#include "documentsnapshot.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QVariant;
+class QWebEngineProfile;
+class QWebEngineView;
+class QuietPage;
+
+// A Browser on Qt WebEngine.
+//
+// The document snapshot is read from the page when a load has finished; only then are
+// downloadComplete and documentComplete raised. Afterwards a watch script in the page reports
+// changes of the document, and the snapshot is read again shortly after each (a page that builds
+// its content by script after the load, or again when only its address's fragment changes, is
+// therefore seen as it is now). Actions are scripts sent to the page in the order of the calls and
+// not awaited. A request for a new window is refused; newWindow2 is raised once the snapshot
+// carries the href of the focused element.
+class WebEngineBrowser : public Browser
+{
+    Q_OBJECT
+
+public:
+    // How long the document is left to settle after a reported change before it is read again.
+    static constexpr std::chrono::milliseconds settleTime {150};
+
+    // `profile` is shared by all browsers of the window and must outlive this browser.
+    explicit WebEngineBrowser(QWebEngineProfile *profile, QObject *parent = nullptr);
+    ~WebEngineBrowser() override;
+
+    QWidget *view() override;
+    void setSilent(bool silent) override;
+    void navigate(const QString &address) override;
+    void goBack() override;
+    void goForward() override;
+    void refresh() override;
+    QString locationUrl() const override;
+    const DocumentSnapshot *document() const override;
+    void clickAnchors(const QString &href) override;
+    void setInputValue(const QString &nameOrId, const QString &value) override;
+
+private:
+    void onLoadStarted();
+    void onLoadFinished(bool ok);
+    void onNewWindowRequested();
+    void onRenderProcessTerminated();
+    enum class ReadPurpose { FinishLoad, Refresh };
+    // Reads the document from the page; `done` gets whether the snapshot was stored (not when a
+    // newer load has begun meanwhile, when a refresh finds a load under way, or when nothing could
+    // be read).
+    void readDocument(ReadPurpose purpose, std::function<void(bool stored)> done);
+    bool storeDocument(ReadPurpose purpose, quint64 serial, const QVariant &readResult);
+    void runAction(const QString &function, const QVariantList &arguments);
+
+    QuietPage *m_page;
+    QPointer<QWebEngineView> m_view;
+    std::optional<DocumentSnapshot> m_document;
+    bool m_loading = false;
+    quint64 m_loadSerial = 0; // counts the loads begun; a read answered after a newer one is void
+    bool m_closing = false;
+    QTimer m_settle;
+};

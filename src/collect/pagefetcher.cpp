@@ -1,0 +1,87 @@
+#include "pagefetcher.h"
+
+#include "bytestotext.h"
+
+#include <QEventLoop>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+bool isRequestable(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+// True when the reply carries a server's answer whose body is the page, whatever its status: the
+// HTTP error statuses count as answers, a failed or broken connection does not.
+bool isAnswer(const QNetworkReply &reply)
+{
+    const QNetworkReply::NetworkError error = reply.error();
+    const bool httpStatusError = (error >= QNetworkReply::ContentAccessDenied
+                                  && error <= QNetworkReply::UnknownContentError)
+        || (error >= QNetworkReply::InternalServerError
+            && error <= QNetworkReply::UnknownServerError);
+    return error == QNetworkReply::NoError
+        || (httpStatusError && reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+}
+
+struct LaterDeleter
+{
+    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+};
+
+} // namespace
+
+PageFetcher::PageFetcher(QNetworkCookieJar *cookieJar, QObject *parent)
+    : QObject(parent)
+{
+    // The manager adopts the jar it is given; the jar stays with its owner, shared with the
+    // browsers, so its parent is put back.
+    QObject *const jarOwner = cookieJar->parent();
+    m_network.setCookieJar(cookieJar);
+    cookieJar->setParent(jarOwner);
+}
+
+QString PageFetcher::FetchPage(const QString &url, const QString &charset)
+{
+    const QUrl address(url, QUrl::TolerantMode);
+    if (!isRequestable(address))
+        return {};
+
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(m_network.get(request));
+
+    // Block on the event loop until the reply ends or the time is up: other events run meanwhile,
+    // and nothing spins.
+    QEventLoop wait;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &wait, &QEventLoop::quit);
+    connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    if (!reply->isFinished()) {
+        deadline.start(m_timeLimit);
+        wait.exec();
+    }
+    if (!reply->isFinished()) {
+        reply->abort();
+        return {};
+    }
+    if (!isAnswer(*reply))
+        return {};
+    const QByteArray body = reply->readAll();
+    if (body.isEmpty())
+        return {};
+    return BytesToText(body, charset);
+}
