@@ -53,3 +53,6 @@ private:
     QList<Element> m_elements;
     QString m_activeElementHref;
 };
+
+// Elements are moved in memory as they are, so a growing list of them costs no copies.
+Q_DECLARE_TYPEINFO(DocumentSnapshot::Element, Q_RELOCATABLE_TYPE);

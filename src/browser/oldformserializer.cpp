@@ -283,7 +283,8 @@ void OldFormSerializer::Pass::readText()
         } else {
             while (m_pos < m_in.size() && isWhitespace(m_in[m_pos]))
                 ++m_pos;
-            if (!m_blankWritten) {
+            // Blanks before the first markup (after a DOCTYPE, say) belong to no element.
+            if (!m_blankWritten && !m_out.isEmpty()) {
                 m_out.append(u' ');
                 m_blankWritten = true;
             }
