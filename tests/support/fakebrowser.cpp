@@ -1,0 +1,97 @@
+#include "fakebrowser.h"
+
+#include <QWidget>
+
+FakeBrowser::FakeBrowser(QObject *parent)
+    : Browser(parent)
+{ }
+
+// The window may have taken the view into its own widget tree and deleted it already.
+FakeBrowser::~FakeBrowser()
+{
+    delete m_view;
+}
+
+QWidget *FakeBrowser::view()
+{
+    if (!m_view)
+        m_view = new QWidget;
+    return m_view;
+}
+
+void FakeBrowser::setSilent(bool silent)
+{
+    m_actions.append(silent ? u"silent true"_qs : u"silent false"_qs);
+}
+
+void FakeBrowser::navigate(const QString &address)
+{
+    m_actions.append(u"navigate "_qs + address);
+    m_address = address;
+    if (onNavigate)
+        onNavigate(address);
+}
+
+void FakeBrowser::goBack()
+{
+    m_actions.append(u"goBack"_qs);
+}
+
+void FakeBrowser::goForward()
+{
+    m_actions.append(u"goForward"_qs);
+}
+
+void FakeBrowser::refresh()
+{
+    m_actions.append(u"refresh"_qs);
+}
+
+QString FakeBrowser::locationUrl() const
+{
+    return m_address;
+}
+
+const DocumentSnapshot *FakeBrowser::document() const
+{
+    return m_document ? &*m_document : nullptr;
+}
+
+void FakeBrowser::clickAnchors(const QString &href)
+{
+    m_actions.append(u"click "_qs + href);
+    if (onClickAnchors)
+        onClickAnchors(href);
+}
+
+void FakeBrowser::setInputValue(const QString &nameOrId, const QString &value)
+{
+    m_actions.append(u"setInputValue "_qs + nameOrId + u' ' + value);
+    m_inputValues.insert(nameOrId, value);
+}
+
+QStringList FakeBrowser::takeActions()
+{
+    return std::exchange(m_actions, {});
+}
+
+void FakeBrowser::load(const QString &address, const QString &html)
+{
+    m_address = address;
+    setDocument(html);
+    Q_EMIT downloadComplete();
+    Q_EMIT documentComplete();
+}
+
+void FakeBrowser::setDocument(const QString &html)
+{
+    m_document = DocumentSnapshot::fromHtml(html);
+}
+
+void FakeBrowser::requestNewWindow(const QString &activeHref)
+{
+    if (!m_document)
+        m_document.emplace();
+    m_document->setActiveElementHref(activeHref);
+    Q_EMIT newWindow2();
+}

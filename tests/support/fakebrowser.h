@@ -1,0 +1,73 @@
+#pragma once
+
+#include "browser.h"
+#include "documentsnapshot.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// A Browser for scenario tests of the window: it loads nothing by itself. The test gives it
+// documents (as HTML, turned into the old serialised form like a real page) and raises its
+// events; every action asked of it is recorded, in order, as a readable line:
+//   "navigate http://x", "goBack", "goForward", "refresh", "click javascript:void(0);",
+//   "setInputValue J_AnswerInput 试用报告", "silent true".
+// Actions change nothing but the address (navigate); a test that wants a page to react installs
+// onNavigate or onClickAnchors.
+class FakeBrowser : public Browser
+{
+    Q_OBJECT
+
+public:
+    explicit FakeBrowser(QObject *parent = nullptr);
+    ~FakeBrowser() override;
+
+    // Browser
+    QWidget *view() override;
+    void setSilent(bool silent) override;
+    void navigate(const QString &address) override;
+    void goBack() override;
+    void goForward() override;
+    void refresh() override;
+    QString locationUrl() const override;
+    const DocumentSnapshot *document() const override;
+    void clickAnchors(const QString &href) override;
+    void setInputValue(const QString &nameOrId, const QString &value) override;
+
+    // The actions recorded so far, oldest first.
+    const QStringList &actions() const { return m_actions; }
+    // Returns the recorded actions and forgets them.
+    QStringList takeActions();
+    void clearActions() { m_actions.clear(); }
+    // The last value set into the input `nameOrId`; empty when none was.
+    QString inputValue(const QString &nameOrId) const { return m_inputValues.value(nameOrId); }
+
+    // A finished load: sets the address and the document, then raises downloadComplete and
+    // documentComplete.
+    void load(const QString &address, const QString &html);
+    // Sets the document (or none) without raising anything, as a page that changes itself or a
+    // load under way would.
+    void setDocument(const QString &html);
+    void clearDocument() { m_document.reset(); }
+    void setLocationUrl(const QString &address) { m_address = address; }
+    // The page asks for a new window while the element with `activeHref` has the focus:
+    // document() reports that href (an empty document is made if there is none), then newWindow2
+    // is raised.
+    void requestNewWindow(const QString &activeHref);
+
+    // Run at once after the action has been recorded, with its address or href. A page that
+    // changes itself on a click can call setDocument here; one whose events come later (a new
+    // load) should queue its load() to keep the real browser's order.
+    std::function<void(const QString &address)> onNavigate;
+    std::function<void(const QString &href)> onClickAnchors;
+
+private:
+    QPointer<QWidget> m_view;
+    QStringList m_actions;
+    QString m_address;
+    std::optional<DocumentSnapshot> m_document;
+    QHash<QString, QString> m_inputValues;
+};
