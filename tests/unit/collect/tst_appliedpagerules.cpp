@@ -1,0 +1,207 @@
+#include "appliedpagerules.h"
+
+#include <QTest>
+
+namespace {
+
+const QString trialHost = QStringLiteral("try.example");
+const QString detailForm = QStringLiteral("/item/item_detail.htm?item_id=");
+const QString itemForm = QStringLiteral("/item.htm?id=");
+
+// One link of the applied-trials table followed by filler, so that the next link's marker starts
+// `spacing` characters after this one's.
+QString link(const QString &form, const QString &id, qsizetype spacing = 1000)
+{
+    const QString anchor = QStringLiteral("<a href=\"http://") + trialHost + form + id
+        + QStringLiteral("\" target=\"_blank\">试用品</a>");
+    return anchor + QString(spacing - anchor.size(), u'.');
+}
+
+QString links(const QString &form, const QStringList &ids, qsizetype spacing = 1000)
+{
+    QString text;
+    for (const QString &id : ids)
+        text += link(form, id, spacing);
+    return text;
+}
+
+QStringList numberedIds(int count, int first)
+{
+    QStringList ids;
+    for (int i = 0; i < count; ++i)
+        ids.append(QString::number(first + i));
+    return ids;
+}
+
+} // namespace
+
+class TestAppliedPageRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void address();
+    void linkedIds_data();
+    void linkedIds();
+    void atMost30LinksOfEachForm();
+    void lastPage_data();
+    void lastPage();
+    void containsAppliedId_data();
+    void containsAppliedId();
+    void withAppliedIdsAppendsEntries();
+    void appliedIdCount_data();
+    void appliedIdCount();
+};
+
+void TestAppliedPageRules::address()
+{
+    QCOMPARE(appliedPageAddress(trialHost, 1),
+             u"http://try.example/item/my_try_item.htm?&type=2&area=1&page=1"_qs);
+    QCOMPARE(appliedPageAddress(u"127.0.0.1:8080/try", 12),
+             u"http://127.0.0.1:8080/try/item/my_try_item.htm?&type=2&area=1&page=12"_qs);
+}
+
+void TestAppliedPageRules::linkedIds_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("appliedIds");
+    QTest::addColumn<QStringList>("newIds");
+
+    QTest::newRow("detail links") << links(detailForm, {u"12345678"_qs, u"23456789"_qs})
+                                  << QString() << QStringList {u"12345678"_qs, u"23456789"_qs};
+    QTest::newRow("item links") << links(itemForm, {u"12345678"_qs, u"23456789"_qs}) << QString()
+                                << QStringList {u"12345678"_qs, u"23456789"_qs};
+    QTest::newRow("both forms, detail links first")
+        << link(itemForm, u"33333333"_qs) + link(detailForm, u"11111111"_qs) << QString()
+        << QStringList {u"11111111"_qs, u"33333333"_qs};
+    QTest::newRow("same id in both forms")
+        << link(detailForm, u"12345678"_qs) + link(itemForm, u"12345678"_qs) << QString()
+        << QStringList {u"12345678"_qs};
+    QTest::newRow("links 899 apart") << links(detailForm, {u"12345678"_qs, u"23456789"_qs}, 899)
+                                     << QString() << QStringList {u"12345678"_qs};
+    QTest::newRow("links 900 apart") << links(detailForm, {u"12345678"_qs, u"23456789"_qs}, 900)
+                                     << QString() << QStringList {u"12345678"_qs, u"23456789"_qs};
+    QTest::newRow("capital letters")
+        << link(itemForm, u"12345678"_qs).toUpper() << QString() << QStringList {u"12345678"_qs};
+    QTest::newRow("short ids and no number") << links(itemForm, {u"123"_qs, u"abc"_qs, u"1234"_qs})
+                                             << QString() << QStringList {u"1234"_qs};
+    QTest::newRow("repeated id") << links(itemForm, {u"12345678"_qs, u"12345678"_qs}) << QString()
+                                 << QStringList {u"12345678"_qs};
+    QTest::newRow("already applied") << links(itemForm, {u"12345678"_qs, u"23456789"_qs})
+                                     << u" 12345678 "_qs << QStringList {u"23456789"_qs};
+    QTest::newRow("prefix of an applied id")
+        << link(itemForm, u"1234567"_qs) << u" 12345678 "_qs << QStringList {u"1234567"_qs};
+    QTest::newRow("other host")
+        << link(itemForm, u"12345678"_qs).replace(trialHost, u"x.example"_qs) << QString()
+        << QStringList();
+}
+
+void TestAppliedPageRules::linkedIds()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, appliedIds);
+    QFETCH(QStringList, newIds);
+
+    QCOMPARE(readAppliedPage(page, trialHost, appliedIds).newIds, newIds);
+}
+
+void TestAppliedPageRules::atMost30LinksOfEachForm()
+{
+    const QStringList detailIds = numberedIds(35, 10000000);
+    const QStringList itemIds = numberedIds(35, 20000000);
+    // Interleaved, so that each form's skips also pass over the other form's links.
+    QString page;
+    for (int i = 0; i < 35; ++i)
+        page += link(detailForm, detailIds.at(i), 500) + link(itemForm, itemIds.at(i), 500);
+
+    const AppliedPageRead read = readAppliedPage(page, trialHost, {});
+
+    QCOMPARE(read.newIds, detailIds.first(30) + itemIds.first(30));
+}
+
+void TestAppliedPageRules::lastPage_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("lastPage");
+
+    // A pass resumes 900 characters after the start of a marker, which begins 16 characters into
+    // its link: right after these links.
+    const QString detail = link(detailForm, u"12345678"_qs, 916);
+    const QString item = link(itemForm, u"12345678"_qs, 916);
+
+    QTest::newRow("jump box and next page") << detail + u"到第 2 页 下一页"_qs << false;
+    QTest::newRow("jump box only") << detail + u"到第 3 页"_qs << true;
+    QTest::newRow("next page only") << detail + u"下一页"_qs << false;
+    QTest::newRow("neither") << detail << false;
+    QTest::newRow("no ids on the last page") << u"共 0 条 到第 1 页"_qs << true;
+    QTest::newRow("next page before the skipped detail link")
+        << u"下一页"_qs + detail + u"到第"_qs << true;
+    QTest::newRow("jump box inside the skipped detail link")
+        << detail.left(100) + u"到第"_qs + detail.mid(100) << false;
+    QTest::newRow("item links do not move the test") << u"下一页"_qs + item + u"到第"_qs << false;
+}
+
+void TestAppliedPageRules::lastPage()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, lastPage);
+
+    QCOMPARE(readAppliedPage(page, trialHost, {}).lastPage, lastPage);
+}
+
+void TestAppliedPageRules::containsAppliedId_data()
+{
+    QTest::addColumn<QString>("appliedIds");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("contained");
+
+    const QString applied = u" 12345678  2345678 "_qs;
+    QTest::newRow("first entry") << applied << u"12345678"_qs << true;
+    QTest::newRow("second entry") << applied << u"2345678"_qs << true;
+    QTest::newRow("prefix of an entry") << applied << u"1234567"_qs << false;
+    QTest::newRow("suffix of an entry") << applied << u"345678"_qs << false;
+    QTest::newRow("across two entries") << applied << u"78  23"_qs << false;
+    QTest::newRow("empty id") << applied << QString() << false;
+    QTest::newRow("empty text") << QString() << u"12345678"_qs << false;
+}
+
+void TestAppliedPageRules::containsAppliedId()
+{
+    QFETCH(QString, appliedIds);
+    QFETCH(QString, id);
+    QFETCH(bool, contained);
+
+    QCOMPARE(::containsAppliedId(appliedIds, id), contained);
+}
+
+void TestAppliedPageRules::withAppliedIdsAppendsEntries()
+{
+    QCOMPARE(withAppliedIds({}, {u"12345678"_qs, u"1234"_qs}), u" 12345678  1234 "_qs);
+    QCOMPARE(withAppliedIds(u" 11111111 ", {u"22222222"_qs}), u" 11111111  22222222 "_qs);
+    QCOMPARE(withAppliedIds(u" 11111111 ", {}), u" 11111111 "_qs);
+}
+
+void TestAppliedPageRules::appliedIdCount_data()
+{
+    QTest::addColumn<QString>("appliedIds");
+    QTest::addColumn<qsizetype>("count");
+
+    QTest::newRow("none") << QString() << qsizetype(0);
+    QTest::newRow("one 8-digit id") << u" 12345678 "_qs << qsizetype(1);
+    QTest::newRow("three 9-digit ids")
+        << withAppliedIds({}, numberedIds(3, 100000000)) << qsizetype(3);
+    QTest::newRow("eleven 7-digit ids")
+        << withAppliedIds({}, numberedIds(11, 1000000)) << qsizetype(11);
+    QTest::newRow("ids of mixed lengths") << u" 1234  123456789012  12345678 "_qs << qsizetype(3);
+}
+
+void TestAppliedPageRules::appliedIdCount()
+{
+    QFETCH(QString, appliedIds);
+    QFETCH(qsizetype, count);
+
+    QCOMPARE(::appliedIdCount(appliedIds), count);
+}
+
+QTEST_APPLESS_MAIN(TestAppliedPageRules)
+#include "tst_appliedpagerules.moc"
