@@ -1,0 +1,275 @@
+#include "triallistview.h"
+
+#include "leadingnumber.h"
+#include "sortkeys.h"
+
+#include <QCursor>
+#include <QHeaderView>
+
+#include <array>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// A row of the list. It keeps the sort key of one column beside its cells, so that a sort compares
+// ready-made texts instead of computing a key or unpacking cell data for every comparison.
+class SortableRow : public QTreeWidgetItem
+{
+public:
+    static constexpr int Type = QTreeWidgetItem::UserType + 1;
+
+    SortableRow()
+        : QTreeWidgetItem(Type)
+    { }
+
+    void setSortKey(int column, QString key)
+    {
+        m_keyColumn = column;
+        m_sortKey = std::move(key);
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (role == TrialListView::SortKeyRole)
+            return column == m_keyColumn ? QVariant(m_sortKey) : QVariant();
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        // A row about to be inserted is in no list yet: the row it is compared with tells the
+        // column.
+        const QTreeWidget *list = treeWidget() ? treeWidget() : other.treeWidget();
+        const int column = list ? list->sortColumn() : 0;
+        if (other.type() == Type) {
+            const auto &otherRow = static_cast<const SortableRow &>(other);
+            if (m_keyColumn == column && otherRow.m_keyColumn == column)
+                return m_sortKey < otherRow.m_sortKey;
+        }
+        return QTreeWidgetItem::operator<(other);
+    }
+
+private:
+    int m_keyColumn = -1;
+    QString m_sortKey;
+};
+
+// Window geometry is given in twips; a pixel is 15 twips at the reference 96 dots per inch, and Qt
+// scales these device-independent pixels on high-density screens.
+int pixelsFromTwips(int twips)
+{
+    return qRound(twips / 15.0);
+}
+
+struct ColumnSpec
+{
+    const char16_t *caption;
+    int widthTwips; // 0: the header's default width
+    const char16_t *tag;
+};
+
+constexpr std::array<ColumnSpec, 6> TrialColumns = {{
+    {u"ID", 1000, u""},
+    {u"编号", 1000, u""},
+    {u"试品名称", 3400, u""},
+    {u"原价", 0, u"NUMBER"},
+    {u"试用份数", 0, u"NUMBER"},
+    {u"申请人数", 0, u"NUMBER"},
+}};
+
+// Shows the wait cursor over the list and suspends its drawing until the guard goes out of scope,
+// then puts both back as they were.
+class BusyListGuard
+{
+public:
+    explicit BusyListGuard(QWidget *list)
+        : m_list(list)
+        , m_hadOwnCursor(list->testAttribute(Qt::WA_SetCursor))
+        , m_cursor(list->cursor())
+        , m_drawingWasOff(list->testAttribute(Qt::WA_ForceUpdatesDisabled))
+    {
+        m_list->setCursor(Qt::WaitCursor);
+        m_list->setUpdatesEnabled(false);
+    }
+
+    ~BusyListGuard()
+    {
+        // Only a switch-off of the list's own is put back; one inherited from a parent stays the
+        // parent's business.
+        m_list->setUpdatesEnabled(!m_drawingWasOff);
+        if (m_hadOwnCursor)
+            m_list->setCursor(m_cursor);
+        else
+            m_list->unsetCursor();
+    }
+
+    BusyListGuard(const BusyListGuard &) = delete;
+    BusyListGuard &operator=(const BusyListGuard &) = delete;
+
+private:
+    QWidget *m_list;
+    bool m_hadOwnCursor;
+    QCursor m_cursor;
+    bool m_drawingWasOff;
+};
+
+} // namespace
+
+TrialListView::TrialListView(QWidget *parent)
+    : QTreeWidget(parent)
+{ }
+
+void TrialListView::setUp()
+{
+    clear();
+    setColumnCount(0);
+
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    header()->setStretchLastSection(false);
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(m_sorted ? m_sortColumn : -1, m_sortOrder);
+
+    setColumnCount(int(TrialColumns.size()));
+    for (int column = 0; column < int(TrialColumns.size()); ++column) {
+        const ColumnSpec &spec = TrialColumns[std::size_t(column)];
+        headerItem()->setText(column, QString::fromUtf16(spec.caption));
+        setColumnWidth(column,
+                       spec.widthTwips > 0 ? pixelsFromTwips(spec.widthTwips)
+                                           : header()->defaultSectionSize());
+        setColumnTag(column, QString::fromUtf16(spec.tag));
+    }
+}
+
+int TrialListView::addEntry(const TrialEntry &entry)
+{
+    const int number = topLevelItemCount() + 1;
+
+    auto *row = new SortableRow;
+    row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled
+                  | Qt::ItemNeverHasChildren);
+    row->setCheckState(0, Qt::Unchecked);
+    row->setText(0, QString::number(number));
+    row->setText(1, entry.id);
+    row->setText(2, entry.name);
+    row->setText(3, NumberText(LeadingNumber(entry.price)));
+    row->setText(4, NumberText(LeadingNumber(entry.units)));
+    row->setText(5, NumberText(LeadingNumber(entry.applicants)));
+
+    if (m_sorted) {
+        row->setSortKey(m_sortColumn, sortKey(m_sortKind, row->text(m_sortColumn)));
+        insertTopLevelItem(sortedInsertionRow(*row), row);
+    } else {
+        addTopLevelItem(row);
+    }
+    return number;
+}
+
+void TrialListView::removeAllRows()
+{
+    clear();
+}
+
+QStringList TrialListView::checkedIds() const
+{
+    QStringList ids;
+    const int rowCount = topLevelItemCount();
+    for (int i = 0; i < rowCount; ++i) {
+        const QTreeWidgetItem *row = topLevelItem(i);
+        if (row->checkState(0) == Qt::Checked)
+            ids.append(row->text(1));
+    }
+    return ids;
+}
+
+std::optional<int> TrialListView::selectedRowNumber() const
+{
+    const QList<QTreeWidgetItem *> selected = selectedItems();
+    if (selected.isEmpty())
+        return std::nullopt;
+    const double number = std::round(LeadingNumber(selected.front()->text(0)));
+    if (!(number >= INT_MIN && number <= INT_MAX))
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
+void TrialListView::sortByColumnClick(int column)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    const BusyListGuard busy(this);
+
+    m_sortKind = sortKindOfTag(columnTag(column));
+    const int rowCount = topLevelItemCount();
+    for (int i = 0; i < rowCount; ++i) {
+        QTreeWidgetItem *row = topLevelItem(i);
+        if (row->type() == SortableRow::Type)
+            static_cast<SortableRow *>(row)->setSortKey(column,
+                                                        sortKey(m_sortKind, row->text(column)));
+    }
+
+    m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sortColumn = column;
+    m_sorted = true;
+    sortItems(column, m_sortOrder);
+}
+
+void TrialListView::setColumnTag(int column, const QString &tag)
+{
+    headerItem()->setData(column, TagRole, tag);
+}
+
+QString TrialListView::columnTag(int column) const
+{
+    return headerItem()->data(column, TagRole).toString();
+}
+
+TrialListView::SortKind TrialListView::sortKindOfTag(const QString &tag)
+{
+    const QString upper = tag.toUpper();
+    if (upper == u"DATE")
+        return SortKind::Date;
+    if (upper == u"NUMBER")
+        return SortKind::Number;
+    return SortKind::Text;
+}
+
+QString TrialListView::sortKey(SortKind kind, const QString &cellText)
+{
+    switch (kind) {
+    case SortKind::Number:
+        return NumberSortKey(cellText);
+    case SortKind::Date:
+        return DateSortKey(cellText);
+    case SortKind::Text:
+        break;
+    }
+    return cellText;
+}
+
+// Binary search for the place of a new row among rows in sort order: after every row that it does
+// not precede, so that rows with equal keys stay in the order they were added, as the stable sort
+// of a click would leave them.
+int TrialListView::sortedInsertionRow(const QTreeWidgetItem &row) const
+{
+    int low = 0;
+    int high = topLevelItemCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const QTreeWidgetItem &placed = *topLevelItem(middle);
+        const bool newRowComesFirst
+            = m_sortOrder == Qt::AscendingOrder ? row < placed : placed < row;
+        if (newRowComesFirst)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "trialentry.h"
+
+#include <QTreeWidget>
+
+#include <optional>
+
+// The trial list of the batch panel (ListView1): one checkable row per accepted trial, six columns,
+// and the column-click sort.
+//
+// Row identity: the first cell of every row holds the row's number (1 for the first row added after
+// the list was emptied, 2 for the next, ...). Sorting moves whole rows, so the number stays with
+// its row and always names that row's slot in the trial table.
+//
+// Sorting: the list does not sort by itself. The window connects header()->sectionClicked to its
+// ListView1_ColumnClick handler, which calls sortByColumnClick() once per click; Qt's own header
+// sorting (setSortingEnabled) stays off so that a click sorts exactly once.
+class TrialListView : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    // Header data role of a column's tag: "NUMBER" sorts the column by numeric value, "DATE" by
+    // date, any other tag or none by text (any letter case). Cells may carry a tag in the same
+    // role; the list itself never reads or writes the tags of cells.
+    static constexpr int TagRole = Qt::UserRole + 1;
+    // Read-only cell data role with the sort key of the cell, present only in the column of the
+    // latest sort. The sort reads it; it is not cell data and changing it repaints nothing.
+    static constexpr int SortKeyRole = Qt::UserRole + 2;
+
+    explicit TrialListView(QWidget *parent = nullptr);
+
+    // Empties the list and gives it its six columns: "ID", "编号", "试品名称" (untagged) and
+    // "原价", "试用份数", "申请人数" (tagged "NUMBER"), in report form without in-place editing.
+    void setUp();
+
+    // Adds one trial as a row with an unchecked check box and returns the row's number (the number
+    // of rows before it plus one). Columns: number, id, name as cut (shown as plain text), then the
+    // leading numbers of price, units and applicants in plain decimal notation. Once the list has
+    // been sorted, the row goes where the current sort order puts it (after rows that compare
+    // equal).
+    int addEntry(const TrialEntry &entry);
+
+    // Removes every row; the columns and the sort state stay.
+    void removeAllRows();
+
+    // The ids (column 1) of the ticked rows in display order.
+    QStringList checkedIds() const;
+
+    // The number in the first cell of the selected row, rounded to a whole number; nullopt when no
+    // row is selected or its first cell holds no number that fits an int.
+    std::optional<int> selectedRowNumber() const;
+
+    // One header click on a column: every click flips the list's single direction flag (ascending
+    // before the first click, so the first click sorts descending), whichever column is clicked,
+    // and sorts all rows by that column once. A "NUMBER" column sorts by NumberSortKey, a "DATE"
+    // column by DateSortKey (non-values first when ascending), any other column by plain
+    // character-code order of the texts; rows with equal keys keep their order. Cell texts and data
+    // are left untouched. The wait cursor shows and drawing is suspended for the length of the
+    // click.
+    void sortByColumnClick(int column);
+
+    void setColumnTag(int column, const QString &tag);
+    QString columnTag(int column) const;
+
+private:
+    enum class SortKind { Text, Number, Date };
+
+    static SortKind sortKindOfTag(const QString &tag);
+    static QString sortKey(SortKind kind, const QString &cellText);
+    int sortedInsertionRow(const QTreeWidgetItem &row) const;
+
+    bool m_sorted = false;
+    int m_sortColumn = 0;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    SortKind m_sortKind = SortKind::Text;
+};
