@@ -1,0 +1,291 @@
+#include "mainpagerules.h"
+
+#include <QTest>
+
+namespace {
+
+const QString none = QStringLiteral("(none)");
+const QString designCaption = QStringLiteral("Mossbell V1.2");
+const QString loggedIn = QStringLiteral("Mossbell V1.2 [已登录]");
+const QString personalCentre = QStringLiteral("http://i.example/my_taobao.htm");
+const QString memberCentre = QStringLiteral("http://vip.example/vip_home.htm");
+const QString trialItem = QStringLiteral("http://try.example/item.htm?id=12345678");
+const QString coinText = QStringLiteral("天，明天可领");
+
+Settings testSettings()
+{
+    Settings settings;
+    settings.TrialHost = QStringLiteral("try.example");
+    settings.PersonalHost = QStringLiteral("i.example");
+    settings.MemberHost = QStringLiteral("vip.example");
+    settings.ItemHost = QStringLiteral("item.example");
+    return settings;
+}
+
+QString orNone(const std::optional<QString> &text)
+{
+    return text.value_or(none);
+}
+
+QString coinCaption(const QString &total)
+{
+    return QStringLiteral("Mossbell V1.2 [已登录][金币已领,总额为：") + total + u']';
+}
+
+MainPageActions decide(const QString &body, const QString &address,
+                       const QString &caption = designCaption, bool loginSeen = false)
+{
+    return decideMainPage({body, address, caption, loginSeen}, testSettings());
+}
+
+// A trial item page: the value line, its heading filler (the first 129 characters of the part
+// read from "价值 :" on) and then `question`.
+QString trialPage(const QString &question)
+{
+    QString head = QStringLiteral("价值 :<EM>199.00</EM>元<P class=tip>");
+    head += QString(129 - head.size(), u'.');
+    return QStringLiteral("<DIV class=detail><H1>试用品</H1>") + head + question
+        + QStringLiteral("</P>") + QString(800, u'.') + QStringLiteral("<P>页尾</P></DIV>");
+}
+
+const QString shopLink = QStringLiteral(
+    "<A href=\"http://item.example/item.htm?id=55667788&amp;spm=a1\" target=_blank>宝贝页面</A>");
+
+} // namespace
+
+class TestMainPageRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dailyLimit_data();
+    void dailyLimit();
+    void login_data();
+    void login();
+    void coins_data();
+    void coins();
+    void loginAndCoinsOnOnePage();
+    void coinTotal_data();
+    void coinTotal();
+    void trialItemPage_data();
+    void trialItemPage();
+    void reportSnippetIsShownLowerCased();
+};
+
+void TestMainPageRules::dailyLimit_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("stopBatch");
+
+    const QString limit = QStringLiteral("<P>亲，今天申请的次数已经达到上限，明天再来吧</P>");
+    QTest::newRow("on a trial page") << limit << trialItem << true;
+    QTest::newRow("on any address") << limit << u"http://elsewhere.example/"_qs << true;
+    QTest::newRow("no limit text") << u"<P>申请成功</P>"_qs << trialItem << false;
+}
+
+void TestMainPageRules::dailyLimit()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, address);
+    QFETCH(bool, stopBatch);
+
+    QCOMPARE(decide(body, address).stopBatch, stopBatch);
+}
+
+void TestMainPageRules::login_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("loginSeen");
+    QTest::addColumn<bool>("startScan");
+    QTest::addColumn<QString>("newCaption");
+
+    const QString centre = QStringLiteral("<A href=\"/vip\">查看我的会员特权</A>");
+    QTest::newRow("personal centre, first time")
+        << personalCentre << centre << designCaption << false << true << loggedIn;
+    QTest::newRow("personal centre, seen before")
+        << personalCentre << centre << loggedIn << true << false << none;
+    QTest::newRow("without the privileges link")
+        << personalCentre << u"<P>我的淘宝</P>"_qs << designCaption << false << false << none;
+    QTest::newRow("another host") << memberCentre << centre << designCaption << false << false
+                                  << none;
+    QTest::newRow("host without the slash")
+        << u"http://i.example"_qs << centre << designCaption << false << false << none;
+    // Coins read before the login no longer keep the scan from starting; their caption already
+    // says "[已登录]" and keeps its total.
+    QTest::newRow("after a coin page")
+        << personalCentre << centre << coinCaption(u"8"_qs) << false << true << none;
+}
+
+void TestMainPageRules::login()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, body);
+    QFETCH(QString, caption);
+    QFETCH(bool, loginSeen);
+    QFETCH(bool, startScan);
+    QFETCH(QString, newCaption);
+
+    const MainPageActions actions = decide(body, address, caption, loginSeen);
+
+    QCOMPARE(actions.startScan, startScan);
+    QCOMPARE(orNone(actions.caption), newCaption);
+    QVERIFY(!actions.returnToTrialCentre);
+}
+
+void TestMainPageRules::coins_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<bool>("returnToTrialCentre");
+
+    const QString filler(100, u'.');
+    QTest::newRow("blank inside the number")
+        << filler + u"<EM>1 234</EM>"_qs + coinText << loggedIn << u"1234"_qs << true;
+    QTest::newRow("comma ends the number")
+        << filler + u"<EM>1,234</EM>"_qs + coinText << loggedIn << u"1"_qs << true;
+    QTest::newRow("tabs and line feeds")
+        << filler + u"<B>\n\t 56.5</B>"_qs + coinText << loggedIn << u"56.5"_qs << true;
+    QTest::newRow("no number") << filler + u"<EM>约</EM>"_qs + coinText << loggedIn << u"0"_qs
+                               << true;
+    QTest::newRow("the part after the first >")
+        << filler + u"<EM>7</EM><EM>9</EM>"_qs + coinText << loggedIn << u"7"_qs << true;
+    QTest::newRow("no > in the 50 characters")
+        << QString(48, u' ') + u"42"_qs + coinText << loggedIn << u"42"_qs << true;
+    QTest::newRow("coin text at position 51")
+        << QString(45, u'.') + u"<EM>5"_qs + coinText << loggedIn << u"5"_qs << true;
+    QTest::newRow("coin text at position 50")
+        << QString(44, u'.') + u"<EM>5"_qs + coinText << loggedIn << u"0"_qs << true;
+    QTest::newRow("coin page before the login")
+        << filler + u"<EM>3</EM>"_qs + coinText << designCaption << u"3"_qs << true;
+    QTest::newRow("second coin page")
+        << filler + u"<EM>12</EM>"_qs + coinText << coinCaption(u"10"_qs) << u"12"_qs << false;
+}
+
+void TestMainPageRules::coins()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, caption);
+    QFETCH(QString, total);
+    QFETCH(bool, returnToTrialCentre);
+
+    const MainPageActions actions = decide(body, memberCentre, caption);
+
+    QCOMPARE(orNone(actions.caption), coinCaption(total));
+    QCOMPARE(actions.returnToTrialCentre, returnToTrialCentre);
+    QVERIFY(!actions.startScan);
+}
+
+void TestMainPageRules::loginAndCoinsOnOnePage()
+{
+    const QString body = QStringLiteral("<A>查看我的会员特权</A>") + QString(60, u'.')
+        + QStringLiteral("<EM>20</EM>") + coinText;
+
+    const MainPageActions actions = decide(body, personalCentre);
+
+    QVERIFY(actions.startScan);
+    QCOMPARE(orNone(actions.caption), coinCaption(u"20"_qs));
+    QVERIFY(actions.returnToTrialCentre);
+}
+
+void TestMainPageRules::coinTotal_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("total");
+
+    QTest::newRow("digits") << u"1234</EM>"_qs << u"1234"_qs;
+    QTest::newRow("leading zeros") << u"007"_qs << u"7"_qs;
+    QTest::newRow("plus sign") << u"+7"_qs << u"7"_qs;
+    QTest::newRow("minus sign and blanks") << u" - 1 2"_qs << u"-12"_qs;
+    QTest::newRow("fraction only") << u".5"_qs << u"0.5"_qs;
+    QTest::newRow("second point ends") << u"1.2.3"_qs << u"1.2"_qs;
+    QTest::newRow("no exponent") << u"1e5"_qs << u"1"_qs;
+    QTest::newRow("sign only") << u"+"_qs << u"0"_qs;
+    QTest::newRow("empty") << QString() << u"0"_qs;
+    QTest::newRow("carriage return ends") << u"1\r2"_qs << u"1"_qs;
+}
+
+void TestMainPageRules::coinTotal()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, total);
+
+    QCOMPARE(coinTotalText(text), total);
+}
+
+void TestMainPageRules::trialItemPage_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("questionKey");
+    QTest::addColumn<QString>("lookupAddress");
+    QTest::addColumn<QString>("shownStart");
+
+    const QString lookup = QStringLiteral("http://item.example/item.htm?id=55667788");
+    const QString question = QStringLiteral("<P>问题：<EM>颜色</EM>请到") + shopLink;
+
+    QTest::newRow("question trial")
+        << trialPage(question) << trialItem << none << u"颜色"_qs << lookup
+        << u"55667788&amp;spm=a1\" target=_blank>宝贝页面</a>"_qs;
+    QTest::newRow("upper-case keyword")
+        << trialPage(u"<P>问题：<EM>SIZE</EM>请到"_qs + shopLink) << trialItem << none << u"size"_qs
+        << lookup << u"55667788&amp;"_qs;
+    QTest::newRow("report trial") << trialPage(
+        u"<P>说明：<EM>试用品申请成功后需提交</EM>试用报告"_qs)
+                                  << trialItem << u"试用报告"_qs << none << none
+                                  << u"价值 :<em>199.00</em>"_qs;
+    QTest::newRow("shop link without &")
+        << trialPage(
+               u"<P>问题：<EM>颜色</EM>请到<A href=\"http://item.example/item.htm?id=5566\">"_qs)
+        << trialItem << none << u"颜色"_qs << none << u"5566\">"_qs;
+    QTest::newRow("question without <em>")
+        << trialPage(u"<P>问题：颜色，请到"_qs + shopLink) << trialItem << none << none << lookup
+        << u"55667788&amp;"_qs;
+    QTest::newRow("value label on another page")
+        << trialPage(question) << u"http://try.example/list.htm?page=1"_qs << none << none << none
+        << trialPage(question);
+    QTest::newRow("trial page without the value label")
+        << trialPage(question).replace(u"价值 :"_qs, u"价值:"_qs) << trialItem << none << none
+        << none << trialPage(question).replace(u"价值 :"_qs, u"价值:"_qs);
+}
+
+void TestMainPageRules::trialItemPage()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, address);
+    QFETCH(QString, answer);
+    QFETCH(QString, questionKey);
+    QFETCH(QString, lookupAddress);
+    QFETCH(QString, shownStart);
+
+    const MainPageActions actions = decide(body, address, loggedIn, true);
+
+    QCOMPARE(orNone(actions.answer), answer);
+    QCOMPARE(orNone(actions.questionKey), questionKey);
+    QCOMPARE(orNone(actions.lookupAddress), lookupAddress);
+    QCOMPARE(actions.shownText.left(shownStart.size()), shownStart);
+    // A trial page is cut to the 700 characters from its value label, before the footer.
+    QVERIFY(actions.shownText == body || !actions.shownText.contains(u"页尾"));
+    QVERIFY(!actions.stopBatch);
+    QVERIFY(!actions.caption);
+}
+
+void TestMainPageRules::reportSnippetIsShownLowerCased()
+{
+    const QString notice
+        = QStringLiteral("价值 :<EM>99</EM><P>说明：<EM>试用品申请成功后需提交</EM>试用报告</P>");
+    const QString body = QStringLiteral("<H1>试用品</H1>") + notice + QString(800, u'X');
+
+    const MainPageActions actions = decide(body, trialItem, loggedIn, true);
+
+    const QString expected = notice.toLower() + QString(700 - notice.size(), u'x');
+    QCOMPARE(actions.shownText, expected);
+    QCOMPARE(orNone(actions.answer), u"试用报告"_qs);
+}
+
+QTEST_APPLESS_MAIN(TestMainPageRules)
+#include "tst_mainpagerules.moc"
