@@ -1,0 +1,89 @@
+#include "browserprofile.h"
+#include "cookiebridge.h"
+#include "demoservice.h"
+#include "form1.h"
+#include "pagefetcher.h"
+#include "settings.h"
+#include "webenginebrowser.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int UsageError = 2;
+
+int failWith(const QString &message)
+{
+    std::fprintf(stderr, "mossbell: %s\n", qUtf8Printable(message));
+    return UsageError;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    // The command line is read before the window system is touched, so that a mistake there is
+    // reported the same way with or without a display.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Desktop assistant for the free-trial centre (淘宝试用)."_qs);
+    const QCommandLineOption helpOption({u"h"_qs, u"help"_qs}, u"Show this help."_qs);
+    const QCommandLineOption settingsOption(
+        u"settings"_qs, u"Read the service's addresses from an INI file."_qs, u"FILE"_qs);
+    const QCommandLineOption demoOption(u"demo"_qs,
+                                        u"Start the bundled demo service and use it."_qs);
+    parser.addOptions({helpOption, settingsOption, demoOption});
+    if (!parser.parse(arguments))
+        return failWith(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        std::fputs(qUtf8Printable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return failWith(u"unexpected argument \"%1\""_qs.arg(parser.positionalArguments().first()));
+    if (parser.isSet(settingsOption) && parser.isSet(demoOption))
+        return failWith(u"--settings and --demo cannot be used together"_qs);
+
+    Settings settings;
+    QString error;
+    if (parser.isSet(settingsOption)) {
+        const auto loaded = Settings::fromFile(parser.value(settingsOption), &error);
+        if (!loaded)
+            return failWith(error);
+        settings = *loaded;
+    }
+
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"Mossbell"_qs);
+    QApplication::setApplicationVersion(u"1.2"_qs);
+
+    DemoService demo;
+    if (parser.isSet(demoOption)) {
+        const auto demoSettings = demo.start(&error);
+        if (!demoSettings)
+            return failWith(error);
+        settings = *demoSettings;
+    }
+
+    // The profile outlives the window and with it every page made on it.
+    BrowserProfile profile;
+    CookieBridge cookies(profile.cookieStore());
+    PageFetcher fetcher(&cookies);
+    auto window = std::make_unique<Form1>(
+        settings, [&profile](QObject *owner) { return new WebEngineBrowser(&profile, owner); },
+        [&fetcher](const QString &url, const QString &charset) {
+            return fetcher.FetchPage(url, charset);
+        });
+    window->show();
+    const int exitCode = QApplication::exec();
+    window.reset();
+    return exitCode;
+}

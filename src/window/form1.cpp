@@ -1,0 +1,584 @@
+#include "form1.h"
+
+#include "answerlookup.h"
+#include "appliedpagerules.h"
+#include "browser.h"
+#include "clickablelabel.h"
+#include "documentsnapshot.h"
+#include "layouttable.h"
+#include "leadingnumber.h"
+#include "listpagerules.h"
+#include "mainpagerules.h"
+#include "trialentry.h"
+#include "triallistview.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+// The classic window frame the layout offsets were made for: 4 pixels of border on each side and
+// a caption bar, 8 × 32 pixels in all. The layout works from the client size plus this frame, so it
+// looks the same under every window manager (and without one).
+constexpr int FrameWidthTwips = 120;
+constexpr int FrameHeightTwips = 480;
+
+int toPixels(int twips)
+{
+    return int(std::lround(double(twips) / TwipsPerPixel));
+}
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
+}
+
+struct Category
+{
+    const char16_t *caption;
+    int oCatId;
+};
+
+constexpr Category Categories[] = {
+    {u"美容护肤", 1},   {u"服装/配饰", 100}, {u"美食保健", 58},
+    {u"手机数码", 40},  {u"彩妆香水", 21},   {u"家居日用", 82},
+    {u"家用电器", 110}, {u"母婴用品", 75},   {u"其他试用", 122},
+};
+
+const QString Caption = u"Mossbell V1.2"_qs;
+const QString PassAHref = u"javascript:void(0)"_qs;
+const QString PassBHref = u"javascript:void(0);"_qs;
+const QString AnswerField = u"J_AnswerInput"_qs;
+const QString Charset = u"gb2312"_qs;
+
+QFont statusFont()
+{
+    QFont font;
+    font.setFamilies({u"宋体"_qs, u"SimSun"_qs, u"Noto Serif CJK SC"_qs, u"Noto Sans CJK SC"_qs});
+    font.setPointSize(9);
+    font.setBold(true);
+    return font;
+}
+
+template<typename Widget> Widget *named(Widget *widget, const QString &name, const QRect &rect)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(rect);
+    return widget;
+}
+
+} // namespace
+
+Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFetch fetchPage,
+             const Timing &timing, QWidget *parent)
+    : QWidget(parent)
+    , m_settings(settings)
+    , m_timing(timing)
+    , m_fetchPage(std::move(fetchPage))
+{
+    setObjectName(u"Form1"_qs);
+    setWindowTitle(Caption);
+    resize(toPixels(12312), toPixels(8940));
+
+    WebBrowser1 = makeBrowser(this);
+    WebBrowser2 = makeBrowser(this);
+    WebBrowser3 = makeBrowser(this);
+    WebBrowser4 = makeBrowser(this);
+    createControls();
+    stackControls();
+    connectHandlers();
+    Form_Load();
+}
+
+Form1::~Form1() = default;
+
+Browser *Form1::browser(int number) const
+{
+    const std::array browsers {WebBrowser1, WebBrowser2, WebBrowser3, WebBrowser4};
+    return number >= 1 && number <= 4 ? browsers[std::size_t(number - 1)] : nullptr;
+}
+
+void Form1::createControls()
+{
+    const auto button
+        = [](QWidget *parent, const QString &name, const QString &caption, QRect rect) {
+              return named(new QPushButton(caption, parent), name, rect);
+          };
+    const auto place = [](Browser *browser, QWidget *parent, const QString &name, QRect rect) {
+        QWidget *view = browser->view();
+        view->setParent(parent);
+        browser->setObjectName(name);
+        named(view, name, rect);
+    };
+
+    Frame1 = named(new QGroupBox(u"淘宝试用单页申请"_qs, this), u"Frame1"_qs,
+                   twipsRect(0, 0, 12132, 6252));
+    Command1 = button(Frame1, u"Command1"_qs, u"后退"_qs, twipsRect(0, 240, 732, 372));
+    Command2 = button(Frame1, u"Command2"_qs, u"前进"_qs, twipsRect(720, 240, 732, 372));
+    Command3 = button(Frame1, u"Command3"_qs, u"刷新"_qs, twipsRect(1440, 240, 732, 372));
+    Command4 = button(Frame1, u"Command4"_qs, u"试用中心"_qs, twipsRect(2160, 240, 1092, 372));
+    Command20 = button(Frame1, u"Command20"_qs, u"领金币"_qs, twipsRect(3240, 240, 732, 372));
+    Command6 = button(Frame1, u"Command6"_qs, u"任务盒子"_qs, twipsRect(3960, 240, 972, 372));
+    Command5 = button(Frame1, u"Command5"_qs, u"已申请"_qs, twipsRect(4920, 240, 732, 372));
+    Command7 = button(Frame1, u"Command7"_qs, u"转到"_qs, twipsRect(5640, 240, 732, 372));
+    Text1
+        = named(new QLineEdit(u"http://"_qs, Frame1), u"Text1"_qs, twipsRect(6360, 240, 5412, 384));
+    Label2 = named(new ClickableLabel(u"《"_qs, Frame1), u"Label2"_qs,
+                   twipsRect(11880, 300, 372, 312));
+    place(WebBrowser1, Frame1, u"WebBrowser1"_qs, twipsRect(0, 720, 6012, 5172));
+
+    Frame2 = named(new QGroupBox(u"淘宝试用批量申请"_qs, this), u"Frame2"_qs,
+                   twipsRect(0, 720, 12252, 7212));
+    place(WebBrowser4, Frame2, u"WebBrowser4"_qs, twipsRect(0, 240, 1932, 6252));
+    ListView1 = named(new TrialListView(Frame2), u"ListView1"_qs, twipsRect(1920, 240, 9132, 6972));
+    place(WebBrowser3, Frame2, u"WebBrowser3"_qs, twipsRect(1800, 960, 7932, 5292));
+    RichTextBox2
+        = named(new QPlainTextEdit(Frame2), u"RichTextBox2"_qs, twipsRect(1080, 4560, 1572, 4092));
+    RichTextBox2->hide();
+    for (int i = 0; i < int(std::size(Categories)); ++i) {
+        m_categoryButtons.append(button(Frame2, u"Command%1"_qs.arg(8 + i),
+                                        QString::fromUtf16(Categories[i].caption),
+                                        twipsRect(11160, 720 + 480 * i, 972, 372)));
+    }
+    Command19 = button(Frame2, u"Command19"_qs, u"批量申请"_qs, twipsRect(11160, 5880, 972, 372));
+    Label3 = named(new ClickableLabel(u"》"_qs, Frame2), u"Label3"_qs,
+                   twipsRect(11760, 300, 372, 312));
+
+    Label1 = named(new ClickableLabel(m_settings.CreditsLine(), this), u"Label1"_qs,
+                   twipsRect(120, 8640, 11892, 252));
+    place(WebBrowser2, this, u"WebBrowser2"_qs, twipsRect(1440, 1800, 8892, 4932));
+    Text2 = named(new QLineEdit(u"Text2"_qs, this), u"Text2"_qs, twipsRect(480, 6240, 5052, 372));
+    Text3 = named(new QLineEdit(u"Text3"_qs, this), u"Text3"_qs, twipsRect(480, 6600, 1692, 372));
+    RichTextBox1
+        = named(new QPlainTextEdit(this), u"RichTextBox1"_qs, twipsRect(240, 6840, 13092, 1452));
+    Text4 = named(new QLineEdit(u"Text4"_qs, this), u"Text4"_qs, twipsRect(1080, 8160, 8772, 372));
+    Command18 = button(this, u"Command18"_qs, u"Command18"_qs, twipsRect(240, 8160, 612, 372));
+
+    const QFont font = statusFont();
+    const auto colour = [&font](QLabel *label, Qt::GlobalColor textColour) {
+        label->setFont(font);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, textColour);
+        label->setPalette(palette);
+    };
+    colour(Label1, Qt::blue);
+    colour(Label2, Qt::red);
+    colour(Label3, Qt::red);
+
+    const auto timer = [this](const QString &name, int periodMs) {
+        auto *timer = new QTimer(this);
+        timer->setObjectName(name);
+        timer->setInterval(periodMs);
+        timer->setTimerType(Qt::PreciseTimer);
+        return timer;
+    };
+    Timer1 = timer(u"Timer1"_qs, m_timing.appliedScanMs);
+    Timer2 = timer(u"Timer2"_qs, m_timing.categoryPageMs);
+    Timer3 = timer(u"Timer3"_qs, m_timing.batchStepMs);
+}
+
+void Form1::stackControls()
+{
+    // Raised from the back to the front; the labels are painted on the surface behind the rest.
+    const auto raiseInOrder = [](std::initializer_list<QWidget *> backToFront) {
+        for (QWidget *widget : backToFront)
+            widget->raise();
+    };
+    raiseInOrder({Command1, Command2, Text1, Command3, Command4, WebBrowser1->view(), Command20,
+                  Command6, Command5, Command7});
+    Label2->lower();
+
+    for (auto it = m_categoryButtons.crbegin(); it != m_categoryButtons.crend(); ++it)
+        (*it)->raise();
+    raiseInOrder({WebBrowser3->view(), RichTextBox2, ListView1, WebBrowser4->view(), Command19});
+    Label3->lower();
+
+    raiseInOrder(
+        {Command18, Text3, Text2, WebBrowser2->view(), RichTextBox1, Text4, Frame2, Frame1});
+    Label1->lower();
+}
+
+void Form1::connectHandlers()
+{
+    connect(Label1, &ClickableLabel::clicked, this, &Form1::Label1_Click);
+    connect(Label2, &ClickableLabel::clicked, this, &Form1::Label2_Click);
+    connect(Label3, &ClickableLabel::clicked, this, &Form1::Label3_Click);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
+    connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
+    connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
+    connect(Command18, &QPushButton::clicked, this, &Form1::Command18_Click);
+    connect(Command19, &QPushButton::clicked, this, &Form1::Command19_Click);
+    connect(Command20, &QPushButton::clicked, this, &Form1::Command20_Click);
+    for (int i = 0; i < m_categoryButtons.size(); ++i) {
+        connect(m_categoryButtons[i], &QPushButton::clicked, this,
+                [this, i] { CategoryButton_Click(i); });
+    }
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &Form1::ListView1_DblClick);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this, &Form1::ListView1_ColumnClick);
+
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
+    connect(Timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
+
+    connect(WebBrowser1, &Browser::documentComplete, this, &Form1::WebBrowser1_DocumentComplete);
+    connect(WebBrowser1, &Browser::downloadComplete, this, &Form1::WebBrowser1_DownloadComplete);
+    connect(WebBrowser1, &Browser::newWindow2, this, &Form1::WebBrowser1_NewWindow2);
+    connect(WebBrowser2, &Browser::documentComplete, this, &Form1::WebBrowser2_DocumentComplete);
+    connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+    connect(Text3, &QLineEdit::textChanged, this, &Form1::Text3_Change);
+}
+
+// Start-up: silent browsers, the first pages requested (not awaited), the list prepared.
+void Form1::Form_Load()
+{
+    for (Browser *browser : {WebBrowser1, WebBrowser2, WebBrowser3, WebBrowser4})
+        browser->setSilent(true);
+    WebBrowser1->navigate(serviceAddress(m_settings.LoginHost));
+    WebBrowser2->navigate(u"about:blank"_qs);
+    WebBrowser3->navigate(u"about:blank"_qs);
+    WebBrowser4->navigate(m_settings.PublisherSite + u"/tb.asp"_qs);
+    ListView1->setUp();
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void Form1::Form_Resize()
+{
+    const int outerWidth = width() * TwipsPerPixel + FrameWidthTwips;
+    const int outerHeight = height() * TwipsPerPixel + FrameHeightTwips;
+    const auto rows = resizeLayout(outerWidth, outerHeight, Frame2->height() * TwipsPerPixel);
+    for (const LayoutAssignment &row : rows) {
+        QWidget *control = findChild<QWidget *>(row.control);
+        if (!control || !row.applicable())
+            continue;
+        QRect rect = control->geometry();
+        const int pixels = toPixels(row.value);
+        switch (row.property) {
+        case LayoutAssignment::Property::Left:
+            rect.moveLeft(pixels);
+            break;
+        case LayoutAssignment::Property::Top:
+            rect.moveTop(pixels);
+            break;
+        case LayoutAssignment::Property::Width:
+            rect.setWidth(pixels);
+            break;
+        case LayoutAssignment::Property::Height:
+            rect.setHeight(pixels);
+            break;
+        }
+        control->setGeometry(rect);
+    }
+}
+
+QString Form1::serviceAddress(const QString &host, const QString &pathAndQuery) const
+{
+    return u"http://"_qs + host + pathAndQuery;
+}
+
+void Form1::setTriggerText(QLineEdit *box, const QString &text)
+{
+    if (box->text() == text)
+        Q_EMIT box->textChanged(text);
+    else
+        box->setText(text);
+}
+
+// ---- Panels and browsing -------------------------------------------------------------------
+
+void Form1::Label2_Click()
+{
+    Frame2->raise();
+}
+
+void Form1::Label3_Click()
+{
+    Frame1->raise();
+}
+
+void Form1::Command1_Click()
+{
+    WebBrowser1->goBack();
+}
+
+void Form1::Command2_Click()
+{
+    WebBrowser1->goForward();
+}
+
+void Form1::Command3_Click()
+{
+    WebBrowser1->refresh();
+}
+
+void Form1::Command4_Click()
+{
+    WebBrowser1->navigate(serviceAddress(m_settings.TrialHost));
+}
+
+void Form1::Command5_Click()
+{
+    WebBrowser1->navigate(serviceAddress(m_settings.TrialHost, u"/item/my_try_item.htm?type=2"_qs));
+}
+
+void Form1::Command6_Click()
+{
+    WebBrowser1->navigate(serviceAddress(m_settings.MissionHost, u"/umissionList.htm"_qs));
+}
+
+void Form1::Command7_Click()
+{
+    WebBrowser1->navigate(Text1->text());
+}
+
+void Form1::Command18_Click()
+{
+    RichTextBox1->setPlainText(m_fetchPage(Text4->text(), Charset));
+}
+
+void Form1::Command20_Click()
+{
+    WebBrowser1->navigate(serviceAddress(m_settings.MemberHost, u"/vip_home.htm"_qs));
+}
+
+void Form1::Label1_Click()
+{
+    WebBrowser1->navigate(m_settings.PublisherSite);
+}
+
+// The new window has already been refused; the link the user activated opens here instead.
+void Form1::WebBrowser1_NewWindow2()
+{
+    const DocumentSnapshot *document = WebBrowser1->document();
+    if (document && !document->activeElementHref().isEmpty())
+        WebBrowser1->navigate(document->activeElementHref());
+}
+
+void Form1::ListView1_DblClick()
+{
+    const std::optional<int> row = ListView1->selectedRowNumber();
+    if (row && *row >= 1 && *row < m_state.TrialIds.size()) {
+        const QString &slot = m_state.TrialIds[*row];
+        if (!slot.isEmpty()) {
+            WebBrowser1->navigate(serviceAddress(m_settings.TrialHost, u"/item.htm?id="_qs)
+                                  + NumberText(LeadingNumber(slot)));
+        }
+    }
+    Frame1->raise();
+}
+
+void Form1::ListView1_ColumnClick(int column)
+{
+    ListView1->sortByColumnClick(column);
+}
+
+// ---- Collection ----------------------------------------------------------------------------
+
+void Form1::CategoryButton_Click(int category)
+{
+    const Category &chosen = Categories[category];
+    Label1->setText(u"正在采集[淘宝试用]["_qs + QString::fromUtf16(chosen.caption)
+                    + u"]栏目信息中,请稍等......."_qs);
+    ListView1->removeAllRows();
+    m_state.TrialCount = 0;
+    m_state.CategoryUrl
+        = serviceAddress(m_settings.TrialHost, u"/list.htm?&catid=40#!/search/?o_cat_id="_qs)
+        + QString::number(chosen.oCatId) + u"&page="_qs;
+    m_state.CategoryPage = 0;
+    // A running collection simply continues with the new category from its next tick.
+    if (!Timer2->isActive())
+        Timer2->start();
+}
+
+void Form1::Timer2_Timer()
+{
+    ++m_state.CategoryPage;
+    WebBrowser3->navigate(m_state.CategoryUrl + NumberText(m_state.CategoryPage) + u"&tab=0"_qs);
+    // Reads what the list browser shows now: normally the page an earlier tick asked for.
+    ParseTrialList();
+}
+
+void Form1::ParseTrialList()
+{
+    const DocumentSnapshot *document = WebBrowser3->document();
+    if (!document)
+        return;
+    const ListPageCut cut = cutTrialList(document->pageText(), m_state.SeenIds, m_state.AppliedIds);
+    if (!cut.recognised)
+        return;
+    for (const TrialEntry &entry : cut.accepted)
+        AddTrialEntry(entry);
+    if (cut.ended) {
+        Timer2->stop();
+        Label1->setText(m_settings.CreditsLine());
+    }
+}
+
+void Form1::AddTrialEntry(const TrialEntry &entry)
+{
+    ++m_state.TrialCount;
+    if (m_state.TrialIds.size() <= m_state.TrialCount)
+        m_state.TrialIds.resize(m_state.TrialCount + 1);
+    m_state.TrialIds[m_state.TrialCount] = entry.id;
+    m_state.SeenIds.insert(entry.id);
+    RichTextBox2->appendPlainText(u"编号："_qs + entry.id + u" 名称："_qs + entry.name
+                                  + u" 价格："_qs + entry.price + u" 份数："_qs + entry.units
+                                  + u" 申请人数："_qs + entry.applicants);
+    ListView1->addEntry(entry);
+}
+
+void Form1::Timer1_Timer()
+{
+    // The fetch lets other events run; a tick that comes meanwhile waits for the next period.
+    if (m_scanTickRunning)
+        return;
+    const QScopedValueRollback running(m_scanTickRunning, true);
+
+    if (m_state.AppliedScanPage < std::numeric_limits<qint16>::max())
+        ++m_state.AppliedScanPage;
+    const QString page
+        = m_fetchPage(appliedPageAddress(m_settings.TrialHost, m_state.AppliedScanPage), Charset);
+    const AppliedPageRead read = readAppliedPage(page, m_settings.TrialHost, m_state.AppliedIds);
+    m_state.AppliedIds = withAppliedIds(m_state.AppliedIds, read.newIds);
+    if (!read.lastPage)
+        return;
+    Timer1->stop();
+    RichTextBox2->setPlainText(m_state.AppliedIds);
+    Label1->setText(Label1->text() + u" [扫描到申请试用:"_qs + u" "_qs
+                    + NumberText(double(appliedIdCount(m_state.AppliedIds))) + u"个]"_qs);
+}
+
+// ---- Application ---------------------------------------------------------------------------
+
+void Form1::Command19_Click()
+{
+    m_state.BatchIds = ListView1->checkedIds();
+    m_state.BatchCount = int(m_state.BatchIds.size());
+    m_state.BatchIndex = 0;
+    // Pressing again during a batch restarts it from the first ticked entry at the next tick.
+    if (!Timer3->isActive())
+        Timer3->start();
+    Frame1->raise();
+}
+
+void Form1::Timer3_Timer()
+{
+    // The waits let events run; a tick never starts while the previous one is still running.
+    if (m_batchTickRunning)
+        return;
+    const QScopedValueRollback running(m_batchTickRunning, true);
+
+    ++m_state.BatchIndex;
+    if (m_state.BatchIndex <= m_state.BatchCount) {
+        // Taken now: a press of the batch button during the waits refills the table.
+        const QString next = m_state.BatchIds[m_state.BatchIndex - 1];
+        WebBrowser1->clickAnchors(PassAHref);
+        WaitMs(m_timing.batchPauseMs);
+        WebBrowser1->clickAnchors(PassBHref);
+        WaitMs(m_timing.batchPauseMs);
+        WebBrowser1->navigate(serviceAddress(m_settings.TrialHost, u"/item.htm?id="_qs) + next);
+    } else {
+        Timer3->stop();
+        WebBrowser1->clickAnchors(PassAHref);
+        WaitMs(m_timing.batchPauseMs);
+        WebBrowser1->clickAnchors(PassBHref);
+    }
+}
+
+void Form1::WaitMs(int ms)
+{
+    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
+    while (!deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer::singleShot(deadline.remainingTime(), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+void Form1::WebBrowser1_DocumentComplete()
+{
+    const DocumentSnapshot *document = WebBrowser1->document();
+    const QString body = document ? document->bodyInnerHtml().toString() : QString();
+    const QString address = WebBrowser1->locationUrl();
+    const QString caption = windowTitle();
+    const MainPageActions actions
+        = decideMainPage({body, address, caption, m_state.LoginSeen}, m_settings);
+
+    Text1->setText(address);
+    if (actions.stopBatch)
+        Timer3->stop();
+    if (actions.startScan) {
+        m_state.LoginSeen = true;
+        Timer1->start();
+    }
+    if (actions.returnToTrialCentre)
+        WebBrowser1->navigate(serviceAddress(m_settings.TrialHost));
+    if (actions.caption)
+        setWindowTitle(*actions.caption);
+    if (actions.answer)
+        WebBrowser1->setInputValue(AnswerField, *actions.answer);
+    if (actions.questionKey)
+        m_state.QuestionKey = *actions.questionKey;
+    if (actions.lookupAddress)
+        setTriggerText(Text2, *actions.lookupAddress);
+    RichTextBox1->setPlainText(actions.shownText);
+}
+
+// Outside a batch, opening a trial's item page applies for it.
+void Form1::WebBrowser1_DownloadComplete()
+{
+    if (Timer3->isActive()
+        || !WebBrowser1->locationUrl().contains(m_settings.TrialHost + u"/item.htm"_qs))
+        return;
+    const DocumentSnapshot *document = WebBrowser1->document();
+    if (!document)
+        return;
+    const qsizetype links = document->anchorCount(PassBHref);
+    if (links == 0)
+        return;
+    WebBrowser1->clickAnchors(PassBHref);
+    for (qsizetype i = 0; i < links; ++i)
+        WebBrowser1->goBack();
+}
+
+void Form1::Text2_Change()
+{
+    const QString address = Text2->text();
+    if (address.startsWith(u"http://"))
+        WebBrowser2->navigate(address);
+}
+
+void Form1::WebBrowser2_DocumentComplete()
+{
+    const DocumentSnapshot *document = WebBrowser2->document();
+    if (!document)
+        return;
+    const std::optional<QString> answer
+        = answerFromShopPage(document->bodyInnerHtml(), m_state.QuestionKey);
+    if (answer)
+        setTriggerText(Text3, *answer);
+}
+
+void Form1::Text3_Change()
+{
+    WebBrowser1->setInputValue(AnswerField, Text3->text());
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "settings.h"
+#include "timing.h"
+#include "windowstate.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class Browser;
+class ClickableLabel;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class TrialListView;
+struct TrialEntry;
+
+// The one window of Mossbell: two stacked panels (single-page apply with the main browser, batch
+// apply with the trial list), the status line, and a few controls beneath the panels that serve
+// as hidden browsers, text views and triggers between steps.
+//
+// Handlers are thin: they read controls and documents, call the page rules and apply what those
+// decide. Controls carry their names as object names, so tests and the layout find them.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Makes one browser, owned by `owner`; called four times, for WebBrowser1 to WebBrowser4.
+    using BrowserFactory = std::function<Browser *(QObject *owner)>;
+    // Fetches a page by HTTP GET with the browsers' cookies and decodes it with the named
+    // character set; the empty text on any failure. Lets the window's events run meanwhile.
+    using PageFetch = std::function<QString(const QString &url, const QString &charset)>;
+
+    Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFetch fetchPage,
+          const Timing &timing = {}, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    const WindowState &state() const { return m_state; }
+    Browser *browser(int number) const; // 1 to 4
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createControls();
+    void stackControls();
+    void connectHandlers();
+
+    void Form_Load();
+    void Form_Resize();
+
+    // Panel switching and the browsing buttons.
+    void Label2_Click();
+    void Label3_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void Command6_Click();
+    void Command7_Click();
+    void Command18_Click();
+    void Command20_Click();
+    void Label1_Click();
+    void WebBrowser1_NewWindow2();
+    void ListView1_DblClick();
+    void ListView1_ColumnClick(int column);
+
+    // Collection.
+    void CategoryButton_Click(int category);
+    void Timer2_Timer();
+    void ParseTrialList();
+    void AddTrialEntry(const TrialEntry &entry);
+    void Timer1_Timer();
+
+    // Application.
+    void Command19_Click();
+    void Timer3_Timer();
+    void WaitMs(int ms);
+    void WebBrowser1_DocumentComplete();
+    void WebBrowser1_DownloadComplete();
+    void Text2_Change();
+    void WebBrowser2_DocumentComplete();
+    void Text3_Change();
+
+    QString serviceAddress(const QString &host, const QString &pathAndQuery = {}) const;
+    // Sets a trigger box; a value equal to the current one runs its step again, so two trials in
+    // a row on the same shop item (or with the same answer) still get their answer.
+    static void setTriggerText(QLineEdit *box, const QString &text);
+
+    const Settings m_settings;
+    const Timing m_timing;
+    const PageFetch m_fetchPage;
+    WindowState m_state;
+    bool m_scanTickRunning = false;
+    bool m_batchTickRunning = false;
+
+    QGroupBox *Frame1 = nullptr;
+    QGroupBox *Frame2 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *Command3 = nullptr;
+    QPushButton *Command4 = nullptr;
+    QPushButton *Command5 = nullptr;
+    QPushButton *Command6 = nullptr;
+    QPushButton *Command7 = nullptr;
+    QPushButton *Command18 = nullptr;
+    QPushButton *Command19 = nullptr;
+    QPushButton *Command20 = nullptr;
+    QList<QPushButton *> m_categoryButtons; // Command8 to Command16
+    QLineEdit *Text1 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    QLineEdit *Text3 = nullptr;
+    QLineEdit *Text4 = nullptr;
+    ClickableLabel *Label1 = nullptr;
+    ClickableLabel *Label2 = nullptr;
+    ClickableLabel *Label3 = nullptr;
+    QPlainTextEdit *RichTextBox1 = nullptr;
+    QPlainTextEdit *RichTextBox2 = nullptr;
+    TrialListView *ListView1 = nullptr;
+    Browser *WebBrowser1 = nullptr;
+    Browser *WebBrowser2 = nullptr;
+    Browser *WebBrowser3 = nullptr;
+    Browser *WebBrowser4 = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QTimer *Timer3 = nullptr;
+};

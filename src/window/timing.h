@@ -1,0 +1,11 @@
+#pragma once
+
+// The periods of the window's three timers and the pause between the click passes of a batch
+// tick, in milliseconds. The defaults are the production values; tests use faster ones.
+struct Timing
+{
+    int appliedScanMs = 1000; // Timer1
+    int categoryPageMs = 3000; // Timer2
+    int batchStepMs = 4000; // Timer3
+    int batchPauseMs = 1000; // each WaitMs of a batch tick
+};
