@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+// What the demo service is asked to do, read from its command line.
+struct DemoOptions
+{
+    // Ways of misbehaving on purpose, for the reliability tests of the program that reads us.
+    struct Faults
+    {
+        int slowMs = 0; // slow:MS   every reply waits this long
+        int appliedStatus = 0; // status:N  applied-trials pages answer with this error status
+        bool appliedReset = false; // reset    applied-trials pages: connection closed, no reply
+        bool appliedHang = false; // hang     applied-trials pages: a reply that never completes
+        bool appliedBadBytes
+            = false; // badbytes  applied-trials pages carry bytes no GB decoder takes
+        bool appliedLoginPage = false; // loginpage applied-trials pages show the login page
+        bool hugeList = false; // huge     the list page weighs about 20 MB
+        bool noMarkers = false; // nomarkers pages carry none of the texts a reader looks for
+    };
+
+    quint16 port = 0;
+    QString logFile;
+    quint32 seed = 20120601;
+    int dailyLimit = 50;
+    QString password = QStringLiteral("demo");
+    int pages = 0; // 0: each category's own seeded page count
+    int offersPerPage = 0; // 0: each page's own seeded size
+    Faults faults;
+
+    static QString usage();
+
+    // The options, or one line saying what is wrong with the arguments (program name excluded).
+    static std::variant<DemoOptions, QString> parse(const QStringList &arguments);
+};

@@ -1,0 +1,431 @@
+#include "demoservice.h"
+
+#include "gbcodec.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+
+namespace {
+
+const QByteArray SessionCookie = "_demo_sid";
+constexpr int AppliedPerPage = 10;
+
+// Statuses of the trials applied for before this run, as the list shows them.
+const QStringList SeededStatuses
+    = {u"审核中"_qs, u"未通过"_qs, u"已通过，待提交报告"_qs, u"已结束"_qs};
+
+QByteArray newSessionToken()
+{
+    QByteArray token;
+    for (int k = 0; k < 4; ++k)
+        token += QByteArray::number(QRandomGenerator::system()->generate(), 16)
+                     .rightJustified(8, '0');
+    return token;
+}
+
+HttpResponse jsonReply(const QJsonObject &object)
+{
+    HttpResponse response;
+    response.contentType = "application/json; charset=utf-8";
+    response.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return response;
+}
+
+HttpResponse scriptReply(const QString &script)
+{
+    HttpResponse response;
+    response.contentType = "application/javascript; charset=utf-8";
+    response.body = script.toUtf8();
+    return response;
+}
+
+QString formName(AttributeForm form)
+{
+    switch (form) {
+    case AttributeForm::ColonNbsp:
+        return u"colon-nbsp"_qs;
+    case AttributeForm::FullColonBlank:
+        return u"fullcolon-blank"_qs;
+    case AttributeForm::ColonBlank:
+        return u"colon-blank"_qs;
+    case AttributeForm::FullColonTight:
+        return u"fullcolon-tight"_qs;
+    }
+    return {};
+}
+
+int pageNumber(const QString &text)
+{
+    bool ok = false;
+    const int page = text.toInt(&ok);
+    return ok && page >= 1 ? page : 1;
+}
+
+} // namespace
+
+DemoService::DemoService(const DemoOptions &options, EventLog *log, QObject *parent)
+    : QObject(parent)
+    , m_options(options)
+    , m_log(log)
+    , m_catalog(options.seed, {options.pages, options.offersPerPage})
+    , m_server([this](const HttpRequest &request) { return handle(request); })
+{
+    m_server.setReplyDelay(options.faults.slowMs);
+}
+
+bool DemoService::listen()
+{
+    return m_server.listen(m_options.port);
+}
+
+QString DemoService::origin() const
+{
+    return u"http://127.0.0.1:"_qs + QString::number(m_server.port());
+}
+
+QString DemoService::settingsIni() const
+{
+    const QString host = u"127.0.0.1:"_qs + QString::number(m_server.port());
+    return u"TrialHost=%1/try\n"
+           "LoginHost=%1/login\n"
+           "PersonalHost=%1/i\n"
+           "MemberHost=%1/vip\n"
+           "ItemHost=%1/item\n"
+           "MissionHost=%1/mission\n"
+           "PublisherSite=http://%1/publisher\n"
+           "CreditsAuthor=Mossbell 演示\n"
+           "CreditsContact=10001\n"
+           "\n"_qs.arg(host);
+}
+
+HtmlPages::Context DemoService::context(const QString &user) const
+{
+    return {origin(), user, m_options.faults.noMarkers};
+}
+
+HttpResponse DemoService::html(const QString &page, int status) const
+{
+    HttpResponse response;
+    response.status = status;
+    response.body = page.toUtf8();
+    return response;
+}
+
+HttpResponse DemoService::toLogin() const
+{
+    return HttpResponse::redirect((origin() + u"/login"_qs).toUtf8());
+}
+
+HttpResponse DemoService::handle(const HttpRequest &request)
+{
+    const QString user = m_sessions.value(request.cookie(SessionCookie));
+    HttpResponse response = route(request, user);
+    QJsonObject event {{u"event"_qs, u"page"_qs},
+                       {u"method"_qs, QString::fromLatin1(request.method)},
+                       {u"path"_qs, QString::fromUtf8(request.target)},
+                       {u"status"_qs, response.status},
+                       {u"bytes"_qs, response.body.size()}};
+    if (response.delivery == HttpResponse::Delivery::Reset) {
+        event.insert(u"status"_qs, 0);
+        event.insert(u"bytes"_qs, 0);
+        event.insert(u"fault"_qs, u"reset"_qs);
+    } else if (response.delivery == HttpResponse::Delivery::Hang) {
+        event.insert(u"fault"_qs, u"hang"_qs);
+    }
+    m_log->write(event);
+    return response;
+}
+
+HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
+{
+    const QByteArray &path = request.path;
+    const bool get = request.method == "GET" || request.method == "HEAD";
+
+    if (path == "/login" || path == "/login/") {
+        if (request.method == "POST")
+            return loginPost(request);
+        return html(HtmlPages::loginPage(context(user), {}, {}));
+    }
+    if (path == "/login/logout.htm") {
+        m_sessions.remove(request.cookie(SessionCookie));
+        HttpResponse response = toLogin();
+        response.headers.append({"Set-Cookie", SessionCookie + "=; Path=/; Max-Age=0; HttpOnly"});
+        return response;
+    }
+    if (path == "/try/json/apply.htm" && request.method == "POST")
+        return apply(request, user);
+    if (!get)
+        return html(HtmlPages::notFoundPage(context(user), u"不支持的请求。"_qs), 405);
+
+    if (path == "/i" || path == "/i/" || path == "/i/my_taobao.htm")
+        return user.isEmpty() ? toLogin() : html(HtmlPages::personalPage(context(user)));
+    if (path == "/try" || path == "/try/" || path == "/try/index.htm")
+        return html(HtmlPages::homePage(context(user), m_catalog));
+    if (path == "/try/list.htm")
+        return html(HtmlPages::listPage(context(user), m_catalog, m_options.faults.hugeList));
+    if (path == "/try/js/list.js")
+        return scriptReply(HtmlPages::listScript(context(user)));
+    if (path == "/try/js/item.js")
+        return scriptReply(HtmlPages::itemScript());
+    if (path == "/try/json/offers.htm") {
+        HttpResponse response;
+        response.contentType = "application/json; charset=utf-8";
+        response.body = HtmlPages::offersJson(context(user), m_catalog,
+                                              request.queryValue(u"o_cat_id"_qs).toInt(),
+                                              pageNumber(request.queryValue(u"page"_qs)));
+        return response;
+    }
+    if (path == "/try/item.htm") {
+        const Trial *trial = m_catalog.trial(request.queryValue(u"id"_qs));
+        if (!trial)
+            return html(HtmlPages::notFoundPage(context(user), u"您访问的试用不存在或已下线。"_qs),
+                        404);
+        const HtmlPages::TrialState state {!user.isEmpty() && hasApplied(user, trial->id),
+                                           !user.isEmpty()
+                                               && appliedToday(user) >= m_options.dailyLimit};
+        return html(HtmlPages::trialPage(context(user), m_catalog, *trial, state));
+    }
+    if (path == "/try/item/item_detail.htm")
+        return HttpResponse::redirect(
+            (origin() + u"/try/item.htm?id="_qs + request.queryValue(u"item_id"_qs)).toUtf8());
+    if (path == "/try/item/my_try_item.htm")
+        return appliedPages(request, user);
+    if (path == "/vip/vip_home.htm")
+        return memberCentre(user);
+    if (path == "/mission/umissionList.htm")
+        return html(HtmlPages::missionPage(context(user)));
+    if (path == "/item/item.htm") {
+        const ShopItem *item = m_catalog.shopItem(request.queryValue(u"id"_qs));
+        if (!item)
+            return html(HtmlPages::notFoundPage(context(user), u"很抱歉，您查看的宝贝不存在。"_qs),
+                        404);
+        return html(HtmlPages::shopPage(context(user), *item));
+    }
+    if (path == "/publisher" || path == "/publisher/")
+        return html(HtmlPages::publisherSite(context(user)));
+    if (path == "/publisher/tb.asp") {
+        // The notice page comes from an older site, written in GB2312.
+        HttpResponse response;
+        response.contentType = "text/html; charset=gb2312";
+        response.body
+            = GbCodec::toGb2312(HtmlPages::publisherNotice(context(user))).value_or(QByteArray());
+        return response;
+    }
+    if (path == "/demo/state")
+        return stateJson();
+    if (path == "/demo/trial")
+        return trialJson(request.queryValue(u"id"_qs));
+    return html(HtmlPages::notFoundPage(context(user), u"很抱歉，您要访问的页面不存在。"_qs), 404);
+}
+
+HttpResponse DemoService::loginPost(const HttpRequest &request)
+{
+    const QString user = request.formValue(u"TPL_username"_qs).trimmed();
+    const QString password = request.formValue(u"TPL_password"_qs);
+    if (user.isEmpty())
+        return html(HtmlPages::loginPage(context({}), u"请输入账户名。"_qs, user));
+    if (password != m_options.password)
+        return html(HtmlPages::loginPage(context({}),
+                                         u"您输入的密码和账户名不匹配，请重新输入。"_qs, user));
+
+    const QByteArray token = newSessionToken();
+    m_sessions.insert(token, user);
+    if (!m_users.contains(user))
+        m_users.insert(user, {});
+    m_log->write({{u"event"_qs, u"login"_qs}, {u"user"_qs, user}});
+    HttpResponse response = HttpResponse::redirect((origin() + u"/i/my_taobao.htm"_qs).toUtf8());
+    response.headers.append({"Set-Cookie", SessionCookie + '=' + token + "; Path=/; HttpOnly"});
+    return response;
+}
+
+HttpResponse DemoService::appliedPages(const HttpRequest &request, const QString &user)
+{
+    const DemoOptions::Faults &faults = m_options.faults;
+    HttpResponse response;
+    if (faults.appliedStatus != 0) {
+        response.status = faults.appliedStatus;
+        response.body = "<html><body><h1>" + QByteArray::number(faults.appliedStatus)
+            + "</h1><p>service unavailable</p></body></html>";
+        return response;
+    }
+    if (faults.appliedReset) {
+        response.delivery = HttpResponse::Delivery::Reset;
+        return response;
+    }
+    if (user.isEmpty() || faults.appliedLoginPage)
+        return html(HtmlPages::loginPage(context({}), {}, {}));
+
+    struct Row
+    {
+        QString id;
+        QString appliedOn;
+        QString status;
+    };
+    QList<Row> rows;
+    const UserState &state = m_users[user];
+    for (qsizetype k = state.appliedThisRun.size() - 1; k >= 0; --k)
+        rows.append({state.appliedThisRun.at(k), state.appliedDay.toString(u"yyyy-MM-dd"_qs),
+                     u"审核中"_qs});
+    const QDate seededDay(2012, 5, 30);
+    for (qsizetype k = 0; k < m_catalog.seededApplied().size(); ++k)
+        rows.append({m_catalog.seededApplied().at(k),
+                     seededDay.addDays(-2 * k).toString(u"yyyy-MM-dd"_qs),
+                     SeededStatuses.at(k % SeededStatuses.size())});
+
+    const int pages = qMax(1, int((rows.size() + AppliedPerPage - 1) / AppliedPerPage));
+    const int page = pageNumber(request.queryValue(u"page"_qs));
+    QList<HtmlPages::AppliedRow> shown;
+    for (qsizetype k = qsizetype(page - 1) * AppliedPerPage;
+         k < rows.size() && k < qsizetype(page) * AppliedPerPage; ++k)
+        shown.append({m_catalog.trial(rows.at(k).id), rows.at(k).appliedOn, rows.at(k).status});
+
+    const auto encoded
+        = GbCodec::toGb2312(HtmlPages::appliedPage(context(user), shown, page, pages));
+    if (!encoded) {
+        response.status = 500;
+        response.body = "<html><body>encoding failed</body></html>";
+        return response;
+    }
+    response.contentType = "text/html; charset=gb2312";
+    response.body = *encoded;
+    if (faults.appliedBadBytes) {
+        // Bytes no GB decoder accepts, in the middle of the list.
+        const qsizetype at = response.body.indexOf("<table");
+        response.body.insert(at < 0 ? 0 : at, "\xFF\xFE\x81\x20\x80 broken \xFF");
+    }
+    if (faults.appliedHang)
+        response.delivery = HttpResponse::Delivery::Hang;
+    return response;
+}
+
+bool DemoService::hasApplied(const QString &user, const QString &trialId) const
+{
+    return m_catalog.seededApplied().contains(trialId)
+        || m_users.value(user).appliedThisRun.contains(trialId);
+}
+
+int DemoService::appliedToday(const QString &user)
+{
+    UserState &state = m_users[user];
+    if (state.appliedDay != QDate::currentDate()) {
+        state.appliedDay = QDate::currentDate();
+        state.appliedThatDay = 0;
+    }
+    return state.appliedThatDay;
+}
+
+DemoService::ApplyOutcome DemoService::decide(const QString &user, const Trial *trial,
+                                              const QString &answer)
+{
+    if (user.isEmpty())
+        return {false, u"login"_qs, u"请先登录后再申请试用。"_qs};
+    if (!trial)
+        return {false, u"unknown"_qs, u"您申请的试用不存在。"_qs};
+    if (hasApplied(user, trial->id))
+        return {false, u"applied"_qs, u"您已经申请过该试用，请勿重复申请。"_qs};
+    if (appliedToday(user) >= m_options.dailyLimit)
+        return {false, u"limit"_qs, u"今天申请的次数已经达到上限，请明天再来。"_qs};
+    if (trial->ended)
+        return {false, u"ended"_qs, u"该试用已结束。"_qs};
+    if (trial->kind == Trial::Kind::Question && answer.trimmed().isEmpty())
+        return {false, u"answer"_qs, u"请先回答申请问题。"_qs};
+    return {true, {}, u"申请成功，请耐心等待审核结果。"_qs};
+}
+
+HttpResponse DemoService::apply(const HttpRequest &request, const QString &user)
+{
+    const QString id = request.formValue(u"id"_qs);
+    const QString answer = request.formValue(u"answer"_qs);
+    const Trial *trial = m_catalog.trial(id);
+    const ApplyOutcome outcome = decide(user, trial, answer);
+    const bool right = trial && answer.trimmed() == trial->answer;
+
+    QJsonObject event {{u"event"_qs, u"apply"_qs}, {u"trial"_qs, id},
+                       {u"user"_qs, user},         {u"answer"_qs, answer},
+                       {u"right"_qs, right},       {u"accepted"_qs, outcome.accepted}};
+    if (!outcome.accepted)
+        event.insert(u"reason"_qs, outcome.reason);
+    m_log->write(event);
+
+    if (outcome.accepted) {
+        UserState &state = m_users[user];
+        state.appliedThisRun.append(id);
+        ++state.appliedThatDay;
+        if (state.appliedThatDay == m_options.dailyLimit)
+            m_log->write({{u"event"_qs, u"limit"_qs},
+                          {u"user"_qs, user},
+                          {u"count"_qs, state.appliedThatDay}});
+    }
+    return jsonReply({{u"success"_qs, outcome.accepted},
+                      {u"code"_qs, outcome.accepted ? u"ok"_qs : outcome.reason},
+                      {u"message"_qs, outcome.message}});
+}
+
+HttpResponse DemoService::memberCentre(const QString &user)
+{
+    if (user.isEmpty())
+        return toLogin();
+    UserState &state = m_users[user];
+    const QDate today = QDate::currentDate();
+    if (state.coinDay != today) {
+        // The day's first visit collects the day's coins.
+        state.streakDays = state.coinDay == today.addDays(-1) || !state.coinDay.isValid()
+            ? state.streakDays + 1
+            : 1;
+        state.coins += 10 + 5 * qMin(state.streakDays, 6);
+        state.coinDay = today;
+    }
+    m_log->write({{u"event"_qs, u"coins"_qs}, {u"user"_qs, user}, {u"total"_qs, state.coins}});
+    return html(HtmlPages::memberPage(context(user), state.coins, state.streakDays,
+                                      10 + 5 * qMin(state.streakDays + 1, 6)));
+}
+
+HttpResponse DemoService::stateJson() const
+{
+    QJsonArray users;
+    for (auto it = m_users.cbegin(); it != m_users.cend(); ++it)
+        users.append(QJsonObject {{u"user"_qs, it.key()},
+                                  {u"applied"_qs, QJsonArray::fromStringList(it->appliedThisRun)},
+                                  {u"appliedToday"_qs, it->appliedThatDay},
+                                  {u"coins"_qs, it->coins}});
+    QJsonArray categories;
+    for (const Category &category : m_catalog.categories()) {
+        QJsonArray pages;
+        for (const QStringList &ids : category.pages)
+            pages.append(QJsonArray::fromStringList(ids));
+        categories.append(QJsonObject {
+            {u"id"_qs, category.id}, {u"name"_qs, category.name}, {u"pages"_qs, pages}});
+    }
+    return jsonReply({{u"users"_qs, users},
+                      {u"dailyLimit"_qs, m_options.dailyLimit},
+                      {u"seededApplied"_qs, QJsonArray::fromStringList(m_catalog.seededApplied())},
+                      {u"categories"_qs, categories}});
+}
+
+HttpResponse DemoService::trialJson(const QString &id) const
+{
+    const Trial *trial = m_catalog.trial(id);
+    if (!trial) {
+        HttpResponse response = jsonReply({{u"error"_qs, u"no such trial"_qs}});
+        response.status = 404;
+        return response;
+    }
+    QJsonObject object {
+        {u"id"_qs, trial->id},
+        {u"name"_qs, trial->name},
+        {u"category"_qs, trial->categoryId},
+        {u"ended"_qs, trial->ended},
+        {u"applicants"_qs, trial->applicants},
+        {u"kind"_qs, trial->kind == Trial::Kind::Question ? u"question"_qs : u"report"_qs},
+        {u"answer"_qs, trial->answer}};
+    if (trial->kind == Trial::Kind::Question) {
+        object.insert(u"questionKey"_qs, trial->questionKey);
+        object.insert(u"shopItem"_qs, trial->shopItemId);
+        const ShopItem *item = m_catalog.shopItem(trial->shopItemId);
+        for (const Attribute &attribute : item->attributes)
+            if (attribute.name == trial->questionKey)
+                object.insert(u"answerForm"_qs, formName(attribute.form));
+    }
+    return jsonReply(object);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "catalog.h"
+#include "demooptions.h"
+#include "eventlog.h"
+#include "htmlpages.h"
+#include "httpserver.h"
+
+#include <QDate>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// The whole trial-centre service on one loopback port: every host of the service lives under its
+// own path prefix (/login, /i, /try, /vip, /item, /mission, /publisher).
+class DemoService : public QObject
+{
+    Q_OBJECT
+
+public:
+    DemoService(const DemoOptions &options, EventLog *log, QObject *parent = nullptr);
+
+    bool listen();
+    QString errorString() const { return m_server.errorString(); }
+    quint16 port() const { return m_server.port(); }
+
+    // The settings text for `mossbell --settings`, ending with a blank line.
+    QString settingsIni() const;
+
+private:
+    struct UserState
+    {
+        QStringList appliedThisRun; // oldest first
+        QDate appliedDay;
+        int appliedThatDay = 0;
+        int coins = 1280;
+        int streakDays = 2;
+        QDate coinDay;
+    };
+
+    struct ApplyOutcome
+    {
+        bool accepted = false;
+        QString reason; // why it was refused
+        QString message;
+    };
+
+    HttpResponse handle(const HttpRequest &request);
+    HttpResponse route(const HttpRequest &request, const QString &user);
+    HttpResponse loginPost(const HttpRequest &request);
+    HttpResponse appliedPages(const HttpRequest &request, const QString &user);
+    HttpResponse apply(const HttpRequest &request, const QString &user);
+    HttpResponse memberCentre(const QString &user);
+    HttpResponse stateJson() const;
+    HttpResponse trialJson(const QString &id) const;
+
+    ApplyOutcome decide(const QString &user, const Trial *trial, const QString &answer);
+    int appliedToday(const QString &user);
+    bool hasApplied(const QString &user, const QString &trialId) const;
+    HtmlPages::Context context(const QString &user) const;
+    QString origin() const;
+    HttpResponse html(const QString &page, int status = 200) const;
+    HttpResponse toLogin() const;
+
+    DemoOptions m_options;
+    EventLog *m_log;
+    Catalog m_catalog;
+    HttpServer m_server;
+    QHash<QByteArray, QString> m_sessions; // session cookie -> user name
+    QHash<QString, UserState> m_users;
+};

@@ -1,0 +1,987 @@
+#include "htmlpages.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <utility>
+
+namespace {
+
+using Values = QList<std::pair<QString, QString>>;
+
+// A transparent pixel: list images load lazily from their data-ks-lazyload address.
+const QString BlankImage
+    = u"data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="_qs;
+
+QString fill(QString text, const Values &values)
+{
+    for (const auto &[key, value] : values)
+        text.replace(u"{{"_qs + key + u"}}"_qs, value);
+    return text;
+}
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString trialBase(const HtmlPages::Context &context)
+{
+    return context.origin + u"/try"_qs;
+}
+
+const QString Style = uR"HTML(<style type="text/css">
+body { margin: 0; font: 12px/1.5 tahoma, arial, "宋体", sans-serif; color: #3c3c3c; }
+a { color: #36c; text-decoration: none; }
+.site-nav { height: 30px; line-height: 30px; background: #f5f5f5; border-bottom: 1px solid #eee; }
+.site-nav .inner, .header .inner, .page .inner { width: 990px; margin: 0 auto; }
+.header { height: 90px; }
+.footer { margin-top: 30px; padding: 20px 0; border-top: 1px solid #ddd; color: #999; text-align: center; }
+.offer-list { overflow: hidden; margin: 0; padding: 0; list-style: none; }
+.offer-list .item { float: left; width: 228px; height: 380px; margin: 0 10px 10px 0; border: 1px solid #e5e5e5; }
+.msg-error { padding: 8px 12px; border: 1px solid #f60; background: #fff6e5; color: #c00; }
+</style>)HTML"_qs;
+
+QString head(const QString &title, const QString &extra = {})
+{
+    return uR"HTML(<head>
+<meta charset="utf-8">
+<meta name="keywords" content="淘宝试用,免费试用,试用中心">
+<title>)HTML"_qs
+        + title + u"</title>\n"_qs + Style + u"\n"_qs + extra + u"</head>\n"_qs;
+}
+
+QString siteNav(const HtmlPages::Context &context)
+{
+    const QString greeting = context.user.isEmpty()
+        ? uR"HTML(亲，欢迎来淘宝！<a class="login" href="{{origin}}/login">请登录</a> <a href="{{origin}}/login">免费注册</a>)HTML"_qs
+        : uR"HTML(您好，<a class="user" href="{{origin}}/i/my_taobao.htm">{{user}}</a> <a href="{{origin}}/login/logout.htm">退出</a>)HTML"_qs;
+    return fill(uR"HTML(<div class="site-nav">
+<div class="inner">
+<p class="login-info">)HTML"_qs
+                    + greeting + uR"HTML(</p>
+<ul class="quick-menu">
+<li><a href="{{origin}}/i/my_taobao.htm">我的淘宝</a></li>
+<li><a href="{{origin}}/try">试用中心</a></li>
+<li><a href="{{origin}}/mission/umissionList.htm">任务盒子</a></li>
+<li><a href="{{origin}}/vip/vip_home.htm">会员俱乐部</a></li>
+<li><a href="{{origin}}/try/help.htm">帮助中心</a></li>
+</ul>
+</div>
+</div>
+)HTML"_qs,
+                {{u"origin"_qs, context.origin}, {u"user"_qs, escaped(context.user)}});
+}
+
+QString header(const HtmlPages::Context &context, const QString &channel)
+{
+    return fill(
+        uR"HTML(<div class="header">
+<div class="inner">
+<h1 class="logo"><a href="{{origin}}/try" title="淘宝试用"><img src="{{blank}}" alt="淘宝网" width="142" height="58"></a></h1>
+<span class="channel">{{channel}}</span>
+<form class="search" action="{{origin}}/try/search.htm" method="get">
+<input type="text" class="search-text" name="q" value="" autocomplete="off">
+<button type="submit" class="search-button">搜 索</button>
+</form>
+</div>
+</div>
+)HTML"_qs,
+        {{u"origin"_qs, context.origin}, {u"blank"_qs, BlankImage}, {u"channel"_qs, channel}});
+}
+
+QString footer(const HtmlPages::Context &context)
+{
+    return fill(uR"HTML(<div class="footer">
+<p><a href="{{origin}}/try/about.htm">关于我们</a> | <a href="{{origin}}/try/help.htm">帮助中心</a> | <a href="{{origin}}/try/rule.htm">试用规则</a> | <a href="{{origin}}/publisher">合作伙伴</a></p>
+<p>演示服务 本页面由本机的演示程序生成，所有商品与店铺均为虚构。</p>
+</div>
+<script type="text/javascript">
+window.g_config = { appId: 12, assetsHost: "{{origin}}/assets", toolbar: false };
+</script>
+)HTML"_qs,
+                {{u"origin"_qs, context.origin}});
+}
+
+QString document(const QString &headPart, const QString &bodyClass, const QString &bodyPart)
+{
+    return u"<!DOCTYPE html>\n<html>"_qs + headPart + u"<body class=\""_qs + bodyClass + u"\">\n"_qs
+        + bodyPart + u"</body></html>\n"_qs;
+}
+
+// ---------------------------------------------------------------------------------------------
+// List pages
+
+// One offer of a list page. The same template is filled by the page's script in the browser and
+// by renderedListPage here, so both give the same markup.
+QString offerTemplate(bool noMarkers)
+{
+    if (noMarkers)
+        return uR"HTML(<li class="item J_Offer" data-id="{{id}}">
+<div class="pic"><a href="{{base}}/item.htm?tid={{id}}"><img src="{{blank}}" data-ks-lazyload="{{image}}" alt="{{shop}}" width="210" height="210"></a></div>
+<h3 class="title"><a href="{{base}}/item.htm?tid={{id}}">{{name}}</a></h3>
+<div class="info">
+<p class="price">市场价 <del>{{price}}</del></p>
+<p class="num">{{units}} 份 / {{applicants}} 人</p>
+<p class="tag">{{state}}</p>
+</div>
+</li>
+)HTML"_qs;
+    return uR"HTML(<li class="item J_Offer" data-id="{{id}}">
+<div class="pic"><a href="{{base}}/item.htm?spm=a1z0i.1000798.1000.{{index}}&amp;id={{id}}" target="_blank"><img src="{{blank}}" data-ks-lazyload="{{image}}" alt="{{shop}}" width="210" height="210"></a></div>
+<h3 class="title"><a href="{{base}}/item.htm?id={{id}}" target="_blank">{{name}}</a></h3>
+<div class="info">
+<p class="price">原价：<i>￥</i><s>{{price}}</s></p>
+<p class="num">限量<em>{{units}}</em>份<span class="sep">|</span><em class="normal">{{applicants}}</em> 人申请</p>
+<div class="op"><a class="btn-apply" href="{{base}}/item.htm?id={{id}}" target="_blank">{{action}}</a></div>
+<p class="tag">{{badge}}</p>
+</div>
+<div class="meta">
+<span class="shop">{{shop}}</span>
+<span class="time">剩余<b>{{days}}</b>天</span>
+<span class="report">已有<b>{{reports}}</b>份试用报告</span>
+</div>
+</li>
+)HTML"_qs;
+}
+
+const QString FreeBadge = u"<span>免费</span>试用"_qs;
+const QString EndedBadge = u"<span>已结束</span>"_qs;
+const QString FreeAction = u"免费申请"_qs;
+const QString EndedAction = u"查看详情"_qs;
+
+struct ListPageData
+{
+    int categoryId = 0;
+    int page = 1;
+    int pages = 0;
+    int total = 0;
+    QList<const Trial *> offers;
+};
+
+ListPageData listPageData(const Catalog &catalog, int categoryId, int page)
+{
+    ListPageData data;
+    data.categoryId = categoryId;
+    data.page = page;
+    const Category *category = catalog.category(categoryId);
+    if (!category)
+        return data;
+    data.pages = int(category->pages.size());
+    for (const QStringList &ids : category->pages)
+        data.total += int(ids.size());
+    if (page >= 1 && page <= data.pages)
+        for (const QString &id : category->pages.at(page - 1))
+            data.offers.append(catalog.trial(id));
+    return data;
+}
+
+QString reportsOf(const Trial &trial)
+{
+    return QString::number(trial.applicants / 37);
+}
+
+QString offerMarkup(const HtmlPages::Context &context, const Trial &trial, int index)
+{
+    const QString base = trialBase(context);
+    return fill(offerTemplate(context.noMarkers),
+                {{u"base"_qs, base},
+                 {u"blank"_qs, BlankImage},
+                 {u"image"_qs, base + u"/img/"_qs + trial.id + u".jpg"_qs},
+                 {u"index"_qs, QString::number(index)},
+                 {u"id"_qs, trial.id},
+                 {u"name"_qs, escaped(trial.name)},
+                 {u"price"_qs, trial.price},
+                 {u"units"_qs, QString::number(trial.units)},
+                 {u"applicants"_qs, QString::number(trial.applicants)},
+                 {u"action"_qs, trial.ended ? EndedAction : FreeAction},
+                 {u"badge"_qs, trial.ended ? EndedBadge : FreeBadge},
+                 {u"state"_qs, trial.ended ? u"结束"_qs : u"进行中"_qs},
+                 {u"shop"_qs, escaped(trial.shop)},
+                 {u"days"_qs, QString::number(trial.daysLeft)},
+                 {u"reports"_qs, reportsOf(trial)}});
+}
+
+QString listAddress(int categoryId, int page)
+{
+    return u"#!/search/?o_cat_id=%1&amp;page=%2&amp;tab=0"_qs.arg(categoryId).arg(page);
+}
+
+QString pagination(const ListPageData &data)
+{
+    if (data.pages == 0)
+        return {};
+    QString html;
+    if (data.page > 1)
+        html += u"<a class=\"page-prev\" href=\"%1\">上一页</a>"_qs.arg(
+            listAddress(data.categoryId, data.page - 1));
+    for (int page = 1; page <= data.pages; ++page)
+        html += page == data.page
+            ? u"<span class=\"page-cur\">%1</span>"_qs.arg(page)
+            : u"<a href=\"%1\">%2</a>"_qs.arg(listAddress(data.categoryId, page)).arg(page);
+    if (data.page < data.pages)
+        html += u"<a class=\"page-next\" href=\"%1\">下一页</a>"_qs.arg(
+            listAddress(data.categoryId, data.page + 1));
+    return html;
+}
+
+QString summary(int total)
+{
+    return u"共 <b>%1</b> 个试用"_qs.arg(total);
+}
+
+QString listPageWith(const HtmlPages::Context &context, const Catalog &catalog,
+                     const QString &offers, const QString &pager, int total, const QString &tail)
+{
+    QString tabs;
+    for (const Category &category : catalog.categories())
+        tabs += u"<a class=\"cat-tab\" href=\"%1\" data-cat=\"%2\">%3</a>\n"_qs.arg(
+            listAddress(category.id, 1), QString::number(category.id), escaped(category.name));
+    const QString regionTitle = context.noMarkers ? u"包邮试用"_qs : u"付邮试用"_qs;
+    const QString themeTitle = context.noMarkers ? u"专题活动"_qs : u"主题试用"_qs;
+    const QString body = siteNav(context) + header(context, u"试用中心"_qs)
+        + fill(uR"HTML(<div class="page">
+<div class="inner">
+<div class="banner"><a href="{{base}}/theme.htm?tid=12" target="_blank"><img src="{{blank}}" alt="夏日清凉季" width="990" height="120"></a></div>
+<div class="main-list" id="J_MainList">
+<div class="list-hd">
+<h2 class="list-title">{{region}}</h2>
+<p class="list-desc">免费申请，只需支付邮费；收到试用品后请在十五天内提交真实、详细的试用报告。每日上新，数量有限，先到先得。</p>
+<div class="cat-tabs" id="J_CatTabs">
+{{tabs}}</div>
+<div class="filter">
+<span class="label">排序：</span><a class="sort selected" href="javascript:;" data-sort="default">默认</a> <a class="sort" href="javascript:;" data-sort="new">最新上线</a> <a class="sort" href="javascript:;" data-sort="hot">申请人数</a> <a class="sort" href="javascript:;" data-sort="end">剩余时间</a>
+<label class="check"><input type="checkbox" class="J_OnlyFree" value="1"> 只看包邮</label>
+<label class="check"><input type="checkbox" class="J_OnlyNew" value="1"> 只看新品</label>
+</div>
+<div class="list-summary" id="J_Summary">{{summary}}</div>
+</div>
+<ul class="offer-list" id="J_OfferList">{{offers}}</ul>
+<div class="pagination" id="J_Pagination">{{pager}}</div>
+</div>
+<div class="theme-trials">
+<h2 class="list-title">{{theme}}</h2>
+<ul class="themes">
+<li><a href="{{base}}/theme.htm?tid=7" target="_blank"><img src="{{blank}}" alt="开学季" width="320" height="160"></a><p>开学季 文具数码专场</p></li>
+<li><a href="{{base}}/theme.htm?tid=9" target="_blank"><img src="{{blank}}" alt="美丽节" width="320" height="160"></a><p>美丽节 大牌护肤品试用</p></li>
+<li><a href="{{base}}/theme.htm?tid=11" target="_blank"><img src="{{blank}}" alt="吃货节" width="320" height="160"></a><p>吃货节 零食特产免费尝</p></li>
+</ul>
+</div>
+{{tail}}</div>
+</div>
+)HTML"_qs,
+               {{u"base"_qs, trialBase(context)},
+                {u"blank"_qs, BlankImage},
+                {u"region"_qs, regionTitle},
+                {u"theme"_qs, themeTitle},
+                {u"tabs"_qs, tabs},
+                {u"summary"_qs, summary(total)},
+                {u"offers"_qs, offers},
+                {u"pager"_qs, pager},
+                {u"tail"_qs, tail}})
+        + footer(context)
+        + u"<script type=\"text/javascript\" src=\"/try/js/list.js\"></script>\n"_qs;
+    return document(head(u"试用中心 - 淘宝网"_qs), u"list"_qs, body);
+}
+
+// About 20 MB of "you may also like" entries, hidden, after the offers.
+QString hugeTail()
+{
+    QString tail = u"<div class=\"guess-like\" style=\"display:none\">\n"_qs;
+    const QString entry = u"<p class=\"like\"><a href=\"#\">猜你喜欢 第%1件 夏季新款清仓特价 "
+                          "满百包邮 正品保证 假一赔十 七天无理由退换货</a></p>\n"_qs;
+    const qsizetype target = 20 * 1024 * 1024;
+    qsizetype bytes = 0;
+    for (int k = 1; bytes < target; ++k) {
+        const QString line = entry.arg(k);
+        tail += line;
+        bytes += line.toUtf8().size();
+    }
+    return tail + u"</div>\n"_qs;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trial item pages
+
+QString attributeLine(const Attribute &attribute)
+{
+    const QString name = escaped(attribute.name);
+    const QString value = escaped(attribute.value);
+    switch (attribute.form) {
+    case AttributeForm::ColonNbsp:
+        return u"<li title=\"&nbsp;%2\">%1:&nbsp;%2</li>\n"_qs.arg(name, value);
+    case AttributeForm::FullColonBlank:
+        return u"<li>%1： %2</li>\n"_qs.arg(name, value);
+    case AttributeForm::ColonBlank:
+        return u"<li>%1: %2</li>\n"_qs.arg(name, value);
+    case AttributeForm::FullColonTight:
+        return u"<li>%1：%2</li>\n"_qs.arg(name, value);
+    }
+    return {};
+}
+
+QString attributeList(const ShopItem &item)
+{
+    QString list = u"<ul class=\"attributes-list\">\n"_qs;
+    for (const Attribute &attribute : item.attributes)
+        list += attributeLine(attribute);
+    return list + u"</ul>\n"_qs;
+}
+
+} // namespace
+
+namespace HtmlPages {
+
+QString loginPage(const Context &context, const QString &message, const QString &userName)
+{
+    const QString error = message.isEmpty()
+        ? QString()
+        : u"<div class=\"login-msg error\" id=\"J_Message\"><p class=\"error\">"_qs
+            + escaped(message) + u"</p></div>\n"_qs;
+    const QString body = fill(
+        uR"HTML(<div class="header"><div class="inner"><h1 class="logo"><a href="{{origin}}/try"><img src="{{blank}}" alt="淘宝网" width="142" height="58"></a></h1><span class="channel">登录</span></div></div>
+<div class="page">
+<div class="inner login-box">
+<div class="login-banner"><img src="{{blank}}" alt="安全登录" width="480" height="300"></div>
+<form id="J_StaticForm" class="login-form" action="{{origin}}/login" method="post">
+<h2>账户登录</h2>
+{{error}}<div class="field ph-label">
+<label for="TPL_username_1">账户名：</label>
+<input type="text" name="TPL_username" id="TPL_username_1" class="login-text" value="{{user}}" maxlength="32" tabindex="1">
+</div>
+<div class="field">
+<label for="TPL_password_1">密码：</label>
+<input type="password" name="TPL_password" id="TPL_password_1" class="login-text" value="" maxlength="20" tabindex="2">
+</div>
+<p class="hint">演示账户：任意账户名，密码 demo</p>
+<div class="submit"><button type="submit" class="J_Submit" id="J_SubmitStatic" tabindex="3">登 录</button></div>
+<ul class="entries"><li><a href="{{origin}}/login/forget.htm">忘记登录密码？</a></li><li><a href="{{origin}}/login/reg.htm">免费注册</a></li></ul>
+</form>
+</div>
+</div>
+)HTML"_qs,
+        {{u"origin"_qs, context.origin},
+         {u"blank"_qs, BlankImage},
+         {u"error"_qs, error},
+         {u"user"_qs, escaped(userName)}});
+    return document(head(u"淘宝网 - 淘！我喜欢"_qs), u"login"_qs, body + footer(context));
+}
+
+QString personalPage(const Context &context)
+{
+    const QString privilege = context.noMarkers ? u"会员特权"_qs : u"查看我的会员特权"_qs;
+    const QString body = siteNav(context) + header(context, u"我的淘宝"_qs)
+        + fill(uR"HTML(<div class="page">
+<div class="inner mytaobao">
+<div class="col-sub">
+<ul class="side-menu">
+<li><a href="{{origin}}/i/my_taobao.htm">我的淘宝首页</a></li>
+<li><a href="{{origin}}/try/item/my_try_item.htm?type=2">我的试用</a></li>
+<li><a href="{{origin}}/i/orders.htm">已买到的宝贝</a></li>
+<li><a href="{{origin}}/i/favorites.htm">我的收藏</a></li>
+</ul>
+</div>
+<div class="col-main">
+<div class="user-box">
+<img class="avatar" src="{{blank}}" alt="头像" width="80" height="80">
+<p class="user-name">{{user}}</p>
+<p class="user-level">会员等级：<span class="level">黄金会员</span> <a class="vip-link" href="{{origin}}/vip/vip_home.htm">{{privilege}}</a></p>
+<p class="user-safe">账户安全级别：<em class="safe-mid">中</em> <a href="{{origin}}/i/security.htm">提升</a></p>
+</div>
+<div class="trade-box">
+<h3>交易提醒</h3>
+<ul><li>待付款 <em>0</em></li><li>待发货 <em>1</em></li><li>待收货 <em>2</em></li><li>待评价 <em>3</em></li></ul>
+</div>
+</div>
+</div>
+</div>
+)HTML"_qs,
+               {{u"origin"_qs, context.origin},
+                {u"blank"_qs, BlankImage},
+                {u"user"_qs, escaped(context.user)},
+                {u"privilege"_qs, privilege}});
+    return document(head(u"我的淘宝"_qs), u"mytaobao"_qs, body + footer(context));
+}
+
+QString homePage(const Context &context, const Catalog &catalog)
+{
+    QString categories;
+    for (const Category &category : catalog.categories())
+        categories += u"<li><a href=\"%1/list.htm?&amp;catid=40%2\">%3</a></li>\n"_qs.arg(
+            trialBase(context), listAddress(category.id, 1), escaped(category.name));
+    QString featured;
+    for (const Category &category : catalog.categories()) {
+        const Trial *trial = catalog.trial(category.pages.constFirst().constFirst());
+        featured
+            += u"<li><a href=\"%1/item.htm?id=%2\" target=\"_blank\"><img src=\"%3\" "
+               "alt=\"\" width=\"160\" height=\"160\"></a><p class=\"name\">%4</p></li>\n"_qs.arg(
+                   trialBase(context), trial->id, BlankImage, escaped(trial->name));
+    }
+    const QString body = siteNav(context) + header(context, u"试用中心"_qs)
+        + fill(uR"HTML(<div class="page">
+<div class="inner home">
+<div class="col-sub">
+<h3>试用分类</h3>
+<ul class="categories">
+{{categories}}</ul>
+</div>
+<div class="col-main">
+<div class="slide"><img src="{{blank}}" alt="每日上新" width="750" height="260"></div>
+<h3>今日推荐</h3>
+<ul class="featured">
+{{featured}}</ul>
+<p class="more"><a href="{{base}}/list.htm?&amp;catid=40">查看全部试用</a></p>
+</div>
+</div>
+</div>
+)HTML"_qs,
+               {{u"categories"_qs, categories},
+                {u"featured"_qs, featured},
+                {u"blank"_qs, BlankImage},
+                {u"base"_qs, trialBase(context)}});
+    return document(head(u"淘宝试用中心 - 免费试用"_qs), u"home"_qs, body + footer(context));
+}
+
+QString listPage(const Context &context, const Catalog &catalog, bool huge)
+{
+    return listPageWith(context, catalog, {}, {}, 0, huge ? hugeTail() : QString());
+}
+
+QString renderedListPage(const Context &context, const Catalog &catalog, int categoryId, int page)
+{
+    const ListPageData data = listPageData(catalog, categoryId, page);
+    QString offers;
+    for (qsizetype k = 0; k < data.offers.size(); ++k)
+        offers += offerMarkup(context, *data.offers.at(k), int(k + 1));
+    return listPageWith(context, catalog, offers, pagination(data), data.total, {});
+}
+
+QString listScript(const Context &context)
+{
+    const auto quoted = [](const QString &text) {
+        return QString::fromUtf8(QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact))
+            .chopped(1)
+            .sliced(1);
+    };
+    return fill(uR"JS((function () {
+  // The offers of one page are fetched as data and written with the same template the server
+  // uses, each time the part of the address after "#!" changes.
+  var TEMPLATE = {{template}};
+  var FREE_BADGE = {{freeBadge}}, ENDED_BADGE = {{endedBadge}};
+  var FREE_ACTION = {{freeAction}}, ENDED_ACTION = {{endedAction}};
+  var BLANK = {{blank}};
+  var base = location.protocol + '//' + location.host + '/try';
+  var latest = 0;
+
+  function escapeHtml(text) {
+    return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
+      .replace(/"/g, '&quot;');
+  }
+
+  function offerHtml(offer, index) {
+    var values = {
+      base: base, blank: BLANK, image: base + '/img/' + offer.id + '.jpg', index: String(index),
+      id: offer.id, name: escapeHtml(offer.name), price: offer.price, units: String(offer.units),
+      applicants: String(offer.applicants), action: offer.ended ? ENDED_ACTION : FREE_ACTION,
+      badge: offer.ended ? ENDED_BADGE : FREE_BADGE, state: offer.ended ? '结束' : '进行中',
+      shop: escapeHtml(offer.shop), days: String(offer.days), reports: String(offer.reports)
+    };
+    return TEMPLATE.replace(/\{\{(\w+)\}\}/g, function (all, key) {
+      return values.hasOwnProperty(key) ? values[key] : all;
+    });
+  }
+
+  function wanted() {
+    var hash = location.hash;
+    var at = hash.indexOf('#!');
+    var part = at < 0 ? '' : hash.substring(at + 2);
+    var question = part.indexOf('?');
+    var params = new URLSearchParams(question < 0 ? '' : part.substring(question + 1));
+    return { cat: params.get('o_cat_id') || '{{firstCategory}}', page: params.get('page') || '1' };
+  }
+
+  function show(data) {
+    var html = '';
+    for (var i = 0; i < data.offers.length; ++i)
+      html += offerHtml(data.offers[i], i + 1);
+    document.getElementById('J_OfferList').innerHTML = html;
+    document.getElementById('J_Pagination').innerHTML = data.pagination;
+    document.getElementById('J_Summary').innerHTML = '共 <b>' + data.total + '</b> 个试用';
+  }
+
+  function load() {
+    var want = wanted();
+    var ticket = ++latest;
+    fetch('/try/json/offers.htm?o_cat_id=' + encodeURIComponent(want.cat) + '&page='
+          + encodeURIComponent(want.page) + '&tab=0', { credentials: 'same-origin' })
+      .then(function (reply) { return reply.json(); })
+      .then(function (data) { if (ticket === latest) show(data); })
+      .catch(function () {});
+  }
+
+  window.addEventListener('hashchange', load);
+  load();
+})();
+)JS"_qs,
+                {{u"template"_qs, quoted(offerTemplate(context.noMarkers))},
+                 {u"freeBadge"_qs, quoted(FreeBadge)},
+                 {u"endedBadge"_qs, quoted(EndedBadge)},
+                 {u"freeAction"_qs, quoted(FreeAction)},
+                 {u"endedAction"_qs, quoted(EndedAction)},
+                 {u"blank"_qs, quoted(BlankImage)},
+                 {u"firstCategory"_qs, u"1"_qs}});
+}
+
+QByteArray offersJson(const Context &context, const Catalog &catalog, int categoryId, int page)
+{
+    Q_UNUSED(context);
+    const ListPageData data = listPageData(catalog, categoryId, page);
+    QJsonArray offers;
+    for (const Trial *trial : data.offers)
+        offers.append(QJsonObject {{u"id"_qs, trial->id},
+                                   {u"name"_qs, trial->name},
+                                   {u"price"_qs, trial->price},
+                                   {u"units"_qs, trial->units},
+                                   {u"applicants"_qs, trial->applicants},
+                                   {u"ended"_qs, trial->ended},
+                                   {u"shop"_qs, trial->shop},
+                                   {u"days"_qs, trial->daysLeft},
+                                   {u"reports"_qs, reportsOf(*trial)}});
+    const QJsonObject reply {{u"cat"_qs, categoryId},   {u"page"_qs, page},
+                             {u"pages"_qs, data.pages}, {u"total"_qs, data.total},
+                             {u"offers"_qs, offers},    {u"pagination"_qs, pagination(data)}};
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
+
+QString trialPage(const Context &context, const Catalog &catalog, const Trial &trial,
+                  TrialState state)
+{
+    const Category *category = catalog.category(trial.categoryId);
+    QString notice;
+    if (state.limitReached)
+        notice
+            = u"<div class=\"msg-error J_Limit\">今天申请的次数已经达到上限，请明天再来。</div>\n"_qs;
+    else if (trial.ended)
+        notice = u"<div class=\"msg-error\">该试用已结束，感谢您的关注。</div>\n"_qs;
+    else if (state.applied)
+        notice = u"<div class=\"msg-error\">您已经申请过该试用，请耐心等待审核结果。</div>\n"_qs;
+    else if (context.user.isEmpty())
+        notice
+            = u"<div class=\"msg-error\">请先<a href=\"%1/login\">登录</a>后再申请试用。</div>\n"_qs
+                  .arg(context.origin);
+
+    const QString valueLabel = context.noMarkers ? u"参考价："_qs : u"价值 :"_qs;
+    QString task;
+    QString fieldLabel;
+    if (trial.kind == Trial::Kind::Question) {
+        task = fill(uR"HTML(<div class="question J_Question">
+<h4>申请问题</h4>
+<p>该宝贝的<em>{{key}}</em>是什么？<a href="{{origin}}/item/item.htm?id={{shopItem}}&amp;spm=a1z0i.1000799.0.{{id}}" target="_blank">去宝贝详情页找答案</a></p>
+</div>
+)HTML"_qs,
+                    {{u"key"_qs, escaped(trial.questionKey)},
+                     {u"origin"_qs, context.origin},
+                     {u"shopItem"_qs, trial.shopItemId},
+                     {u"id"_qs, trial.id}});
+        fieldLabel = u"你的答案："_qs;
+    } else {
+        task = uR"HTML(<div class="report-tip">
+<h4>申请须知</h4>
+<p>本试用为报告试用，<em>试用品申请成功后需提交</em>真实、详细的试用报告，逾期未提交将影响以后的申请。</p>
+</div>
+)HTML"_qs;
+        fieldLabel = u"申请宣言："_qs;
+    }
+
+    const QString body = siteNav(context) + header(context, u"试用中心"_qs)
+        + fill(uR"HTML(<div class="page">
+<div class="inner trial-detail" id="J_Detail" data-id="{{id}}">
+<div class="crumbs"><a href="{{base}}">试用中心</a> &gt; <a href="{{base}}/list.htm?&amp;catid=40{{catAddress}}">{{catName}}</a> &gt; <span>{{name}}</span></div>
+{{notice}}<div class="gallery"><img src="{{blank}}" data-ks-lazyload="{{base}}/img/{{id}}_310.jpg" alt="" width="310" height="310"></div>
+<div class="summary">
+<h1 class="title">{{name}}</h1>
+<ul class="attrs">
+<li class="value">{{valueLabel}}<strong class="price">￥{{price}}</strong></li>
+<li>份数 :<strong>{{units}}</strong> 份</li>
+<li>申请 :<strong>{{applicants}}</strong> 人已申请</li>
+<li>剩余 :<span class="time">{{days}}天</span></li>
+<li>商家 :<span class="shop">{{shop}}</span></li>
+</ul>
+{{task}}<div class="apply-field"><label for="J_AnswerInput">{{fieldLabel}}</label><input type="text" class="text" name="J_AnswerInput" id="J_AnswerInput" value="" maxlength="100"></div>
+<div class="actions">
+<a class="btn-apply J_ApplyOpen" href="javascript:void(0)">申请试用</a>
+<a class="btn-fav J_Fav" href="javascript:void(0)">收藏</a>
+<a class="btn-share" href="{{base}}/share.htm?tid={{id}}" target="_blank">分享给好友</a>
+</div>
+<div class="apply-box J_ApplyBox" style="display:none">
+<p>请确认收货地址与答案无误，提交后不可修改。</p>
+<a class="btn-submit J_ApplySubmit" href="javascript:void(0);">确认提交</a>
+<p class="result J_ApplyResult"></p>
+</div>
+</div>
+<div class="desc">
+<h3>试用流程</h3>
+<ol class="steps"><li>提交申请</li><li>等待审核</li><li>收到试用品</li><li>提交试用报告</li></ol>
+</div>
+</div>
+</div>
+<script type="text/javascript" src="/try/js/item.js"></script>
+)HTML"_qs,
+               {{u"id"_qs, trial.id},
+                {u"base"_qs, trialBase(context)},
+                {u"catAddress"_qs, listAddress(trial.categoryId, 1)},
+                {u"catName"_qs, category ? escaped(category->name) : QString()},
+                {u"name"_qs, escaped(trial.name)},
+                {u"notice"_qs, notice},
+                {u"blank"_qs, BlankImage},
+                {u"valueLabel"_qs, valueLabel},
+                {u"price"_qs, trial.price},
+                {u"units"_qs, QString::number(trial.units)},
+                {u"applicants"_qs, QString::number(trial.applicants)},
+                {u"days"_qs, QString::number(trial.daysLeft)},
+                {u"shop"_qs, escaped(trial.shop)},
+                {u"task"_qs, task},
+                {u"fieldLabel"_qs, fieldLabel}});
+    return document(head(escaped(trial.name) + u" - 淘宝试用"_qs), u"trial"_qs,
+                    body + footer(context));
+}
+
+QString itemScript()
+{
+    return uR"JS((function () {
+  // "申请试用" opens the application box; "确认提交" in the box sends the application with the
+  // answer as it stands at the moment of the click.
+  var detail = document.getElementById('J_Detail');
+  var trialId = detail ? detail.getAttribute('data-id') : '';
+
+  function each(selector, action) {
+    Array.prototype.forEach.call(document.querySelectorAll(selector), action);
+  }
+
+  function submit() {
+    var field = document.getElementById('J_AnswerInput');
+    var body = 'id=' + encodeURIComponent(trialId) + '&answer='
+      + encodeURIComponent(field ? field.value : '');
+    // keepalive: the application still goes out when the page is left right after the click.
+    fetch('/try/json/apply.htm', {
+      method: 'POST', credentials: 'same-origin', keepalive: true,
+      headers: { 'Content-Type': 'application/x-www-form-urlencoded' }, body: body
+    }).then(function (reply) { return reply.json(); })
+      .then(function (result) {
+        each('.J_ApplyResult', function (node) { node.textContent = result.message; });
+      }).catch(function () {});
+  }
+
+  each('.J_ApplyOpen', function (link) {
+    link.addEventListener('click', function (event) {
+      event.preventDefault();
+      each('.J_ApplyBox', function (box) { box.style.display = 'block'; });
+    });
+  });
+  each('.J_Fav', function (link) {
+    link.addEventListener('click', function (event) {
+      event.preventDefault();
+      link.textContent = '已收藏';
+    });
+  });
+  each('.J_ApplySubmit', function (link) {
+    link.addEventListener('click', function (event) {
+      event.preventDefault();
+      submit();
+    });
+  });
+})();
+)JS"_qs;
+}
+
+QString shopPage(const Context &context, const ShopItem &item)
+{
+    const QString details = context.noMarkers ? u"商品描述"_qs : u"宝贝详情"_qs;
+    const QString parameters = context.noMarkers ? u"规格参数"_qs : u"产品参数"_qs;
+    const bool hasDetails = item.layout != ShopLayout::ParametersOnly;
+    const QString parametersBox = item.layout == ShopLayout::Details
+        ? QString()
+        : u"<div class=\"tb-params\">\n<h3>"_qs + parameters + u"</h3>\n"_qs + attributeList(item)
+            + u"</div>\n"_qs;
+    const QString tabs = uR"HTML(<div class="tabbar" id="J_TabBar">
+<ul>
+<li class="selected"><a href="#description">{{first}}</a></li>
+<li><a href="#reviews">累计评论 <em class="count">{{reviews}}</em></a></li>
+<li><a href="#deals">成交记录 <em class="count">{{deals}}</em></a></li>
+</ul>
+</div>
+)HTML"_qs;
+    const QString description = hasDetails ? attributeList(item) : QString();
+    const QString body = siteNav(context)
+        + fill(uR"HTML(<div class="page">
+<div class="inner tb-detail" id="detail">
+<div class="tb-gallery"><img id="J_ImgBooth" src="{{blank}}" alt="{{title}}" width="400" height="400"></div>
+<div class="tb-property">
+<h1 class="tb-main-title">{{title}}</h1>
+<ul class="tb-meta">
+<li>价格 <em class="tb-rmb">¥</em><strong class="tb-rmb-num">{{price}}</strong></li>
+<li>运费 浙江杭州 至 上海 快递: 0.00</li>
+<li>月销量 <strong>{{deals}}</strong> 件</li>
+</ul>
+{{parametersBox}}<div class="tb-action">
+<a class="tb-btn-buy" href="#" title="点击此按钮，到下一步确认购买信息">立刻购买</a>
+<a class="tb-btn-add" href="#">加入购物车</a>
+</div>
+</div>
+<div class="tb-shop"><p class="shop-name">{{shop}}</p><p>描述 4.8 服务 4.8 物流 4.7</p></div>
+{{tabs}}<div class="tb-content" id="description">
+{{description}}<div class="content">
+<p><img src="{{blank}}" alt="" width="750" height="500"></p>
+<p>本店所售商品均为正品，支持七天无理由退换货。拍下后四十八小时内发货，节假日顺延。</p>
+<p><img src="{{blank}}" alt="" width="750" height="800"></p>
+</div>
+</div>
+</div>
+</div>
+<script type="text/javascript">
+var g_item = { itemId: "{{id}}", shopName: "{{shop}}" };
+</script>
+)HTML"_qs,
+               {{u"blank"_qs, BlankImage},
+                {u"title"_qs, escaped(item.title)},
+                {u"price"_qs, item.price},
+                {u"deals"_qs, QString::number(item.id.right(3).toInt() + 12)},
+                {u"parametersBox"_qs, parametersBox},
+                {u"shop"_qs, escaped(item.shop)},
+                {u"tabs"_qs,
+                 fill(tabs,
+                      {{u"first"_qs, hasDetails ? details : u"商品描述"_qs},
+                       {u"reviews"_qs, QString::number(item.id.right(2).toInt())},
+                       {u"deals"_qs, QString::number(item.id.right(3).toInt() + 12)}})},
+                {u"description"_qs, description},
+                {u"id"_qs, item.id}});
+    return document(head(escaped(item.title) + u"-淘宝网"_qs), u"item"_qs, body + footer(context));
+}
+
+QString appliedPage(const Context &context, const QList<AppliedRow> &rows, int page, int pages)
+{
+    // Written as the service's older pages are: indented by hand, GB2312, a table per list.
+    const QString base = trialBase(context);
+    QString list;
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        const Trial &trial = *rows.at(k).trial;
+        const QString detailLink = base + u"/item/item_detail.htm?item_id="_qs + trial.id;
+        const QString itemLink = base + u"/item.htm?id="_qs + trial.id;
+        // Older entries link to the trial's detail page, newer ones to its item page; most
+        // carry both.
+        const int style = (page * 10 + int(k)) % 3;
+        const QString titleLink = style == 1 ? detailLink : itemLink;
+        const QString operation = style == 2
+            ? u"<a href=\"%1/i/report.htm?tid=%2\" target=\"_blank\">写试用报告</a>"_qs.arg(
+                context.origin, trial.id)
+            : u"<a href=\"%1\" target=\"_blank\">查看详情</a>"_qs.arg(detailLink);
+        list += fill(uR"HTML(
+        <tr class="trial-row">
+          <td class="col-item">
+            <div class="pic">
+              <img src="{{blank}}" alt="" width="80" height="80" />
+            </div>
+            <div class="desc">
+              <p class="name"><a href="{{titleLink}}" target="_blank">{{name}}</a></p>
+              <p class="shop">商家：<span>{{shop}}</span></p>
+              <p class="units">提供 <strong>{{units}}</strong> 份，已有 <strong>{{applicants}}</strong> 人申请</p>
+            </div>
+          </td>
+          <td class="col-price">
+            <span class="price">￥{{price}}</span>
+          </td>
+          <td class="col-time">
+            <span class="date">{{appliedOn}}</span>
+          </td>
+          <td class="col-status">
+            <span class="status">{{status}}</span>
+            <p class="tip">审核结果将在试用结束后三个工作日内公布，请留意站内信。</p>
+          </td>
+          <td class="col-op">
+            {{operation}}
+            <p class="more"><a href="{{origin}}/i/address.htm" target="_blank">修改收货地址</a></p>
+          </td>
+        </tr>
+        <tr class="trial-sep"><td colspan="5">
+          <ul class="flow">
+            <li class="done">提交申请</li>
+            <li>等待审核</li>
+            <li>收到试用品</li>
+            <li>提交试用报告</li>
+          </ul>
+        </td></tr>)HTML"_qs,
+                     {{u"blank"_qs, BlankImage},
+                      {u"titleLink"_qs, titleLink},
+                      {u"name"_qs, escaped(trial.name)},
+                      {u"shop"_qs, escaped(trial.shop)},
+                      {u"units"_qs, QString::number(trial.units)},
+                      {u"applicants"_qs, QString::number(trial.applicants)},
+                      {u"price"_qs, trial.price},
+                      {u"appliedOn"_qs, rows.at(k).appliedOn},
+                      {u"status"_qs, rows.at(k).status},
+                      {u"operation"_qs, operation},
+                      {u"origin"_qs, context.origin}});
+    }
+    if (rows.isEmpty())
+        list = u"\n        <tr><td colspan=\"5\" class=\"empty\">您还没有申请过试用。</td></tr>"_qs;
+
+    const QString pageAddress = base + u"/item/my_try_item.htm?&type=2&area=1&page="_qs;
+    QString pager;
+    if (page > 1)
+        pager += u"<a class=\"page-prev\" href=\"%1%2\">上一页</a>\n        "_qs.arg(pageAddress)
+                     .arg(page - 1);
+    for (int k = 1; k <= pages; ++k)
+        pager += k == page ? u"<span class=\"page-cur\">%1</span>\n        "_qs.arg(k)
+                           : u"<a href=\"%1%2\">%2</a>\n        "_qs.arg(pageAddress).arg(k);
+    if (page < pages)
+        pager += u"<a class=\"page-next\" href=\"%1%2\">下一页</a>\n        "_qs.arg(pageAddress)
+                     .arg(page + 1);
+    const QString jump = context.noMarkers
+        ? u"共%1页"_qs.arg(pages)
+        : u"共%1页，到第<input type=\"text\" class=\"page-num\" name=\"page\" value=\"%2\" "
+          u"size=\"3\" />页 "
+          "<button type=\"submit\" class=\"page-submit\">确定</button>"_qs.arg(pages)
+              .arg(page);
+
+    const QString shown = context.noMarkers
+        ? u"<table class=\"trial-list\"><tr><td class=\"empty\">列表维护中，请稍后再来。</td></tr></table>"_qs
+        : u"<table class=\"trial-list\" cellspacing=\"0\" cellpadding=\"0\">\n        <tr class=\"hd\"><th>试用品</th><th>价值</th><th>申请时间</th><th>状态</th><th>操作</th></tr>"_qs
+            + list + u"\n      </table>"_qs;
+
+    return fill(
+        uR"HTML(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">
+<html xmlns="http://www.w3.org/1999/xhtml">
+<head>
+  <meta http-equiv="Content-Type" content="text/html; charset=gb2312" />
+  <title>我的试用 - 已申请的试用</title>
+  <link rel="stylesheet" type="text/css" href="{{base}}/css/mytry.css" />
+</head>
+<body>
+  <div id="page">
+    <div class="top-bar">您好，{{user}} <a href="{{origin}}/login/logout.htm">退出</a> | <a href="{{origin}}/i/my_taobao.htm">我的淘宝</a> | <a href="{{base}}">试用中心</a></div>
+    <div class="my-try">
+      <ul class="tabs">
+        <li class="current"><a href="{{base}}/item/my_try_item.htm?type=2">我申请的试用</a></li>
+        <li><a href="{{base}}/item/my_try_item.htm?type=3">我的试用报告</a></li>
+        <li><a href="{{base}}/item/my_try_item.htm?type=4">我收藏的试用</a></li>
+      </ul>
+      {{list}}
+      <div class="notice">
+        <h4>温馨提示</h4>
+        <ol>
+          <li>每个账户每天可申请的试用次数有限，请优先申请您真正需要的试用品。</li>
+          <li>申请成功的用户将收到站内信通知，请在收到试用品后十五天内提交试用报告。</li>
+          <li>未按时提交试用报告的用户，将在三十天内不能申请新的试用。</li>
+          <li>试用品由商家直接发货，如有疑问请联系商家客服或拨打客服热线。</li>
+          <li>请确保您的收货地址与联系电话准确无误，以免试用品无法送达。</li>
+          <li>试用报告需包含不少于三张实物图片和一百字以上的使用感受，优质报告将获得额外的金币奖励。</li>
+          <li>如发现虚假申请或转卖试用品等行为，将取消该账户的试用资格。</li>
+          <li>试用中心的最终解释权归本站所有，活动规则如有调整将另行公告，敬请留意首页通知。</li>
+        </ol>
+      </div>
+      <div class="page-bottom">
+        {{pager}}<span class="page-skip">{{jump}}</span>
+      </div>
+    </div>
+  </div>
+</body>
+</html>
+)HTML"_qs,
+        {{u"base"_qs, base},
+         {u"origin"_qs, context.origin},
+         {u"user"_qs, escaped(context.user)},
+         {u"list"_qs, shown},
+         {u"pager"_qs, pager},
+         {u"jump"_qs, jump}});
+}
+
+QString memberPage(const Context &context, int coins, int streakDays, int tomorrowCoins)
+{
+    const QString coinLine = context.noMarkers
+        ? u"<p class=\"coin-line\">金币数量请在手机客户端查看。</p>"_qs
+        : u"<p class=\"coin-line\">我的金币：<strong class=\"coin-total J_CoinTotal\" "
+          "title=\"可用金币总额\">%1</strong> 个，已连续领取 %2天，明天可领 %3 个金币</p>"_qs
+              .arg(coins)
+              .arg(streakDays)
+              .arg(tomorrowCoins);
+    const QString body = siteNav(context) + header(context, u"会员俱乐部"_qs)
+        + fill(uR"HTML(<div class="page">
+<div class="inner vip-home">
+<div class="vip-user">
+<img class="avatar" src="{{blank}}" alt="" width="60" height="60">
+<p class="name">{{user}} <span class="vip-level">V2</span></p>
+</div>
+<div class="coin-box" id="J_CoinBox">
+<h3>每日领金币</h3>
+{{coinLine}}
+<p class="coin-rule">每天登录可领取金币，连续领取天数越多，每天可领的金币越多。</p>
+<a class="coin-use" href="{{origin}}/vip/coin_mall.htm">金币兑换</a>
+</div>
+<div class="privileges">
+<h3>会员特权</h3>
+<ul><li>生日特权</li><li>专享折扣</li><li>优先试用</li><li>极速退款</li></ul>
+</div>
+</div>
+</div>
+)HTML"_qs,
+               {{u"blank"_qs, BlankImage},
+                {u"user"_qs, escaped(context.user)},
+                {u"coinLine"_qs, coinLine},
+                {u"origin"_qs, context.origin}});
+    return document(head(u"会员俱乐部 - 淘宝网"_qs), u"vip"_qs, body + footer(context));
+}
+
+QString missionPage(const Context &context)
+{
+    const QString body
+        = siteNav(context) + header(context, u"任务盒子"_qs) + uR"HTML(<div class="page">
+<div class="inner mission">
+<h2>任务盒子</h2>
+<ul class="missions">
+<li><span class="title">完善收货地址</span> <span class="reward">奖励 10 金币</span> <a class="go" href="#">去完成</a></li>
+<li><span class="title">提交一篇试用报告</span> <span class="reward">奖励 50 金币</span> <a class="go" href="#">去完成</a></li>
+<li><span class="title">连续七天登录</span> <span class="reward">奖励 30 金币</span> <a class="go" href="#">去完成</a></li>
+</ul>
+</div>
+</div>
+)HTML"_qs;
+    return document(head(u"任务盒子 - 淘宝网"_qs), u"mission"_qs, body + footer(context));
+}
+
+QString publisherSite(const Context &context)
+{
+    const QString body = fill(uR"HTML(<div class="site">
+<h1>Mossbell</h1>
+<p>淘宝试用助手：一键采集试用，自动批量申请。</p>
+<p><a href="{{origin}}/publisher/tb.asp">使用说明</a></p>
+</div>
+)HTML"_qs,
+                              {{u"origin"_qs, context.origin}});
+    return document(head(u"Mossbell"_qs), u"publisher"_qs, body);
+}
+
+QString publisherNotice(const Context &context)
+{
+    Q_UNUSED(context);
+    const QString body = uR"HTML(<div class="notice">
+<h3>公告</h3>
+<p>1. 请先在左侧浏览器中登录。</p>
+<p>2. 选择右侧分类采集试用。</p>
+<p>3. 勾选后点击“批量申请”。</p>
+<p>本机演示服务，数据均为虚构。</p>
+</div>
+)HTML"_qs;
+    return document(head(u"公告"_qs), u"notice"_qs, body);
+}
+
+QString notFoundPage(const Context &context, const QString &message)
+{
+    const QString body = siteNav(context)
+        + u"<div class=\"page\"><div class=\"inner\"><p class=\"msg-error\">"_qs + escaped(message)
+        + u"</p></div></div>\n"_qs;
+    return document(head(u"页面不存在"_qs), u"error"_qs, body + footer(context));
+}
+
+} // namespace HtmlPages

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "catalog.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The pages of the demo trial centre. They are written the way a browser writes a document back
+// (lower-case tags, double-quoted attributes, explicit html/head/body), so that what a reader sees
+// after the browser has parsed and serialised them is predictable, and they carry the markup a
+// real shopping site wraps around its content: navigation, images, scripts, styles, footers.
+namespace HtmlPages {
+
+struct Context
+{
+    QString origin; // "http://127.0.0.1:PORT"
+    QString user; // empty when nobody is logged in
+    bool noMarkers = false; // write every page without the texts a reader looks for
+};
+
+struct TrialState
+{
+    bool applied = false; // the user has applied for this trial already
+    bool limitReached = false; // the user has used up today's applications
+};
+
+struct AppliedRow
+{
+    const Trial *trial = nullptr;
+    QString appliedOn; // yyyy-MM-dd
+    QString status;
+};
+
+QString loginPage(const Context &context, const QString &message, const QString &userName);
+QString personalPage(const Context &context);
+QString homePage(const Context &context, const Catalog &catalog);
+
+// The list page as the server sends it: the offers are filled in by its script.
+QString listPage(const Context &context, const Catalog &catalog, bool huge);
+// The list page as its script leaves it after showing one page of a category.
+QString renderedListPage(const Context &context, const Catalog &catalog, int categoryId, int page);
+QString listScript(const Context &context);
+QByteArray offersJson(const Context &context, const Catalog &catalog, int categoryId, int page);
+
+QString trialPage(const Context &context, const Catalog &catalog, const Trial &trial,
+                  TrialState state);
+QString itemScript();
+QString shopPage(const Context &context, const ShopItem &item);
+QString appliedPage(const Context &context, const QList<AppliedRow> &rows, int page, int pages);
+QString memberPage(const Context &context, int coins, int streakDays, int tomorrowCoins);
+QString missionPage(const Context &context);
+QString publisherSite(const Context &context);
+QString publisherNotice(const Context &context);
+QString notFoundPage(const Context &context, const QString &message);
+
+} // namespace HtmlPages
