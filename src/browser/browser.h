@@ -49,8 +49,9 @@ public:
     virtual void setInputValue(const QString &nameOrId, const QString &value) = 0;
 
 Q_SIGNALS:
-    // The top document has loaded and document() holds it (raised again whenever a page that
-    // keeps changing after its load has settled on new content).
+    // The top document has loaded and document() holds it; raised again when the page has moved
+    // to another address within its document (only the fragment changed) and settled there.
+    // Other changes that a page's script makes after its load reach document() without a signal.
     void documentComplete();
     // A download of a navigation ended, whether it finished, was stopped or failed.
     void downloadComplete();

@@ -12,6 +12,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <utility>
+
 namespace {
 
 QString scriptText(const QString &name)
@@ -52,8 +54,21 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleTime);
     connect(&m_settle, &QTimer::timeout, this, [this] {
-        if (m_document)
-            readDocument(ReadPurpose::Refresh, [](bool) {});
+        if (!m_document)
+            return;
+        const bool moved = std::exchange(m_movedWithinDocument, false);
+        readDocument(ReadPurpose::Refresh, [this, moved](bool stored) {
+            if (moved && stored)
+                Q_EMIT documentComplete();
+        });
+    });
+    // A change of address without a load: the page moved within its document (another fragment,
+    // or the history interface). Its script is given the settling time to show the new content.
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this] {
+        if (m_loading || !m_document)
+            return;
+        m_movedWithinDocument = true;
+        m_settle.start();
     });
 
     connect(m_page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::onLoadStarted);
@@ -131,6 +146,7 @@ void WebEngineBrowser::onLoadStarted()
     m_loading = true;
     m_document.reset();
     m_settle.stop();
+    m_movedWithinDocument = false;
 }
 
 void WebEngineBrowser::onLoadFinished(bool)

@@ -20,11 +20,12 @@ class QuietPage;
 //
 // The document snapshot is read from the page when a load has finished; only then are
 // downloadComplete and documentComplete raised. Afterwards a watch script in the page reports
-// changes of the document, and the snapshot is read again shortly after each (a page that builds
-// its content by script after the load, or again when only its address's fragment changes, is
-// therefore seen as it is now). Actions are scripts sent to the page in the order of the calls and
-// not awaited. A request for a new window is refused; newWindow2 is raised once the snapshot
-// carries the href of the focused element.
+// changes of the document, and the snapshot is read again shortly after each, without a signal:
+// a page that builds its content by script after the load is seen as it is now. When the address
+// changes without a load (only the fragment changed), the snapshot is read after the same short
+// settling time and documentComplete is raised again. Actions are scripts sent to the page in the
+// order of the calls and not awaited. A request for a new window is refused; newWindow2 is raised
+// once the snapshot carries the href of the focused element.
 class WebEngineBrowser : public Browser
 {
     Q_OBJECT
@@ -66,6 +67,7 @@ private:
     std::optional<DocumentSnapshot> m_document;
     bool m_loading = false;
     quint64 m_loadSerial = 0; // counts the loads begun; a read answered after a newer one is void
+    bool m_movedWithinDocument = false; // the address changed without a load since the last read
     bool m_closing = false;
     QTimer m_settle;
 };

@@ -68,6 +68,7 @@ QString PageFetcher::FetchPage(const QString &url, const QString &charset)
     QEventLoop wait;
     QTimer deadline;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer); // a coarse timer may end the wait up to 5 % early
     connect(&deadline, &QTimer::timeout, &wait, &QEventLoop::quit);
     connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
     if (!reply->isFinished()) {

@@ -1,0 +1,236 @@
+#include "browserprofile.h"
+#include "cookiebridge.h"
+#include "enginetestmain.h"
+#include "pagefetcher.h"
+#include "testhttpserver.h"
+#include "webenginebrowser.h"
+
+#include <QElapsedTimer>
+#include <QNetworkCookie>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTimer>
+#include <QWebEngineCookieStore>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+// The page fetch against a loopback server, sharing cookies with a real browser.
+class TestPageFetcher : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void returnsDecodedBody_data();
+    void returnsDecodedBody();
+    void followsRedirects();
+    void failsAtOnceWhenNothingCanBeRequested_data();
+    void failsAtOnceWhenNothingCanBeRequested();
+    void givesUpAfterTheTimeLimit();
+    void letsEventsRunWhileWaiting();
+    void sendsTheBrowsersCookies();
+    void cookiesSetByAFetchReachTheBrowsers();
+
+private:
+    bool loadInBrowser(const QString &address);
+    QString closedPortAddress() const;
+
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<BrowserProfile> m_profile;
+    std::unique_ptr<WebEngineBrowser> m_browser;
+    std::unique_ptr<CookieBridge> m_cookies;
+    std::unique_ptr<PageFetcher> m_fetcher;
+};
+
+void TestPageFetcher::initTestCase()
+{
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->isListening());
+    m_profile = std::make_unique<BrowserProfile>();
+    m_browser = std::make_unique<WebEngineBrowser>(m_profile.get());
+    m_cookies = std::make_unique<CookieBridge>(m_profile->cookieStore());
+    m_fetcher = std::make_unique<PageFetcher>(m_cookies.get());
+}
+
+void TestPageFetcher::cleanupTestCase()
+{
+    m_fetcher.reset();
+    m_cookies.reset();
+    m_browser.reset();
+    m_profile.reset();
+}
+
+void TestPageFetcher::init()
+{
+    m_fetcher->setTimeLimit(PageFetcher::defaultTimeLimit);
+}
+
+bool TestPageFetcher::loadInBrowser(const QString &address)
+{
+    QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
+    m_browser->navigate(address);
+    return completed.wait(10000);
+}
+
+QString TestPageFetcher::closedPortAddress() const
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return u"http://127.0.0.1:"_qs + QString::number(port) + u"/page.htm"_qs;
+}
+
+void TestPageFetcher::returnsDecodedBody_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("gb2312 chinese")
+        << 200 << QByteArrayLiteral("<p>\xCC\xD4\xB1\xA6\xCA\xD4\xD3\xC3</p>")
+        << u"<p>淘宝试用</p>"_qs;
+    QTest::newRow("ascii markup") << 200 << QByteArrayLiteral("<A href=\"a.htm?x=1&y=2\">a</A>\r\n")
+                                  << u"<A href=\"a.htm?x=1&y=2\">a</A>\r\n"_qs;
+    QTest::newRow("not found: its body")
+        << 404 << QByteArrayLiteral("<h1>gone</h1>") << u"<h1>gone</h1>"_qs;
+    QTest::newRow("server error: its body")
+        << 500 << QByteArrayLiteral("<h1>broken</h1>") << u"<h1>broken</h1>"_qs;
+    QTest::newRow("empty body") << 200 << QByteArray() << QString();
+}
+
+void TestPageFetcher::returnsDecodedBody()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, expected);
+
+    TestHttpServer::Reply reply;
+    reply.status = status;
+    reply.contentType = "text/html; charset=gb2312";
+    reply.body = body;
+    m_server->setReply("/body.htm", reply);
+
+    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/body.htm?case=1"_qs), u"gb2312"_qs), expected);
+}
+
+void TestPageFetcher::followsRedirects()
+{
+    TestHttpServer::Reply moved;
+    moved.status = 302;
+    moved.headers << "Location: /moved/here.htm";
+    moved.body = "moved";
+    m_server->setReply("/old.htm", moved);
+    m_server->setHtml("/moved/here.htm", "here");
+
+    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/old.htm"_qs), u"gb2312"_qs), u"here"_qs);
+}
+
+void TestPageFetcher::failsAtOnceWhenNothingCanBeRequested_data()
+{
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("no address") << u"Text4"_qs;
+    QTest::newRow("scheme only") << u"http://"_qs;
+    QTest::newRow("empty") << QString();
+    QTest::newRow("unsupported scheme") << u"ftp://127.0.0.1/page.htm"_qs;
+    QTest::newRow("connection refused") << closedPortAddress();
+    QTest::newRow("connection reset") << m_server->url(u"/reset.htm"_qs);
+}
+
+void TestPageFetcher::failsAtOnceWhenNothingCanBeRequested()
+{
+    QFETCH(QString, address);
+    m_server->setReset("/reset.htm");
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(m_fetcher->FetchPage(address, u"gb2312"_qs), QString());
+    QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
+}
+
+void TestPageFetcher::givesUpAfterTheTimeLimit()
+{
+    m_server->setNeverAnswer("/never.htm");
+    m_fetcher->setTimeLimit(300ms);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/never.htm"_qs), u"gb2312"_qs), QString());
+    QVERIFY(elapsed.elapsed() >= 300);
+    QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(m_server->requestsFor("/never.htm").size(), 1);
+}
+
+void TestPageFetcher::letsEventsRunWhileWaiting()
+{
+    // While a slow fetch waits, a timer keeps ticking and one tick runs a second fetch, which
+    // returns before the first.
+    m_server->setNeverAnswer("/slow.htm");
+    m_server->setHtml("/quick.htm", "quick");
+    m_fetcher->setTimeLimit(600ms);
+
+    QStringList finished;
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        if (++ticks == 2)
+            finished << u"inner:"_qs
+                    + m_fetcher->FetchPage(m_server->url(u"/quick.htm"_qs), u"gb2312"_qs);
+    });
+    ticker.start();
+    finished << u"outer:"_qs + m_fetcher->FetchPage(m_server->url(u"/slow.htm"_qs), u"gb2312"_qs);
+    ticker.stop();
+
+    QVERIFY(ticks >= 5);
+    QCOMPARE(finished, QStringList({u"inner:quick"_qs, u"outer:"_qs}));
+}
+
+void TestPageFetcher::sendsTheBrowsersCookies()
+{
+    // The page gets an HttpOnly session cookie from its response and sets another by script.
+    TestHttpServer::Reply login;
+    login.headers << "Set-Cookie: session=s3cr3t; HttpOnly; Path=/";
+    login.body = "<html><body><script>document.cookie = 'byscript=yes; path=/';</script>"
+                 "<p>logged in</p></body></html>";
+    m_server->setReply("/login.htm", login);
+    m_server->setHtml("/my_try_item.htm", "mine");
+    QVERIFY(loadInBrowser(m_server->url(u"/login.htm"_qs)));
+
+    const QUrl site(m_server->url(u"/"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_cookies->cookiesForUrl(site).size(), 2, 5000);
+    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/my_try_item.htm?&type=2"_qs), u"gb2312"_qs),
+             u"mine"_qs);
+
+    const QByteArray sent = m_server->requestsFor("/my_try_item.htm").last().header("Cookie");
+    QVERIFY2(sent.contains("session=s3cr3t"), sent.constData());
+    QVERIFY2(sent.contains("byscript=yes"), sent.constData());
+}
+
+void TestPageFetcher::cookiesSetByAFetchReachTheBrowsers()
+{
+    TestHttpServer::Reply setting;
+    setting.headers << "Set-Cookie: fetched=42; HttpOnly; Path=/";
+    setting.body = "ok";
+    m_server->setReply("/setcookie.htm", setting);
+    m_server->setHtml("/show.htm", "<html><body>show</body></html>");
+
+    bool reachedStore = false;
+    connect(m_profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, this,
+            [&](const QNetworkCookie &cookie) { reachedStore |= cookie.name() == "fetched"; });
+    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/setcookie.htm"_qs), u"gb2312"_qs), u"ok"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(reachedStore, 5000);
+
+    QVERIFY(loadInBrowser(m_server->url(u"/show.htm"_qs)));
+    const QByteArray sent = m_server->requestsFor("/show.htm").last().header("Cookie");
+    QVERIFY2(sent.contains("fetched=42"), sent.constData());
+}
+
+MOSSBELL_ENGINE_TEST_MAIN(TestPageFetcher)
+#include "tst_pagefetcher.moc"

@@ -1,0 +1,383 @@
+#include "browserprofile.h"
+#include "documentsnapshot.h"
+#include "enginetestmain.h"
+#include "testhttpserver.h"
+#include "webenginebrowser.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+// The WebEngine browser against pages served on loopback. Its view is never shown, as for the
+// window's hidden browsers.
+class TestWebEngineBrowser : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void snapshotHasTheOldSerialisedForm();
+    void snapshotIsStoredBeforeTheSignals();
+    void noDocumentWhileLoading();
+    void failedLoadRaisesDownloadComplete();
+    void addressesThatAreNoUrlDoNoHarm_data();
+    void addressesThatAreNoUrlDoNoHarm();
+    void snapshotFollowsScriptChangesAfterLoad();
+    void snapshotFollowsFragmentNavigation();
+    void clickPassClicksExactMatchesInDocumentOrder();
+    void clickThenStepBack();
+    void setInputValueSetsFirstInputByNameOrId();
+    void newWindowIsRefused_data();
+    void newWindowIsRefused();
+    void dialogsNeitherShowNorBlock();
+    void historyStepsWithoutHistoryDoNoHarm();
+    void nothingWrittenUnderHome();
+
+private:
+    bool load(const QString &target);
+    QString markup() const;
+    QString pageValue(const QString &expression) const;
+
+    std::unique_ptr<TestHttpServer> m_server;
+    std::unique_ptr<BrowserProfile> m_profile;
+    std::unique_ptr<WebEngineBrowser> m_browser;
+};
+
+void TestWebEngineBrowser::initTestCase()
+{
+    m_server = std::make_unique<TestHttpServer>();
+    QVERIFY(m_server->isListening());
+    m_profile = std::make_unique<BrowserProfile>();
+    m_browser = std::make_unique<WebEngineBrowser>(m_profile.get());
+}
+
+void TestWebEngineBrowser::cleanupTestCase()
+{
+    m_browser.reset();
+    m_profile.reset();
+}
+
+// Loads a page of the test server and waits until its document is there.
+bool TestWebEngineBrowser::load(const QString &target)
+{
+    QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
+    m_browser->navigate(m_server->url(target));
+    return completed.wait(10000);
+}
+
+QString TestWebEngineBrowser::markup() const
+{
+    const DocumentSnapshot *document = m_browser->document();
+    return document ? document->markup() : QString();
+}
+
+// The value of a script expression in the page, read the way a test may (the program never
+// waits for a script's answer).
+QString TestWebEngineBrowser::pageValue(const QString &expression) const
+{
+    auto *view = qobject_cast<QWebEngineView *>(m_browser->view());
+    // Shared with the callback, which may come after this function has given up waiting.
+    const auto answer = std::make_shared<std::optional<QString>>();
+    view->page()->runJavaScript(expression,
+                                [answer](const QVariant &result) { *answer = result.toString(); });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 5000))
+        return u"<no answer>"_qs;
+    return **answer;
+}
+
+void TestWebEngineBrowser::snapshotHasTheOldSerialisedForm()
+{
+    m_server->setHtml("/form.htm",
+                      "<!DOCTYPE html><html><head><title>t</title></head><body>\n"
+                      "<div class=\"item\"><h3><a href=\"/item.htm?id=12&amp;x=1\" "
+                      "target=\"_blank\">Name   of\n\t item</a></h3>"
+                      "<p><em class=\"normal\">98.00</em>&nbsp;<s>120</s> <span>5</span></p>"
+                      "</div></body></html>");
+    QVERIFY(load(u"/form.htm"_qs));
+
+    const DocumentSnapshot *document = m_browser->document();
+    QVERIFY(document);
+    const QString body = document->bodyInnerHtml().toString();
+    QVERIFY2(body.contains(u"<EM class=normal>98.00</EM>&nbsp;<S>120</S> <SPAN>5</SPAN>"_qs),
+             qPrintable(body));
+    QVERIFY2(body.contains(u"<A href=\"/item.htm?id=12&x=1\" target=_blank>Name of item</A>"_qs),
+             qPrintable(body));
+    QVERIFY2(body.contains(u"<DIV class=item><H3>"_qs), qPrintable(body));
+    QVERIFY(document->markup().startsWith(u"<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY>"_qs));
+    QCOMPARE(document->anchorCount(u"/item.htm?id=12&x=1"), 1);
+}
+
+void TestWebEngineBrowser::snapshotIsStoredBeforeTheSignals()
+{
+    m_server->setHtml("/signals.htm", "<html><body><p>signalled page</p></body></html>");
+    QStringList seen;
+    auto note = [&](const QString &signal) {
+        seen << signal + (markup().contains(u"signalled page"_qs) ? u":document"_qs : u":none"_qs);
+    };
+    const QMetaObject::Connection downloads
+        = connect(m_browser.get(), &Browser::downloadComplete, this, [&] { note(u"download"_qs); });
+    const QMetaObject::Connection documents
+        = connect(m_browser.get(), &Browser::documentComplete, this, [&] { note(u"document"_qs); });
+
+    QVERIFY(load(u"/signals.htm"_qs));
+    disconnect(downloads);
+    disconnect(documents);
+    QCOMPARE(seen, QStringList({u"download:document"_qs, u"document:document"_qs}));
+}
+
+void TestWebEngineBrowser::noDocumentWhileLoading()
+{
+    m_server->setHtml("/before.htm", "<html><body>before</body></html>");
+    m_server->setNeverAnswer("/pending.htm");
+    QVERIFY(load(u"/before.htm"_qs));
+    QVERIFY(m_browser->document());
+
+    m_browser->navigate(m_server->url(u"/pending.htm"_qs));
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsFor("/pending.htm").size() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_browser->document() == nullptr, 5000);
+
+    QVERIFY(load(u"/before.htm"_qs));
+    QVERIFY(markup().contains(u"before"_qs));
+}
+
+void TestWebEngineBrowser::failedLoadRaisesDownloadComplete()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const QString closed = u"http://127.0.0.1:"_qs + QString::number(probe.serverPort());
+    probe.close();
+
+    QSignalSpy downloads(m_browser.get(), &Browser::downloadComplete);
+    m_browser->navigate(closed + u"/item.htm?id=1"_qs);
+    QVERIFY(downloads.wait(10000));
+}
+
+void TestWebEngineBrowser::addressesThatAreNoUrlDoNoHarm_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("text box default") << u"Text4"_qs;
+    QTest::newRow("scheme only") << u"http://"_qs;
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks") << u"  "_qs;
+}
+
+void TestWebEngineBrowser::addressesThatAreNoUrlDoNoHarm()
+{
+    QFETCH(QString, address);
+    m_browser->navigate(address);
+    // The browser still works afterwards.
+    m_server->setHtml("/after.htm", "<html><body>after</body></html>");
+    QVERIFY(load(u"/after.htm"_qs));
+    QVERIFY(markup().contains(u"after"_qs));
+}
+
+void TestWebEngineBrowser::snapshotFollowsScriptChangesAfterLoad()
+{
+    m_server->setHtml(
+        "/late.htm",
+        "<html><body><p>first</p><script>"
+        "setTimeout(function () { document.body.innerHTML = '<p>rewritten</p>'; }, 200);"
+        "</script></body></html>");
+    QVERIFY(load(u"/late.htm"_qs));
+    QVERIFY(markup().contains(u"first"_qs));
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<P>rewritten</P>"_qs), 5000);
+    QVERIFY(!markup().contains(u"first"_qs));
+}
+
+void TestWebEngineBrowser::snapshotFollowsFragmentNavigation()
+{
+    // Like the trial centre's list: the offers are built by script from the part of the address
+    // after "#!", and again whenever only that part changes.
+    m_server->setHtml(
+        "/list.htm",
+        "<html><body><div id=\"offers\"></div><script>"
+        "function render() {"
+        "  var page = /page=(\\d+)/.exec(location.hash);"
+        "  document.getElementById('offers').innerHTML ="
+        "    '<em class=\"normal\">offers of page ' + (page ? page[1] : '?') + '</em>';"
+        "}"
+        "render(); window.addEventListener('hashchange', render);"
+        "</script></body></html>");
+    const QString list = m_server->url(u"/list.htm?&catid=40#!/search/?o_cat_id=58&page="_qs);
+
+    QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
+    m_browser->navigate(list + u"1&tab=0"_qs);
+    QVERIFY(completed.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"offers of page 1<"_qs), 5000);
+    QCOMPARE(m_browser->locationUrl(), list + u"1&tab=0"_qs);
+
+    // Moving to the next page changes only the fragment: no load, but the snapshot follows and
+    // documentComplete comes again, with the new content already in the snapshot.
+    QStringList atSignal;
+    const QMetaObject::Connection noting
+        = connect(m_browser.get(), &Browser::documentComplete, this, [&] { atSignal << markup(); });
+    m_browser->navigate(list + u"2&tab=0"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(atSignal.size(), 1, 5000);
+    disconnect(noting);
+    QVERIFY(atSignal.first().contains(u"offers of page 2<"_qs));
+    QVERIFY(!markup().contains(u"offers of page 1<"_qs));
+    QCOMPARE(m_browser->locationUrl(), list + u"2&tab=0"_qs);
+    QCOMPARE(m_server->requestsFor("/list.htm").size(), 1);
+}
+
+void TestWebEngineBrowser::clickPassClicksExactMatchesInDocumentOrder()
+{
+    // Each handler notes its anchor. Anchor 1 removes anchor 2, so the pass, which looks every
+    // position up afresh, finds anchor 3 where anchor 2 was and nothing after it.
+    m_server->setHtml("/click.htm",
+                      "<html><body><div id=\"log\"></div>"
+                      "<a id=\"a1\" href=\"javascript:void(0)\" onclick=\"note(1);"
+                      " document.getElementById('a2').remove()\">1</a>"
+                      "<a id=\"a2\" href=\"javascript:void(0)\" onclick=\"note(2)\">2</a>"
+                      "<a id=\"a3\" href=\"javascript:void(0)\" onclick=\"note(3)\">3</a>"
+                      "<a id=\"a4\" href=\"javascript:void(0);\" onclick=\"note(4)\">4</a>"
+                      "<a id=\"a5\" href=\"JAVASCRIPT:void(0)\" onclick=\"note(5)\">5</a>"
+                      "<span onclick=\"note(6)\" href=\"javascript:void(0)\">6</span>"
+                      "<script>function note(n) {"
+                      " document.getElementById('log').textContent += '[' + n + ']'; }</script>"
+                      "</body></html>");
+    QVERIFY(load(u"/click.htm"_qs));
+
+    m_browser->clickAnchors(u"javascript:void(0)"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<DIV id=log>[1][3]</DIV>"_qs), 5000);
+
+    m_browser->clickAnchors(u"javascript:void(0);"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<DIV id=log>[1][3][4]</DIV>"_qs), 5000);
+    QCOMPARE(pageValue(u"document.getElementById('log').textContent"_qs), u"[1][3][4]"_qs);
+}
+
+void TestWebEngineBrowser::clickThenStepBack()
+{
+    // A click on a script link immediately followed by a step back, as on a trial's page outside
+    // a batch: the handler runs, and the step back is not lost to the link's own address.
+    m_server->setHtml("/trials.htm", "<html><body>trials</body></html>");
+    m_server->setHtml("/applied.htm", "");
+    m_server->setHtml("/trial.htm",
+                      "<html><body><a href=\"javascript:void(0);\" "
+                      "onclick=\"new Image().src = '/applied.htm'\">apply</a></body></html>");
+    QVERIFY(load(u"/trials.htm"_qs));
+    QVERIFY(load(u"/trial.htm"_qs));
+
+    QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
+    m_browser->clickAnchors(u"javascript:void(0);"_qs);
+    m_browser->goBack();
+    QVERIFY(completed.wait(10000));
+    QCOMPARE(m_browser->locationUrl(), m_server->url(u"/trials.htm"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsFor("/applied.htm").size(), 1, 5000);
+}
+
+void TestWebEngineBrowser::setInputValueSetsFirstInputByNameOrId()
+{
+    m_server->setHtml("/answer.htm",
+                      "<html><body><textarea name=\"J_AnswerInput\"></textarea>"
+                      "<input name=\"other\"><input name=\"J_AnswerInput\">"
+                      "<input id=\"J_AnswerInput\"></body></html>");
+    QVERIFY(load(u"/answer.htm"_qs));
+
+    m_browser->setInputValue(u"J_AnswerInput"_qs, u"试用报告"_qs);
+    const QString values = u"Array.from(document.querySelectorAll('input, textarea'))"
+                           ".map(function (e) { return e.value; }).join('|')"_qs;
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(values), u"||试用报告|"_qs, 5000);
+
+    m_browser->setInputValue(u"no-such-input"_qs, u"x"_qs);
+    m_browser->setInputValue(u"other"_qs, u"a \"quoted\" \\ value'"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(values), u"|a \"quoted\" \\ value'|试用报告|"_qs, 5000);
+}
+
+void TestWebEngineBrowser::newWindowIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QByteArray>("requestedPath");
+    QTest::addColumn<QString>("activeHref");
+
+    QTest::newRow("focused link with a target of its own")
+        << QByteArray("<a id=\"blank\" href=\"/target.htm\" target=\"_blank\">new window</a>"
+                      "<script>document.getElementById('blank').focus();</script>")
+        << u"/target.htm"_qs << QByteArray("/target.htm") << u"/target.htm"_qs;
+    QTest::newRow("window opened by a script")
+        << QByteArray(
+               "<a href=\"javascript:void(0)\" onclick=\"window.open('/popup.htm')\">pop</a>")
+        << u"javascript:void(0)"_qs << QByteArray("/popup.htm") << QString();
+}
+
+void TestWebEngineBrowser::newWindowIsRefused()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, href);
+    QFETCH(QByteArray, requestedPath);
+    QFETCH(QString, activeHref);
+
+    m_server->setHtml("/opener.htm", "<html><body>" + page + "</body></html>");
+    m_server->setHtml(requestedPath, "<html><body>new window</body></html>");
+    m_server->setHtml("/other.htm", "<html><body>other</body></html>");
+    QVERIFY(load(u"/opener.htm"_qs));
+    const QWidgetList widgetsBefore = QApplication::allWidgets();
+
+    QSignalSpy newWindows(m_browser.get(), &Browser::newWindow2);
+    m_browser->clickAnchors(href);
+    QVERIFY(newWindows.wait(5000));
+    QVERIFY(m_browser->document());
+    const QString expectedHref = activeHref.isEmpty() ? QString() : m_server->url(activeHref);
+    QCOMPARE(m_browser->document()->activeElementHref(), expectedHref);
+    QCOMPARE(m_browser->locationUrl(), m_server->url(u"/opener.htm"_qs));
+
+    // A further load gives a refused window's request every chance to show up; none does.
+    QVERIFY(load(u"/other.htm"_qs));
+    QCOMPARE(newWindows.size(), 1);
+    QVERIFY(m_server->requestsFor(requestedPath).isEmpty());
+    QCOMPARE(QApplication::allWidgets().size(), widgetsBefore.size());
+}
+
+void TestWebEngineBrowser::dialogsNeitherShowNorBlock()
+{
+    m_server->setHtml("/dialogs.htm",
+                      "<html><body><p id=\"out\"></p><script>"
+                      "alert('alert');"
+                      "var yes = confirm('confirm');"
+                      "var answer = prompt('prompt', 'default');"
+                      "document.getElementById('out').textContent ="
+                      "  'after dialogs ' + yes + ' ' + answer;"
+                      "</script></body></html>");
+    m_server->setHtml("/plain.htm", "<html><body>plain</body></html>");
+    QVERIFY(load(u"/plain.htm"_qs));
+    const QWidgetList widgetsBefore = QApplication::allWidgets();
+    QVERIFY(load(u"/dialogs.htm"_qs));
+    QVERIFY2(markup().contains(u"<P id=out>after dialogs true null</P>"_qs), qPrintable(markup()));
+    QCOMPARE(QApplication::allWidgets().size(), widgetsBefore.size());
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY(!widget->isVisible());
+}
+
+void TestWebEngineBrowser::historyStepsWithoutHistoryDoNoHarm()
+{
+    WebEngineBrowser fresh(m_profile.get());
+    fresh.goBack();
+    fresh.goForward();
+    fresh.refresh();
+    fresh.clickAnchors(u"javascript:void(0)"_qs);
+    fresh.setInputValue(u"J_AnswerInput"_qs, u"x"_qs);
+    QCOMPARE(fresh.document(), nullptr);
+
+    QSignalSpy completed(&fresh, &Browser::documentComplete);
+    m_server->setHtml("/fresh.htm", "<html><body>fresh</body></html>");
+    fresh.navigate(m_server->url(u"/fresh.htm"_qs));
+    QVERIFY(completed.wait(10000));
+    QVERIFY(fresh.document()->markup().contains(u"fresh"_qs));
+}
+
+void TestWebEngineBrowser::nothingWrittenUnderHome()
+{
+    // Runs last: every page above has been loaded and cookies have been set by now.
+    const QStringList files = filesBelow(QDir::homePath());
+    QVERIFY2(files.isEmpty(), qPrintable(files.join(u", "_qs)));
+}
+
+MOSSBELL_ENGINE_TEST_MAIN(TestWebEngineBrowser)
+#include "tst_webenginebrowser.moc"
