@@ -28,10 +28,11 @@ namespace {
 
 constexpr int TwipsPerPixel = 15;
 
-// The classic window frame the layout offsets were made for: 4 pixels of border on each side and
-// a caption bar, 8 × 32 pixels in all. The layout works from the client size plus this frame, so it
-// looks the same under every window manager (and without one).
-constexpr int FrameWidthTwips = 120;
+// The classic window frame the layout offsets were made for: 6 pixels of border on each side and
+// a caption bar, 12 × 32 pixels in all, so that the panels span the whole client width and leave
+// the status line its strip at the bottom. The layout works from the client size plus this frame,
+// so it looks the same under every window manager (and without one).
+constexpr int FrameWidthTwips = 180;
 constexpr int FrameHeightTwips = 480;
 
 int toPixels(int twips)

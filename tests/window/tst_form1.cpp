@@ -1,0 +1,619 @@
+#include "fakebrowser.h"
+#include "form1.h"
+#include "triallistview.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+Settings testSettings()
+{
+    Settings settings;
+    settings.TrialHost = u"try.test"_qs;
+    settings.LoginHost = u"login.test"_qs;
+    settings.PersonalHost = u"i.test"_qs;
+    settings.MemberHost = u"vip.test"_qs;
+    settings.ItemHost = u"item.test"_qs;
+    settings.MissionHost = u"mission.test"_qs;
+    settings.PublisherSite = u"http://pub.test"_qs;
+    settings.CreditsAuthor = u"作者"_qs;
+    settings.CreditsContact = u"1"_qs;
+    return settings;
+}
+
+Timing fastTiming()
+{
+    return {.appliedScanMs = 20, .categoryPageMs = 30, .batchStepMs = 60, .batchPauseMs = 10};
+}
+
+struct Offer
+{
+    QString id;
+    QString applicants = u"12"_qs;
+    bool ended = false;
+};
+
+// A list page as the service renders it: the price label the page test looks for, the region
+// heading, then offer blocks long enough that one offer's ended badge never lies within reach of
+// the previous offer's id, and the heading that closes the region.
+QString listPage(const QList<Offer> &offers)
+{
+    QString html = u"<html><head><title>list</title></head><body><div>原价：<i>￥</i></div>"
+                   "<h2>付邮试用</h2><p>"_qs
+        + QString(950, u'x') + u"</p>"_qs;
+    for (const Offer &offer : offers) {
+        html += u"<div class=\"offer\"><a href=\"http://try.test/item.htm?id=%1\" "
+                "target=\"_blank\">试品%1</a><p>原价<s>99.00</s></p><p><em>5</em>份</p>"
+                "<p><em class=\"normal\">%2</em> 人申请</p><span>%3</span><p>%4</p></div>"_qs.arg(
+                    offer.id, offer.applicants, offer.ended ? u"已结束"_qs : u"免费"_qs,
+                    QString(520, u'y'));
+    }
+    return html + u"<h2>主题试用</h2></body></html>"_qs;
+}
+
+// A trial's item page: its value text, the report sentence or a question with the shop link.
+QString trialPage(const QString &question, const QString &shopId)
+{
+    const QString snippet = question.isEmpty() ? u"<em>试用品申请成功后需提交</em>"_qs
+                                               : QString(129, u'z') + u"<em>"_qs + question
+            + u"</em>请到<a href=\"http://item.test/item.htm?id="_qs + shopId
+            + u"&amp;from=try\">宝贝页</a>"_qs;
+    return u"<html><body><p>价值 :"_qs + snippet
+        + u"</p><input name=\"J_AnswerInput\" id=\"J_AnswerInput\">"
+          "<a href=\"javascript:void(0)\">申请</a><a href=\"javascript:void(0);\">提交</a>"
+          "</body></html>"_qs;
+}
+
+class Harness
+{
+public:
+    explicit Harness(const Timing &timing = fastTiming())
+    {
+        form = std::make_unique<Form1>(
+            testSettings(),
+            [this](QObject *owner) {
+                auto *browser = new FakeBrowser(owner);
+                browsers.append(browser);
+                return browser;
+            },
+            [this](const QString &url, const QString &charset) {
+                fetches.append(url + u' ' + charset);
+                return pages.value(url);
+            },
+            timing);
+    }
+
+    FakeBrowser *browser(int number) const { return browsers[number - 1]; }
+
+    template<typename T = QWidget> T *control(const QString &name) const
+    {
+        T *found = form->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+
+    QTimer *timer(int number) const { return control<QTimer>(u"Timer%1"_qs.arg(number)); }
+    TrialListView *list() const { return control<TrialListView>(u"ListView1"_qs); }
+    QString status() const { return control<QLabel>(u"Label1"_qs)->text(); }
+    void click(const QString &name) const { control<QPushButton>(name)->click(); }
+
+    void clickLabel(const QString &name) const
+    {
+        QLabel *label = control<QLabel>(name);
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+    }
+
+    // True when the panel is in front of the other one.
+    bool inFront(const QString &panel) const
+    {
+        const QObjectList &children = form->children();
+        const auto index = [&](const QString &name) { return children.indexOf(control(name)); };
+        const QString other = panel == u"Frame1" ? u"Frame2"_qs : u"Frame1"_qs;
+        return index(panel) > index(other);
+    }
+
+    // Collects one list page of the given offers through the category button and the page timer.
+    void collect(const QList<Offer> &offers, const QString &categoryButton = u"Command8"_qs)
+    {
+        browser(3)->setDocument(listPage(offers));
+        click(categoryButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!timer(2)->isActive(), 5000);
+    }
+
+    QList<FakeBrowser *> browsers;
+    QStringList fetches;
+    QHash<QString, QString> pages;
+    std::unique_ptr<Form1> form;
+};
+
+QStringList columnTexts(const QTreeWidget *list, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        texts.append(list->topLevelItem(row)->text(column));
+    return texts;
+}
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startUp();
+    void productionPeriods();
+    void controlsBeneathThePanelsAreCovered();
+    void panelSwitching();
+    void browsingButtons_data();
+    void browsingButtons();
+    void addressBoxIsLoadedExactlyAsTyped_data();
+    void addressBoxIsLoadedExactlyAsTyped();
+    void newWindowLoadsTheFocusedLink();
+    void fetchButtonWithInitialText();
+    void resizeLaysOutPanels();
+
+    void categoryClickStartsCollection();
+    void ticksRequestPagesInTurn();
+    void collectionEndsAtEndedOffer();
+    void secondCategoryClickRestarts();
+    void appliedScanSkipsAppliedTrials();
+    void doubleClickOpensTheRowsTrial();
+
+    void batchAppliesTickedRowsInOrder();
+    void batchWithoutTicks();
+    void secondBatchPressRestarts();
+    void dailyLimitDuringWaitEndsBatch();
+    void applyClickOutsideBatchOnly();
+    void questionAnswerChain();
+    void reportTrialGetsFixedAnswer();
+    void coinPage();
+};
+
+void TestForm1::startUp()
+{
+    Harness h;
+    QCOMPARE(h.browser(1)->actions(),
+             QStringList({u"silent true"_qs, u"navigate http://login.test"_qs}));
+    QCOMPARE(h.browser(2)->actions(), QStringList({u"silent true"_qs, u"navigate about:blank"_qs}));
+    QCOMPARE(h.browser(3)->actions(), QStringList({u"silent true"_qs, u"navigate about:blank"_qs}));
+    QCOMPARE(h.browser(4)->actions(),
+             QStringList({u"silent true"_qs, u"navigate http://pub.test/tb.asp"_qs}));
+    QCOMPARE(h.status(), testSettings().CreditsLine());
+    QCOMPARE(h.form->windowTitle(), u"Mossbell V1.2"_qs);
+    QVERIFY(h.inFront(u"Frame1"_qs));
+    for (int timer = 1; timer <= 3; ++timer)
+        QVERIFY(!h.timer(timer)->isActive());
+    QCOMPARE(h.list()->columnCount(), 6);
+    QCOMPARE(h.list()->topLevelItemCount(), 0);
+    QCOMPARE(h.control<QLineEdit>(u"Text1"_qs)->text(), u"http://"_qs);
+    QCOMPARE(h.control<QLineEdit>(u"Text4"_qs)->text(), u"Text4"_qs);
+}
+
+void TestForm1::productionPeriods()
+{
+    Harness h(Timing {});
+    QCOMPARE(h.timer(1)->interval(), 1000);
+    QCOMPARE(h.timer(2)->interval(), 3000);
+    QCOMPARE(h.timer(3)->interval(), 4000);
+}
+
+void TestForm1::controlsBeneathThePanelsAreCovered()
+{
+    Harness h;
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
+    const QRect panel = h.control(u"Frame1"_qs)->geometry();
+    QCOMPARE(h.control(u"Frame2"_qs)->geometry(), panel);
+    for (const QString &name : {u"Text2"_qs, u"Text3"_qs, u"Text4"_qs, u"RichTextBox1"_qs,
+                                u"WebBrowser2"_qs, u"Command18"_qs}) {
+        const QRect visiblePart = h.control(name)->geometry() & h.form->rect();
+        QVERIFY2(panel.contains(visiblePart), qPrintable(name));
+    }
+    // The list browser lies under the list and the notice browser.
+    const QRect listBrowser = h.control(u"WebBrowser3"_qs)->geometry();
+    QVERIFY(
+        (h.list()->geometry() | h.control(u"WebBrowser4"_qs)->geometry()).contains(listBrowser));
+    // The status line stays visible below the panels.
+    QVERIFY(h.control(u"Label1"_qs)->geometry().top() >= panel.bottom());
+}
+
+void TestForm1::panelSwitching()
+{
+    Harness h;
+    h.form->show();
+    h.clickLabel(u"Label2"_qs);
+    QVERIFY(h.inFront(u"Frame2"_qs));
+    h.clickLabel(u"Label3"_qs);
+    QVERIFY(h.inFront(u"Frame1"_qs));
+}
+
+void TestForm1::browsingButtons_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("back") << u"Command1"_qs << u"goBack"_qs;
+    QTest::newRow("forward") << u"Command2"_qs << u"goForward"_qs;
+    QTest::newRow("reload") << u"Command3"_qs << u"refresh"_qs;
+    QTest::newRow("trial centre, no trailing slash")
+        << u"Command4"_qs << u"navigate http://try.test"_qs;
+    QTest::newRow("applied trials")
+        << u"Command5"_qs << u"navigate http://try.test/item/my_try_item.htm?type=2"_qs;
+    QTest::newRow("mission list") << u"Command6"_qs
+                                  << u"navigate http://mission.test/umissionList.htm"_qs;
+    QTest::newRow("member coins") << u"Command20"_qs << u"navigate http://vip.test/vip_home.htm"_qs;
+    QTest::newRow("status line") << u"Label1"_qs << u"navigate http://pub.test"_qs;
+}
+
+void TestForm1::browsingButtons()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, action);
+    Harness h;
+    h.form->show();
+    h.clickLabel(u"Label2"_qs); // none of these changes the panels
+    h.browser(1)->clearActions();
+    if (control.startsWith(u"Label"))
+        h.clickLabel(control);
+    else
+        h.click(control);
+    QCOMPARE(h.browser(1)->actions(), QStringList {action});
+    QVERIFY(h.inFront(u"Frame2"_qs));
+}
+
+void TestForm1::addressBoxIsLoadedExactlyAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("initial text") << u"http://"_qs;
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks kept") << u" http://try.test/x "_qs;
+}
+
+void TestForm1::addressBoxIsLoadedExactlyAsTyped()
+{
+    QFETCH(QString, typed);
+    Harness h;
+    h.control<QLineEdit>(u"Text1"_qs)->setText(typed);
+    h.browser(1)->clearActions();
+    h.click(u"Command7"_qs);
+    QCOMPARE(h.browser(1)->actions(), QStringList {u"navigate "_qs + typed});
+}
+
+void TestForm1::newWindowLoadsTheFocusedLink()
+{
+    Harness h;
+    h.browser(1)->clearActions();
+    h.browser(1)->requestNewWindow(u"http://try.test/item.htm?id=12345"_qs);
+    QCOMPARE(h.browser(1)->actions(),
+             QStringList {u"navigate http://try.test/item.htm?id=12345"_qs});
+
+    h.browser(1)->clearActions();
+    h.browser(1)->requestNewWindow(QString());
+    QVERIFY(h.browser(1)->actions().isEmpty());
+}
+
+void TestForm1::fetchButtonWithInitialText()
+{
+    Harness h;
+    auto *view = h.control<QPlainTextEdit>(u"RichTextBox1"_qs);
+    view->setPlainText(u"old"_qs);
+    h.click(u"Command18"_qs);
+    QCOMPARE(h.fetches, QStringList {u"Text4 gb2312"_qs});
+    QCOMPARE(view->toPlainText(), QString());
+
+    h.pages.insert(u"http://try.test/x"_qs, u"页面"_qs);
+    h.control<QLineEdit>(u"Text4"_qs)->setText(u"http://try.test/x"_qs);
+    h.click(u"Command18"_qs);
+    QCOMPARE(view->toPlainText(), u"页面"_qs);
+}
+
+void TestForm1::resizeLaysOutPanels()
+{
+    Harness h;
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
+    // A client of 828 × 608 pixels is an outer size of 12600 × 9600 twips with the classic frame.
+    h.form->resize(828, 608);
+    QTRY_COMPARE(h.control(u"Frame1"_qs)->geometry(), QRect(0, 0, 828, 584));
+    QCOMPARE(h.control(u"Frame2"_qs)->geometry(), QRect(0, 0, 828, 584));
+    QCOMPARE(h.list()->geometry(), QRect(128, 16, 614, 567));
+    QCOMPARE(h.control(u"WebBrowser1"_qs)->geometry().size(), QSize(828, 533));
+    QCOMPARE(h.control(u"Command19"_qs)->x(), 749);
+    QCOMPARE(h.control(u"Label1"_qs)->y(), 588);
+    QCOMPARE(h.control(u"Label2"_qs)->x(), 802);
+
+    // Too small for the panels' heights: they keep their sizes, the buttons still move.
+    h.form->resize(200, 20);
+    QTRY_COMPARE(h.control(u"Command8"_qs)->x(), 121); // (200 × 15 + 180 − 1368) / 15
+    QCOMPARE(h.control(u"Frame1"_qs)->height(), 584);
+}
+
+void TestForm1::categoryClickStartsCollection()
+{
+    Harness h;
+    h.click(u"Command10"_qs);
+    QCOMPARE(h.status(), u"正在采集[淘宝试用][美食保健]栏目信息中,请稍等......."_qs);
+    QCOMPARE(h.form->state().CategoryPage, 0);
+    QCOMPARE(h.form->state().CategoryUrl,
+             u"http://try.test/list.htm?&catid=40#!/search/?o_cat_id=58&page="_qs);
+    QVERIFY(h.timer(2)->isActive());
+    QCOMPARE(h.list()->topLevelItemCount(), 0);
+}
+
+void TestForm1::ticksRequestPagesInTurn()
+{
+    Harness h;
+    h.browser(3)->clearActions();
+    h.click(u"Command10"_qs);
+    QTRY_VERIFY(h.browser(3)->actions().size() >= 2);
+    h.timer(2)->stop();
+    QCOMPARE(
+        h.browser(3)->actions().mid(0, 2),
+        QStringList(
+            {u"navigate http://try.test/list.htm?&catid=40#!/search/?o_cat_id=58&page=1&tab=0"_qs,
+             u"navigate http://try.test/list.htm?&catid=40#!/search/?o_cat_id=58&page=2&tab=0"_qs}));
+}
+
+void TestForm1::collectionEndsAtEndedOffer()
+{
+    Harness h;
+    h.collect({{u"10001"_qs}, {u"10002"_qs, u"0"_qs}, {u"10003"_qs}, {u"10004"_qs, u"3"_qs, true}});
+    QCOMPARE(h.status(), testSettings().CreditsLine());
+    QCOMPARE(columnTexts(h.list(), 0), QStringList({u"1"_qs, u"2"_qs}));
+    QCOMPARE(columnTexts(h.list(), 1), QStringList({u"10001"_qs, u"10003"_qs}));
+    QCOMPARE(columnTexts(h.list(), 3), QStringList({u"99"_qs, u"99"_qs}));
+    QCOMPARE(h.form->state().TrialCount, 2);
+    QCOMPARE(h.form->state().TrialIds.mid(1, 2), QStringList({u"10001"_qs, u"10003"_qs}));
+    QVERIFY(h.control<QPlainTextEdit>(u"RichTextBox2"_qs)
+                ->toPlainText()
+                .startsWith(u"编号：10001 名称：试品10001 价格：99.00 份数：5 申请人数：12"_qs));
+}
+
+void TestForm1::secondCategoryClickRestarts()
+{
+    Harness h;
+    h.collect({{u"10001"_qs}, {u"10002"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    QCOMPARE(h.list()->topLevelItemCount(), 2);
+    // The new category's page repeats a trial already listed in this run: it is not listed again.
+    h.collect({{u"10002"_qs}, {u"20001"_qs}, {u"20009"_qs, u"1"_qs, true}}, u"Command11"_qs);
+    QCOMPARE(columnTexts(h.list(), 1), QStringList {u"20001"_qs});
+    QCOMPARE(columnTexts(h.list(), 0), QStringList {u"1"_qs});
+    QVERIFY(h.form->state().CategoryUrl.contains(u"o_cat_id=40&page="));
+}
+
+void TestForm1::appliedScanSkipsAppliedTrials()
+{
+    Harness h;
+    const QString page1 = u"<a href=\"http://TRY.test/item.htm?id=11111\">a</a>"_qs
+        + QString(950, u' ')
+        + u"<a href=\"http://try.test/item/item_detail.htm?item_id=22222\">"
+          "b</a> 到第 1 页 下一页"_qs;
+    const QString page2 = u"<a href=\"http://try.test/item.htm?id=33333\">c</a> 到第 2 页"_qs;
+    h.pages.insert(u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=1"_qs, page1);
+    h.pages.insert(u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=2"_qs, page2);
+
+    h.browser(1)->load(u"http://i.test/home.htm"_qs,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_qs);
+    QCOMPARE(h.form->windowTitle(), u"Mossbell V1.2 [已登录]"_qs);
+    QVERIFY(h.timer(1)->isActive());
+    QTRY_VERIFY(!h.timer(1)->isActive());
+    QCOMPARE(
+        h.fetches,
+        QStringList({u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=1 gb2312"_qs,
+                     u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=2 gb2312"_qs}));
+    // Each page is read for the detail-link form first, then for the item-link form.
+    QCOMPARE(h.form->state().AppliedIds, u" 22222  11111  33333 "_qs);
+    QCOMPARE(h.control<QPlainTextEdit>(u"RichTextBox2"_qs)->toPlainText(),
+             h.form->state().AppliedIds);
+    QCOMPARE(h.status(), testSettings().CreditsLine() + u" [扫描到申请试用: 3个]"_qs);
+
+    // The login page seen again does not start a second scan.
+    h.browser(1)->load(u"http://i.test/home.htm"_qs,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_qs);
+    QVERIFY(!h.timer(1)->isActive());
+
+    h.collect({{u"11111"_qs}, {u"1111"_qs}, {u"111111"_qs}, {u"44444"_qs, u"1"_qs, true}});
+    QCOMPARE(columnTexts(h.list(), 1), QStringList {u"111111"_qs});
+}
+
+void TestForm1::doubleClickOpensTheRowsTrial()
+{
+    Harness h;
+    h.form->show();
+    h.collect({{u"10005"_qs, u"5"_qs},
+               {u"10012"_qs, u"12"_qs},
+               {u"10099"_qs, u"99"_qs},
+               {u"10100"_qs, u"1"_qs, true}});
+    h.clickLabel(u"Label2"_qs);
+    // Sort by applicants, descending: the rows move, each keeps its number.
+    h.list()->sortByColumnClick(5);
+    QCOMPARE(columnTexts(h.list(), 1), QStringList({u"10099"_qs, u"10012"_qs, u"10005"_qs}));
+    QCOMPARE(columnTexts(h.list(), 0), QStringList({u"3"_qs, u"2"_qs, u"1"_qs}));
+
+    QTreeWidgetItem *row = h.list()->topLevelItem(1);
+    h.list()->setCurrentItem(row);
+    h.browser(1)->clearActions();
+    const QRect rect = h.list()->visualItemRect(row);
+    QTest::mouseClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(h.browser(1)->actions(),
+             QStringList {u"navigate http://try.test/item.htm?id=10012"_qs});
+    QVERIFY(h.inFront(u"Frame1"_qs));
+}
+
+void TestForm1::batchAppliesTickedRowsInOrder()
+{
+    Harness h;
+    h.collect(
+        {{u"10001"_qs}, {u"10002"_qs}, {u"10003"_qs}, {u"10004"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    for (int row : {0, 2, 3})
+        h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    h.form->findChild<QGroupBox *>(u"Frame2"_qs)->raise();
+    h.browser(1)->clearActions();
+    h.click(u"Command19"_qs);
+    QVERIFY(h.inFront(u"Frame1"_qs));
+    QCOMPARE(h.form->state().BatchIds, QStringList({u"10001"_qs, u"10003"_qs, u"10004"_qs}));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    const QString passA = u"click javascript:void(0)"_qs;
+    const QString passB = u"click javascript:void(0);"_qs;
+    QCOMPARE(h.browser(1)->actions(),
+             QStringList({passA, passB, u"navigate http://try.test/item.htm?id=10001"_qs, passA,
+                          passB, u"navigate http://try.test/item.htm?id=10003"_qs, passA, passB,
+                          u"navigate http://try.test/item.htm?id=10004"_qs, passA, passB}));
+}
+
+void TestForm1::batchWithoutTicks()
+{
+    Harness h;
+    h.browser(1)->clearActions();
+    h.click(u"Command19"_qs);
+    QCOMPARE(h.form->state().BatchCount, 0);
+    QTRY_VERIFY(!h.timer(3)->isActive());
+    QCOMPARE(h.browser(1)->actions(),
+             QStringList({u"click javascript:void(0)"_qs, u"click javascript:void(0);"_qs}));
+}
+
+void TestForm1::secondBatchPressRestarts()
+{
+    Harness h;
+    h.collect({{u"10001"_qs}, {u"10002"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    for (int row : {0, 1})
+        h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    h.browser(1)->clearActions();
+    // Press again while the first tick pauses between its passes.
+    h.browser(1)->onClickAnchors = [&](const QString &href) {
+        if (href == u"javascript:void(0)" && h.form->state().BatchIndex == 1
+            && h.browser(1)->actions().size() == 1) {
+            h.click(u"Command19"_qs);
+        }
+    };
+    h.click(u"Command19"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    QStringList navigations = h.browser(1)->actions().filter(u"navigate"_qs);
+    // The tick under way still opens its trial; the next tick starts again from the first entry.
+    QCOMPARE(navigations,
+             QStringList({u"navigate http://try.test/item.htm?id=10001"_qs,
+                          u"navigate http://try.test/item.htm?id=10001"_qs,
+                          u"navigate http://try.test/item.htm?id=10002"_qs}));
+}
+
+void TestForm1::dailyLimitDuringWaitEndsBatch()
+{
+    Harness h;
+    h.collect({{u"10001"_qs}, {u"10002"_qs}, {u"10003"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    for (int row = 0; row < 3; ++row)
+        h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    h.browser(1)->clearActions();
+    h.browser(1)->onClickAnchors = [&](const QString &href) {
+        if (href == u"javascript:void(0);" && h.form->state().BatchIndex == 2) {
+            h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs,
+                               u"<html><body>今天申请的次数已经达到上限</body></html>"_qs);
+        }
+    };
+    h.click(u"Command19"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(h.form->state().BatchIndex == 2 && !h.timer(3)->isActive(), 5000);
+    // The tick under way finishes with its navigation; no later tick runs.
+    QTRY_COMPARE(h.browser(1)->actions().filter(u"navigate"_qs).size(), 2);
+    QTest::qWait(3 * fastTiming().batchStepMs);
+    QCOMPARE(h.form->state().BatchIndex, 2);
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_qs).size(), 2);
+}
+
+void TestForm1::applyClickOutsideBatchOnly()
+{
+    Harness h;
+    const QString page = u"<html><body><a href=\"javascript:void(0);\">1</a>"
+                         "<a href=\"javascript:void(0)\">2</a><A HREF=\"javascript:void(0);\">3</A>"
+                         "</body></html>"_qs;
+    h.browser(1)->clearActions();
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, page);
+    QCOMPARE(h.browser(1)->actions().filter(u"click"_qs),
+             QStringList {u"click javascript:void(0);"_qs});
+    QCOMPARE(h.browser(1)->actions().filter(u"goBack"_qs).size(), 2);
+
+    // Not a trial item page: nothing is clicked.
+    h.browser(1)->clearActions();
+    h.browser(1)->load(u"http://try.test/other.htm?id=1"_qs, page);
+    QVERIFY(h.browser(1)->actions().filter(u"click"_qs).isEmpty());
+
+    // During a batch the driver does its own clicking.
+    h.timer(3)->setInterval(60000);
+    h.timer(3)->start();
+    h.browser(1)->clearActions();
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, page);
+    QVERIFY(h.browser(1)->actions().filter(u"click"_qs).isEmpty());
+}
+
+void TestForm1::questionAnswerChain()
+{
+    Harness h;
+    h.timer(3)->setInterval(60000); // a batch is running: no automatic click
+    h.timer(3)->start();
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, trialPage(u"品牌"_qs, u"777"_qs));
+    QCOMPARE(h.form->state().QuestionKey, u"品牌"_qs);
+    QCOMPARE(h.control<QLineEdit>(u"Text2"_qs)->text(), u"http://item.test/item.htm?id=777"_qs);
+    QCOMPARE(h.browser(2)->actions().last(), u"navigate http://item.test/item.htm?id=777"_qs);
+    QCOMPARE(h.control<QLineEdit>(u"Text1"_qs)->text(), u"http://try.test/item.htm?id=10001"_qs);
+
+    const QString shop = u"<html><body><div>产品参数</div><div>宝贝详情<ul><li>品牌:&nbsp;美思</li>"
+                         "</ul></div></body></html>"_qs;
+    h.browser(2)->load(u"http://item.test/item.htm?id=777"_qs, shop);
+    QCOMPARE(h.control<QLineEdit>(u"Text3"_qs)->text(), u"美思"_qs);
+    QCOMPARE(h.browser(1)->inputValue(u"J_AnswerInput"_qs), u"美思"_qs);
+
+    // The next trial asks about the same shop item: the lookup runs again and answers it too.
+    h.browser(1)->load(u"http://try.test/item.htm?id=10002"_qs, trialPage(u"品牌"_qs, u"777"_qs));
+    h.browser(1)->clearActions();
+    QCOMPARE(h.browser(2)->actions().filter(u"navigate"_qs).size(), 3);
+    h.browser(2)->load(u"http://item.test/item.htm?id=777"_qs, shop);
+    QCOMPARE(h.browser(1)->actions(), QStringList {u"setInputValue J_AnswerInput 美思"_qs});
+}
+
+void TestForm1::reportTrialGetsFixedAnswer()
+{
+    Harness h;
+    h.timer(3)->setInterval(60000);
+    h.timer(3)->start();
+    const QString lookupBefore = h.control<QLineEdit>(u"Text2"_qs)->text();
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, trialPage({}, {}));
+    QCOMPARE(h.browser(1)->inputValue(u"J_AnswerInput"_qs), u"试用报告"_qs);
+    QCOMPARE(h.control<QLineEdit>(u"Text2"_qs)->text(), lookupBefore);
+    QVERIFY(
+        h.control<QPlainTextEdit>(u"RichTextBox1"_qs)->toPlainText().startsWith(u"价值 :<em>"_qs));
+}
+
+void TestForm1::coinPage()
+{
+    Harness h;
+    const QString coins = u"<html><body><p>"_qs + QString(60, u'-')
+        + u"<b>1 234</b>天，明天可领</p></body></html>"_qs;
+    h.browser(1)->clearActions();
+    h.browser(1)->load(u"http://vip.test/vip_home.htm"_qs, coins);
+    QCOMPARE(h.form->windowTitle(), u"Mossbell V1.2 [已登录][金币已领,总额为：1234]"_qs);
+    QCOMPARE(h.browser(1)->actions(), QStringList {u"navigate http://try.test"_qs});
+
+    h.browser(1)->clearActions();
+    h.browser(1)->load(u"http://vip.test/vip_home.htm"_qs,
+                       QString(coins).replace(u"1 234"_qs, u"1300"_qs));
+    QCOMPARE(h.form->windowTitle(), u"Mossbell V1.2 [已登录][金币已领,总额为：1300]"_qs);
+    QVERIFY(h.browser(1)->actions().isEmpty());
+
+    // The login page read after the coin page still starts the applied-trials scan.
+    h.browser(1)->load(u"http://i.test/"_qs, u"<html><body>查看我的会员特权</body></html>"_qs);
+    QVERIFY(h.timer(1)->isActive());
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
