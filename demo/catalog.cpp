@@ -77,7 +77,7 @@ const std::array<CategoryWords, 9> Words = {{
      {u"12色", u"30ml", u"防水", u"3.5g"},
      {{{u"色号", {u"01#正红", u"03#豆沙", u"05#珊瑚"}},
        {u"净含量", {u"30ml", u"3.5g", u"50ml"}},
-       {u"香调", {u"花香调", u"果香调", u"木质香调"}},
+       {u"香型", {u"花香调", u"果香调", u"木质香调"}},
        {u"SPF值", {u"SPF15", u"SPF25", u"SPF30"}},
        {u"保质期", {u"36个月", u"3年", u"30个月"}},
        {u"产地", {u"法国", u"上海", u"韩国"}}}}},
@@ -173,7 +173,7 @@ QString Catalog::makeName(int categoryIndex, bool longName)
     if (longName) {
         // Shops stuff their titles with selling words; the list shows them whole.
         const int from = pick(0, int(Extras.size()) - 1);
-        for (int k = 0; k < 5; ++k)
+        for (int k = 0; k < 7; ++k)
             name += u' ' + words(Extras.at((from + k) % Extras.size()));
     } else if (pick(0, 2) == 0) {
         name += u' ' + words(Extras.at(pick(0, int(Extras.size()) - 1)));

@@ -1,0 +1,391 @@
+// The demo service's pages read through the program's own page rules, after the same rewrite to
+// the old serialised form that the browser host applies: every marker must be where the rules
+// look for it, and the seeded data must come out as the service means it.
+
+#include "answerlookup.h"
+#include "appliedpagerules.h"
+#include "catalog.h"
+#include "demooptions.h"
+#include "documentsnapshot.h"
+#include "gbcodec.h"
+#include "htmlpages.h"
+#include "listpagerules.h"
+#include "mainpagerules.h"
+#include "settings.h"
+
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+const QString Origin = u"http://127.0.0.1:45678"_qs;
+constexpr quint32 Seed = 20120601;
+
+Settings demoSettings()
+{
+    Settings settings;
+    settings.TrialHost = u"127.0.0.1:45678/try"_qs;
+    settings.LoginHost = u"127.0.0.1:45678/login"_qs;
+    settings.PersonalHost = u"127.0.0.1:45678/i"_qs;
+    settings.MemberHost = u"127.0.0.1:45678/vip"_qs;
+    settings.ItemHost = u"127.0.0.1:45678/item"_qs;
+    settings.MissionHost = u"127.0.0.1:45678/mission"_qs;
+    return settings;
+}
+
+QString appliedText(const QStringList &ids)
+{
+    return withAppliedIds(QString(), ids);
+}
+
+struct Collection
+{
+    QList<TrialEntry> accepted;
+    int endedOnPage = 0; // the page whose reading ended the category, 0 when none did
+};
+
+// Reads every page of a category in order, as the collection does, with the seen-ids set carried
+// from page to page.
+Collection collect(const Catalog &catalog, const Category &category, bool noMarkers = false)
+{
+    Collection collection;
+    QSet<QString> seen;
+    const QString applied = appliedText(catalog.seededApplied());
+    for (int page = 1; page <= int(category.pages.size()); ++page) {
+        const QString html
+            = HtmlPages::renderedListPage({Origin, {}, noMarkers}, catalog, category.id, page);
+        const ListPageCut cut
+            = cutTrialList(DocumentSnapshot::fromHtml(html).pageText(), seen, applied);
+        for (const TrialEntry &entry : cut.accepted)
+            seen.insert(entry.id);
+        collection.accepted += cut.accepted;
+        if (cut.ended && collection.endedOnPage == 0)
+            collection.endedOnPage = page;
+    }
+    return collection;
+}
+
+// What the collection of a category should give: every running offer, once, that someone has
+// applied for, whose id is longer than four digits and that the user has not applied for.
+QList<TrialEntry> expectedEntries(const Catalog &catalog, const Category &category)
+{
+    QList<TrialEntry> expected;
+    QSet<QString> listed;
+    for (const QStringList &ids : category.pages) {
+        for (const QString &id : ids) {
+            const Trial &trial = *catalog.trial(id);
+            if (listed.contains(id) || trial.ended || trial.applicants == 0 || id.size() <= 4
+                || catalog.seededApplied().contains(id))
+                continue;
+            listed.insert(id);
+            expected.append({id, trial.name, trial.price, QString::number(trial.units),
+                             QString::number(trial.applicants)});
+        }
+    }
+    return expected;
+}
+
+MainPageActions readMainPage(const QString &html, const QString &address)
+{
+    const DocumentSnapshot snapshot = DocumentSnapshot::fromHtml(html);
+    const QString body = snapshot.bodyInnerHtml().toString();
+    MainPageInput input;
+    input.body = body;
+    input.address = address;
+    input.caption = u"Mossbell V1.2"_qs;
+    return decideMainPage(input, demoSettings());
+}
+
+} // namespace
+
+class TestDemoPages : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void catalogueIsSeeded();
+    void catalogueHoldsTheCasesTheRulesMeet();
+    void listPagesCollectEveryOffer();
+    void largeCategoryCollects();
+    void trialPagesPrepareTheAnswer();
+    void limitReachedPageStopsTheBatch();
+    void shopPagesGiveTheAnswer();
+    void coinPageShowsTheTotal_data();
+    void coinPageShowsTheTotal();
+    void personalCentreRecognisesLogin();
+    void appliedPagesYieldEveryId();
+    void everyNameIsGb2312();
+    void pagesWithoutMarkersAreNotRecognised();
+    void options_data();
+    void options();
+};
+
+void TestDemoPages::catalogueIsSeeded()
+{
+    const Catalog first(Seed);
+    const Catalog again(Seed);
+    const Catalog other(Seed + 1);
+    QList<int> ids;
+    for (const Category &category : first.categories())
+        ids.append(category.id);
+    QCOMPARE(ids, (QList<int> {1, 100, 58, 40, 21, 82, 110, 75, 122}));
+    for (qsizetype k = 0; k < first.categories().size(); ++k) {
+        QCOMPARE(first.categories().at(k).pages, again.categories().at(k).pages);
+        QVERIFY(first.categories().at(k).pages != other.categories().at(k).pages);
+    }
+    QCOMPARE(first.seededApplied(), again.seededApplied());
+}
+
+void TestDemoPages::catalogueHoldsTheCasesTheRulesMeet()
+{
+    const Catalog catalog(Seed);
+    bool zeroApplicants = false, shortId = false, price99 = false, price1299 = false,
+         longName = false, appliedListed = false, reportTrial = false, questionTrial = false;
+    for (const Category &category : catalog.categories()) {
+        QVERIFY2(category.pages.size() >= 3 && category.pages.size() <= 5,
+                 qPrintable(category.name));
+        for (qsizetype page = 0; page < category.pages.size(); ++page) {
+            const QStringList &ids = category.pages.at(page);
+            QVERIFY(ids.size() <= 56);
+            if (page + 1 < category.pages.size()) {
+                // The last offer of a page shows again at the top of the next.
+                QCOMPARE(category.pages.at(page + 1).first(), ids.last());
+                for (const QString &id : ids)
+                    QVERIFY(!catalog.trial(id)->ended);
+            } else {
+                QVERIFY(catalog.trial(ids.last())->ended);
+            }
+            for (const QString &id : ids) {
+                const Trial &trial = *catalog.trial(id);
+                zeroApplicants |= trial.applicants == 0;
+                shortId |= id.size() == 4;
+                price99 |= trial.price == u"99.00";
+                price1299 |= trial.price == u"1299.50";
+                longName |= trial.name.size() >= 40;
+                appliedListed |= catalog.seededApplied().contains(id);
+                reportTrial |= trial.kind == Trial::Kind::Report;
+                questionTrial |= trial.kind == Trial::Kind::Question;
+            }
+        }
+    }
+    QVERIFY(zeroApplicants);
+    QVERIFY(shortId);
+    QVERIFY(price99);
+    QVERIFY(price1299);
+    QVERIFY(longName);
+    QVERIFY(appliedListed);
+    QVERIFY(reportTrial);
+    QVERIFY(questionTrial);
+    QVERIFY(catalog.seededApplied().size() >= 20);
+}
+
+void TestDemoPages::listPagesCollectEveryOffer()
+{
+    const Catalog catalog(Seed);
+    for (const Category &category : catalog.categories()) {
+        const Collection collection = collect(catalog, category);
+        QCOMPARE(collection.accepted, expectedEntries(catalog, category));
+        // Only the ended offers at the end of the last page end the category.
+        QCOMPARE(collection.endedOnPage, int(category.pages.size()));
+    }
+}
+
+void TestDemoPages::largeCategoryCollects()
+{
+    // The soak test's size: 60 pages of 50 offers.
+    const Catalog catalog(Seed, {60, 50});
+    const Category &category = catalog.categories().at(2);
+    const Collection collection = collect(catalog, category);
+    QCOMPARE(collection.accepted, expectedEntries(catalog, category));
+    QVERIFY(collection.accepted.size() >= 2800);
+    QCOMPARE(collection.endedOnPage, 60);
+}
+
+void TestDemoPages::trialPagesPrepareTheAnswer()
+{
+    const Catalog catalog(Seed);
+    const Settings settings = demoSettings();
+    int questions = 0, reports = 0;
+    for (const Category &category : catalog.categories()) {
+        for (const QString &id : category.pages.first()) {
+            const Trial &trial = *catalog.trial(id);
+            const QString address = Origin + u"/try/item.htm?id="_qs + id;
+            const MainPageActions actions = readMainPage(
+                HtmlPages::trialPage({Origin, u"alice"_qs, false}, catalog, trial, {}), address);
+            QVERIFY(!actions.stopBatch);
+            if (trial.kind == Trial::Kind::Report) {
+                ++reports;
+                QCOMPARE(actions.answer, std::optional<QString>(u"试用报告"_qs));
+                QVERIFY(!actions.lookupAddress);
+            } else {
+                ++questions;
+                QCOMPARE(actions.questionKey, std::optional<QString>(trial.questionKey.toLower()));
+                QCOMPARE(actions.lookupAddress,
+                         std::optional<QString>(u"http://"_qs + settings.ItemHost
+                                                + u"/item.htm?id="_qs + trial.shopItemId));
+            }
+        }
+    }
+    QVERIFY(questions > 10 && reports > 10);
+}
+
+void TestDemoPages::limitReachedPageStopsTheBatch()
+{
+    const Catalog catalog(Seed);
+    const Trial &trial = *catalog.trial(catalog.categories().first().pages.first().first());
+    const QString page
+        = HtmlPages::trialPage({Origin, u"alice"_qs, false}, catalog, trial, {false, true});
+    QVERIFY(readMainPage(page, Origin + u"/try/item.htm?id="_qs + trial.id).stopBatch);
+}
+
+void TestDemoPages::shopPagesGiveTheAnswer()
+{
+    const Catalog catalog(Seed);
+    QSet<int> layouts;
+    int checked = 0;
+    for (const Category &category : catalog.categories()) {
+        for (const QStringList &ids : category.pages) {
+            for (const QString &id : ids) {
+                const Trial &trial = *catalog.trial(id);
+                if (trial.kind != Trial::Kind::Question)
+                    continue;
+                const ShopItem &item = *catalog.shopItem(trial.shopItemId);
+                layouts.insert(int(item.layout));
+                const DocumentSnapshot snapshot
+                    = DocumentSnapshot::fromHtml(HtmlPages::shopPage({Origin, {}, false}, item));
+                const auto answer
+                    = answerFromShopPage(snapshot.bodyInnerHtml(), trial.questionKey.toLower());
+                QVERIFY2(answer == trial.answer,
+                         qPrintable(trial.questionKey + u" -> "_qs + answer.value_or(u"-"_qs)
+                                    + u" expected "_qs + trial.answer));
+                ++checked;
+            }
+        }
+    }
+    QCOMPARE(layouts.size(), 3);
+    QVERIFY(checked > 100);
+}
+
+void TestDemoPages::coinPageShowsTheTotal_data()
+{
+    QTest::addColumn<int>("coins");
+    QTest::addColumn<int>("streak");
+    QTest::newRow("small") << 35 << 1;
+    QTest::newRow("seeded") << 1305 << 3;
+    QTest::newRow("long streak") << 1234567 << 120;
+}
+
+void TestDemoPages::coinPageShowsTheTotal()
+{
+    QFETCH(int, coins);
+    QFETCH(int, streak);
+    const MainPageActions actions
+        = readMainPage(HtmlPages::memberPage({Origin, u"alice"_qs, false}, coins, streak, 40),
+                       Origin + u"/vip/vip_home.htm"_qs);
+    QCOMPARE(actions.caption,
+             std::optional<QString>(u"Mossbell V1.2 [已登录][金币已领,总额为："_qs
+                                    + QString::number(coins) + u"]"_qs));
+    QVERIFY(actions.returnToTrialCentre);
+}
+
+void TestDemoPages::personalCentreRecognisesLogin()
+{
+    const MainPageActions actions = readMainPage(
+        HtmlPages::personalPage({Origin, u"alice"_qs, false}), Origin + u"/i/my_taobao.htm"_qs);
+    QVERIFY(actions.startScan);
+}
+
+void TestDemoPages::appliedPagesYieldEveryId()
+{
+    const Catalog catalog(Seed);
+    const QStringList &ids = catalog.seededApplied();
+    const int pages = int((ids.size() + 9) / 10);
+    QVERIFY(pages >= 2);
+    QString applied;
+    for (int page = 1; page <= pages + 1; ++page) {
+        QList<HtmlPages::AppliedRow> rows;
+        for (qsizetype k = (page - 1) * 10; k < ids.size() && k < page * 10; ++k)
+            rows.append({catalog.trial(ids.at(k)), u"2012-05-30"_qs, u"审核中"_qs});
+        const QString html
+            = HtmlPages::appliedPage({Origin, u"alice"_qs, false}, rows, page, pages);
+        QVERIFY(GbCodec::toGb2312(html));
+        const AppliedPageRead read
+            = readAppliedPage(html.toLower(), demoSettings().TrialHost, applied);
+        applied = withAppliedIds(applied, read.newIds);
+        QCOMPARE(read.lastPage, page >= pages);
+        // Every row's id is read, whichever link form the row uses.
+        QCOMPARE(read.newIds.size(), rows.size());
+    }
+    QCOMPARE(appliedIdCount(applied), ids.size());
+}
+
+void TestDemoPages::everyNameIsGb2312()
+{
+    // Any trial may be applied for during a run and then listed on a GB2312 page.
+    const Catalog catalog(Seed, {60, 50});
+    for (const Category &category : catalog.categories())
+        for (const QStringList &ids : category.pages)
+            for (const QString &id : ids)
+                QVERIFY2(GbCodec::toGb2312(catalog.trial(id)->name + catalog.trial(id)->shop),
+                         qPrintable(catalog.trial(id)->name));
+    for (const QString &id : catalog.seededApplied())
+        QVERIFY(GbCodec::toGb2312(catalog.trial(id)->name + catalog.trial(id)->shop));
+}
+
+void TestDemoPages::pagesWithoutMarkersAreNotRecognised()
+{
+    const Catalog catalog(Seed);
+    const HtmlPages::Context plain {Origin, u"alice"_qs, true};
+    const Category &category = catalog.categories().first();
+    QVERIFY(!cutTrialList(DocumentSnapshot::fromHtml(
+                              HtmlPages::renderedListPage(plain, catalog, category.id, 1))
+                              .pageText(),
+                          {}, {})
+                 .recognised);
+    const Trial &trial = *catalog.trial(category.pages.first().first());
+    const MainPageActions item = readMainPage(HtmlPages::trialPage(plain, catalog, trial, {}),
+                                              Origin + u"/try/item.htm?id="_qs + trial.id);
+    QVERIFY(!item.answer && !item.lookupAddress && !item.questionKey);
+    QVERIFY(
+        !readMainPage(HtmlPages::memberPage(plain, 100, 2, 20), Origin + u"/vip/vip_home.htm"_qs)
+             .caption);
+    QVERIFY(
+        !readMainPage(HtmlPages::personalPage(plain), Origin + u"/i/my_taobao.htm"_qs).startScan);
+}
+
+void TestDemoPages::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("none") << QStringList() << true;
+    QTest::newRow("all") << QStringList {
+        u"--port"_qs,  u"0"_qs,          u"--seed"_qs,  u"7"_qs,       u"--daily-limit"_qs,
+        u"3"_qs,       u"--password"_qs, u"pw"_qs,      u"--fault"_qs, u"slow:200"_qs,
+        u"--fault"_qs, u"status:503"_qs, u"--pages"_qs, u"60"_qs,      u"--offers-per-page"_qs,
+        u"50"_qs} << true;
+    QTest::newRow("unknown option") << QStringList {u"--colour"_qs} << false;
+    QTest::newRow("missing value") << QStringList {u"--port"_qs} << false;
+    QTest::newRow("port not a number") << QStringList {u"--port"_qs, u"http"_qs} << false;
+    QTest::newRow("port too big") << QStringList {u"--port"_qs, u"70000"_qs} << false;
+    QTest::newRow("unknown fault") << QStringList {u"--fault"_qs, u"flood"_qs} << false;
+    QTest::newRow("slow without time") << QStringList {u"--fault"_qs, u"slow"_qs} << false;
+    QTest::newRow("status not an error") << QStringList {u"--fault"_qs, u"status:200"_qs} << false;
+    QTest::newRow("reset with argument") << QStringList {u"--fault"_qs, u"reset:1"_qs} << false;
+    QTest::newRow("pages alone") << QStringList {u"--pages"_qs, u"60"_qs} << false;
+    QTest::newRow("negative limit") << QStringList {u"--daily-limit"_qs, u"-1"_qs} << false;
+}
+
+void TestDemoPages::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, valid);
+    const auto parsed = DemoOptions::parse(arguments);
+    QCOMPARE(std::holds_alternative<DemoOptions>(parsed), valid);
+    if (!valid) {
+        const QString error = std::get<QString>(parsed);
+        QVERIFY(!error.isEmpty() && !error.contains(u'\n'));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestDemoPages)
+#include "tst_demopages.moc"
