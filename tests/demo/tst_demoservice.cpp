@@ -1,0 +1,627 @@
+// The demo service as a program: started with its command line, asked over HTTP at the exact
+// addresses the program builds from the printed settings, and judged by its replies and its log.
+
+#include "appliedpagerules.h"
+#include "catalog.h"
+#include "gbcodec.h"
+#include "settings.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr quint32 Seed = 20120601; // the service's default seed
+
+QString servicePath()
+{
+    return qEnvironmentVariable("MOSSBELL_BUILD_DIR") + u"/mossbell-demo-service"_qs;
+}
+
+// One running service with its own log file.
+class Service
+{
+public:
+    explicit Service(const QStringList &arguments = {})
+    {
+        m_process.setProgram(servicePath());
+        m_process.setArguments(QStringList {u"--log"_qs, logPath()} + arguments);
+        m_process.start();
+        if (!m_process.waitForStarted(5000))
+            return;
+        while (!m_ini.endsWith("\n\n") && m_process.waitForReadyRead(10000))
+            m_ini += m_process.readAllStandardOutput();
+        QString error;
+        if (const auto settings = Settings::fromIni(QString::fromUtf8(m_ini), u"demo"_qs, &error))
+            m_settings = *settings;
+    }
+
+    ~Service()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+
+    bool ready() const { return m_ini.endsWith("\n\n") && m_settings.TrialHost.contains(u':'); }
+    const QByteArray &ini() const { return m_ini; }
+    const Settings &settings() const { return m_settings; }
+    QString address(const QString &host, const QString &rest = {}) const
+    {
+        return u"http://"_qs + host + rest;
+    }
+
+    QString logPath() const { return m_dir.filePath(u"service.jsonl"_qs); }
+
+    QList<QJsonObject> events(const QString &kind) const
+    {
+        QFile file(logPath());
+        QList<QJsonObject> found;
+        if (!file.open(QIODevice::ReadOnly))
+            return found;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QJsonObject event = QJsonDocument::fromJson(line).object();
+            if (!line.isEmpty() && event.value(u"event"_qs).toString() == kind)
+                found.append(event);
+        }
+        return found;
+    }
+
+    QProcess &process() { return m_process; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QByteArray m_ini;
+    Settings m_settings;
+};
+
+struct Reply
+{
+    int status = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray body;
+    QByteArray contentType;
+    QByteArray location;
+    QByteArray setCookie;
+    qint64 announcedLength = -1;
+    bool finished = false;
+};
+
+Reply request(QNetworkAccessManager &network, const QString &address, const QByteArray &form = {},
+              int transferTimeoutMs = 0)
+{
+    QNetworkRequest request {QUrl(address)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    if (transferTimeoutMs > 0)
+        request.setTransferTimeout(transferTimeoutMs);
+    QNetworkReply *reply;
+    if (form.isNull()) {
+        reply = network.get(request);
+    } else {
+        request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+        reply = network.post(request, form);
+    }
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    Reply result;
+    result.finished = finished.wait(60000);
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.error = reply->error();
+    if (reply->isOpen())
+        result.body = reply->readAll();
+    result.contentType = reply->rawHeader("Content-Type");
+    result.location = reply->rawHeader("Location");
+    result.setCookie = reply->rawHeader("Set-Cookie");
+    result.announcedLength = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    reply->deleteLater();
+    return result;
+}
+
+QByteArray loginForm(const QString &user, const QString &password)
+{
+    return "TPL_username=" + QUrl::toPercentEncoding(user)
+        + "&TPL_password=" + QUrl::toPercentEncoding(password);
+}
+
+QByteArray applyForm(const QString &id, const QString &answer)
+{
+    return "id=" + id.toUtf8() + "&answer=" + QUrl::toPercentEncoding(answer);
+}
+
+bool logIn(QNetworkAccessManager &network, const Service &service, const QString &user)
+{
+    const Reply reply = request(network, service.address(service.settings().LoginHost),
+                                loginForm(user, u"demo"_qs));
+    return reply.status == 302;
+}
+
+QString decodedText(const Reply &reply)
+{
+    return GbCodec::fromGb18030(reply.body).value_or(QString());
+}
+
+// Trials of the seeded catalogue that suit each case.
+struct Picks
+{
+    QStringList questions; // running question trials nobody applied for
+    QString report; // a running report trial
+    QString ended;
+    QString seededApplied;
+};
+
+Picks pick(const Catalog &catalog)
+{
+    Picks picks;
+    for (const Category &category : catalog.categories()) {
+        for (const QStringList &ids : category.pages) {
+            for (const QString &id : ids) {
+                const Trial &trial = *catalog.trial(id);
+                if (catalog.seededApplied().contains(id))
+                    continue;
+                if (trial.ended)
+                    picks.ended = id;
+                else if (trial.kind == Trial::Kind::Question)
+                    picks.questions.append(id);
+                else
+                    picks.report = id;
+            }
+        }
+    }
+    picks.seededApplied = catalog.seededApplied().first();
+    return picks;
+}
+
+} // namespace
+
+class TestDemoService : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void printsLoadableSettings();
+    void servesEveryPage_data();
+    void servesEveryPage();
+    void loginFlow();
+    void applications();
+    void dailyLimit();
+    void appliedPagesAreGb2312();
+    void coinsOncePerDay();
+    void faults_data();
+    void faults();
+    void badArguments_data();
+    void badArguments();
+    void busyPortIsAnError();
+    void endsOnSignalAndClosedInput();
+
+private:
+    std::unique_ptr<Service> m_service;
+    Catalog m_catalog {Seed};
+};
+
+void TestDemoService::initTestCase()
+{
+    m_service = std::make_unique<Service>();
+    QVERIFY2(m_service->ready(), m_service->ini().constData());
+}
+
+void TestDemoService::cleanupTestCase()
+{
+    m_service.reset();
+}
+
+void TestDemoService::printsLoadableSettings()
+{
+    const Settings &settings = m_service->settings();
+    const QString host = settings.TrialHost.section(u'/', 0, 0);
+    QVERIFY(host.startsWith(u"127.0.0.1:"_qs));
+    QCOMPARE(settings.TrialHost, host + u"/try"_qs);
+    QCOMPARE(settings.LoginHost, host + u"/login"_qs);
+    QCOMPARE(settings.PersonalHost, host + u"/i"_qs);
+    QCOMPARE(settings.MemberHost, host + u"/vip"_qs);
+    QCOMPARE(settings.ItemHost, host + u"/item"_qs);
+    QCOMPARE(settings.MissionHost, host + u"/mission"_qs);
+    QCOMPARE(settings.PublisherSite, u"http://"_qs + host + u"/publisher"_qs);
+    // Every setting once, then the blank line that ends the text.
+    const QList<QByteArray> lines = m_service->ini().split('\n');
+    QCOMPARE(lines.size(), 11);
+    for (const QString &key : Settings::keys())
+        QCOMPARE(m_service->ini().count((u"\n"_qs + key + u"="_qs).toUtf8())
+                     + int(m_service->ini().startsWith((key + u"="_qs).toUtf8())),
+                 1);
+}
+
+void TestDemoService::servesEveryPage_data()
+{
+    QTest::addColumn<QString>("host"); // a setting's name
+    QTest::addColumn<QString>("rest");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text");
+
+    const Category &food = *m_catalog.category(58);
+    const QString trialId = food.pages.at(1).first();
+    QString shopItemId;
+    for (const QString &id : food.pages.first())
+        if (m_catalog.trial(id)->kind == Trial::Kind::Question)
+            shopItemId = m_catalog.trial(id)->shopItemId;
+
+    QTest::newRow("login page") << u"LoginHost"_qs << QString() << 200 << u"TPL_password"_qs;
+    QTest::newRow("trial centre") << u"TrialHost"_qs << QString() << 200 << u"试用分类"_qs;
+    QTest::newRow("trial centre /") << u"TrialHost"_qs << u"/"_qs << 200 << u"试用分类"_qs;
+    QTest::newRow("list page") << u"TrialHost"_qs
+                               << u"/list.htm?&catid=40#!/search/?o_cat_id=58&page=2&tab=0"_qs
+                               << 200 << u"J_OfferList"_qs;
+    QTest::newRow("list script") << u"TrialHost"_qs << u"/js/list.js"_qs << 200 << u"hashchange"_qs;
+    QTest::newRow("offers of a page")
+        << u"TrialHost"_qs << u"/json/offers.htm?o_cat_id=58&page=2&tab=0"_qs << 200 << trialId;
+    QTest::newRow("trial item page")
+        << u"TrialHost"_qs << u"/item.htm?id="_qs + trialId << 200 << u"价值 :"_qs;
+    QTest::newRow("trial script") << u"TrialHost"_qs << u"/js/item.js"_qs << 200
+                                  << u"J_AnswerInput"_qs;
+    QTest::newRow("unknown trial")
+        << u"TrialHost"_qs << u"/item.htm?id=1"_qs << 404 << u"不存在"_qs;
+    QTest::newRow("shop item page")
+        << u"ItemHost"_qs << u"/item.htm?id="_qs + shopItemId << 200 << u"attributes-list"_qs;
+    QTest::newRow("mission list") << u"MissionHost"_qs << u"/umissionList.htm"_qs << 200
+                                  << u"任务盒子"_qs;
+    QTest::newRow("publisher site") << u"PublisherSite"_qs << QString() << 200 << u"Mossbell"_qs;
+    QTest::newRow("applied trials, logged out")
+        << u"TrialHost"_qs << u"/item/my_try_item.htm?type=2"_qs << 200 << u"TPL_password"_qs;
+    QTest::newRow("personal centre, logged out")
+        << u"PersonalHost"_qs << u"/"_qs << 302 << QString();
+    QTest::newRow("member centre, logged out")
+        << u"MemberHost"_qs << u"/vip_home.htm"_qs << 302 << QString();
+}
+
+void TestDemoService::servesEveryPage()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, rest);
+    QFETCH(int, status);
+    QFETCH(QString, text);
+    const Settings &settings = m_service->settings();
+    const QHash<QString, QString> hosts {
+        {u"LoginHost"_qs, settings.LoginHost},       {u"TrialHost"_qs, settings.TrialHost},
+        {u"PersonalHost"_qs, settings.PersonalHost}, {u"MemberHost"_qs, settings.MemberHost},
+        {u"ItemHost"_qs, settings.ItemHost},         {u"MissionHost"_qs, settings.MissionHost}};
+    const QString address = host == u"PublisherSite" ? settings.PublisherSite + rest
+                                                     : m_service->address(hosts.value(host), rest);
+
+    QNetworkAccessManager network;
+    const Reply reply = request(network, address);
+    QCOMPARE(reply.status, status);
+    QVERIFY(QString::fromUtf8(reply.body).contains(text));
+    if (status == 302)
+        QCOMPARE(QString::fromUtf8(reply.location), m_service->address(settings.LoginHost));
+
+    // The log names what was asked for (the server never sees the part after "#").
+    const QString path
+        = QUrl(address).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    bool logged = false;
+    for (const QJsonObject &event : m_service->events(u"page"_qs))
+        logged |= event.value(u"path"_qs).toString() == (path.isEmpty() ? u"/"_qs : path)
+            && event.value(u"status"_qs).toInt() == status
+            && event.value(u"bytes"_qs).toInt() == reply.body.size();
+    QVERIFY2(logged, qPrintable(path));
+}
+
+void TestDemoService::loginFlow()
+{
+    const Settings &settings = m_service->settings();
+    QNetworkAccessManager network;
+    const QString login = m_service->address(settings.LoginHost);
+
+    const Reply wrong = request(network, login, loginForm(u"erin"_qs, u"nope"_qs));
+    QCOMPARE(wrong.status, 200);
+    QVERIFY(QString::fromUtf8(wrong.body).contains(u"密码和账户名不匹配"_qs));
+    QVERIFY(wrong.setCookie.isEmpty());
+    const Reply noName = request(network, login, loginForm(QString(), u"demo"_qs));
+    QVERIFY(QString::fromUtf8(noName.body).contains(u"请输入账户名"_qs));
+
+    const Reply right = request(network, login, loginForm(u"erin"_qs, u"demo"_qs));
+    QCOMPARE(right.status, 302);
+    QVERIFY(right.setCookie.contains("HttpOnly"));
+    const QString personal = QString::fromUtf8(right.location);
+    QVERIFY(personal.contains(u"http://"_qs + settings.PersonalHost + u"/"_qs));
+
+    const Reply centre = request(network, personal);
+    QCOMPARE(centre.status, 200);
+    QVERIFY(QString::fromUtf8(centre.body).contains(u"查看我的会员特权"_qs));
+    bool loggedIn = false;
+    for (const QJsonObject &event : m_service->events(u"login"_qs))
+        loggedIn |= event.value(u"user"_qs).toString() == u"erin";
+    QVERIFY(loggedIn);
+
+    // Another client, without the session cookie, is sent to the login page.
+    QNetworkAccessManager stranger;
+    QCOMPARE(request(stranger, personal).status, 302);
+
+    // Logging out ends the session.
+    request(network, m_service->address(settings.LoginHost, u"/logout.htm"_qs));
+    QCOMPARE(request(network, personal).status, 302);
+}
+
+void TestDemoService::applications()
+{
+    const Settings &settings = m_service->settings();
+    const Picks picks = pick(m_catalog);
+    const QString apply = m_service->address(settings.TrialHost, u"/json/apply.htm"_qs);
+    QNetworkAccessManager network;
+    QVERIFY(logIn(network, *m_service, u"frank"_qs));
+
+    const Trial &first = *m_catalog.trial(picks.questions.at(0));
+    const Trial &second = *m_catalog.trial(picks.questions.at(1));
+    struct Case
+    {
+        QString trial;
+        QString answer;
+        bool right;
+        bool accepted;
+        QString reason;
+    };
+    const QList<Case> cases = {
+        {first.id, first.answer, true, true, {}},
+        {first.id, first.answer, true, false, u"applied"_qs}, // at most once
+        {second.id, u"不知道"_qs, false, true, {}},
+        {picks.report, u"试用报告"_qs, true, true, {}},
+        {picks.seededApplied, u"试用报告"_qs,
+         m_catalog.trial(picks.seededApplied)->answer == u"试用报告", false, u"applied"_qs},
+        {picks.ended, u"x"_qs, m_catalog.trial(picks.ended)->answer == u"x", false, u"ended"_qs},
+        {picks.questions.at(2), QString(), false, false, u"answer"_qs},
+    };
+    for (const Case &c : cases) {
+        const Reply reply = request(network, apply, applyForm(c.trial, c.answer));
+        QCOMPARE(reply.status, 200);
+        const QJsonObject result = QJsonDocument::fromJson(reply.body).object();
+        QCOMPARE(result.value(u"success"_qs).toBool(), c.accepted);
+        const QJsonObject event = m_service->events(u"apply"_qs).constLast();
+        QCOMPARE(event.value(u"trial"_qs).toString(), c.trial);
+        QCOMPARE(event.value(u"user"_qs).toString(), u"frank"_qs);
+        QCOMPARE(event.value(u"answer"_qs).toString(), c.answer);
+        QCOMPARE(event.value(u"right"_qs).toBool(), c.right);
+        QCOMPARE(event.value(u"accepted"_qs).toBool(), c.accepted);
+        QCOMPARE(event.value(u"reason"_qs).toString(), c.reason);
+    }
+
+    // Without a session nothing is accepted.
+    QNetworkAccessManager stranger;
+    request(stranger, apply, applyForm(picks.questions.at(3), u"x"_qs));
+    QCOMPARE(m_service->events(u"apply"_qs).constLast().value(u"reason"_qs).toString(),
+             u"login"_qs);
+
+    // The trial page says so, and the applied list shows the new trials first.
+    const Reply page
+        = request(network, m_service->address(settings.TrialHost, u"/item.htm?id="_qs + first.id));
+    QVERIFY(QString::fromUtf8(page.body).contains(u"您已经申请过该试用"_qs));
+    const Reply applied = request(
+        network,
+        m_service->address(settings.TrialHost, u"/item/my_try_item.htm?&type=2&area=1&page=1"_qs));
+    const AppliedPageRead read
+        = readAppliedPage(decodedText(applied).toLower(), settings.TrialHost, QString());
+    for (const QString &id : {first.id, second.id, picks.report})
+        QVERIFY(read.newIds.contains(id));
+}
+
+void TestDemoService::dailyLimit()
+{
+    Service service({u"--daily-limit"_qs, u"2"_qs});
+    QVERIFY(service.ready());
+    const Picks picks = pick(m_catalog);
+    const QString apply = service.address(service.settings().TrialHost, u"/json/apply.htm"_qs);
+    QNetworkAccessManager network;
+    QVERIFY(logIn(network, service, u"gina"_qs));
+
+    request(network, apply, applyForm(picks.questions.at(0), u"a"_qs));
+    QVERIFY(service.events(u"limit"_qs).isEmpty());
+    request(network, apply, applyForm(picks.questions.at(1), u"b"_qs));
+    QCOMPARE(service.events(u"limit"_qs).size(), 1);
+
+    const Reply refused = request(network, apply, applyForm(picks.questions.at(2), u"c"_qs));
+    QCOMPARE(QJsonDocument::fromJson(refused.body).object().value(u"success"_qs).toBool(), false);
+    const QJsonObject event = service.events(u"apply"_qs).constLast();
+    QCOMPARE(event.value(u"accepted"_qs).toBool(), false);
+    QCOMPARE(event.value(u"reason"_qs).toString(), u"limit"_qs);
+
+    const Reply page = request(
+        network, service.address(service.settings().TrialHost, u"/item.htm?id="_qs + picks.report));
+    QVERIFY(QString::fromUtf8(page.body).contains(u"今天申请的次数已经达到上限"_qs));
+}
+
+void TestDemoService::appliedPagesAreGb2312()
+{
+    const Settings &settings = m_service->settings();
+    QNetworkAccessManager network;
+    QVERIFY(logIn(network, *m_service, u"hana"_qs));
+    const QStringList &seeded = m_catalog.seededApplied();
+    const int pages = int((seeded.size() + 9) / 10);
+
+    const Reply shortcut = request(
+        network, m_service->address(settings.TrialHost, u"/item/my_try_item.htm?type=2"_qs));
+    QCOMPARE(shortcut.status, 200);
+    QVERIFY(decodedText(shortcut).contains(m_catalog.trial(seeded.first())->name));
+
+    QString applied;
+    for (int page = 1; page <= pages; ++page) {
+        const Reply reply
+            = request(network,
+                      m_service->address(settings.TrialHost,
+                                         u"/item/my_try_item.htm?&type=2&area=1&page="_qs
+                                             + QString::number(page)));
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.contentType, QByteArray("text/html; charset=gb2312"));
+        // Chinese in GB2312 is not UTF-8.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString asUtf8 = utf8(reply.body);
+        QVERIFY(utf8.hasError());
+        const QString text = decodedText(reply);
+        QVERIFY(text.contains(u"我申请的试用"_qs));
+        QVERIFY(text.contains(m_catalog.trial(seeded.at((page - 1) * 10))->name));
+        QVERIFY(text.contains(u"到第"_qs));
+        QCOMPARE(text.contains(u"下一页"_qs), page < pages);
+        const AppliedPageRead read = readAppliedPage(text.toLower(), settings.TrialHost, applied);
+        applied = withAppliedIds(applied, read.newIds);
+        QCOMPARE(read.lastPage, page == pages);
+    }
+    QCOMPARE(appliedIdCount(applied), seeded.size());
+}
+
+void TestDemoService::coinsOncePerDay()
+{
+    QNetworkAccessManager network;
+    QVERIFY(logIn(network, *m_service, u"ivan"_qs));
+    const QString member
+        = m_service->address(m_service->settings().MemberHost, u"/vip_home.htm"_qs);
+    const Reply first = request(network, member);
+    QCOMPARE(first.status, 200);
+    const QString text = QString::fromUtf8(first.body);
+    QVERIFY(text.contains(u"天，明天可领"_qs));
+    const auto coinsOf = [this] {
+        QList<int> totals;
+        for (const QJsonObject &event : m_service->events(u"coins"_qs))
+            if (event.value(u"user"_qs).toString() == u"ivan")
+                totals.append(event.value(u"total"_qs).toInt());
+        return totals;
+    };
+    const int total = coinsOf().constLast();
+    QVERIFY(total > 1280); // the seeded balance plus the day's coins
+    QVERIFY(text.contains(u">"_qs + QString::number(total) + u"</strong>"_qs));
+    request(network, member);
+    QCOMPARE(coinsOf(), (QList<int> {total, total}));
+}
+
+void TestDemoService::faults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("slow") << u"slow:300"_qs;
+    QTest::newRow("status") << u"status:503"_qs;
+    QTest::newRow("reset") << u"reset"_qs;
+    QTest::newRow("hang") << u"hang"_qs;
+    QTest::newRow("badbytes") << u"badbytes"_qs;
+    QTest::newRow("loginpage") << u"loginpage"_qs;
+    QTest::newRow("huge") << u"huge"_qs;
+    QTest::newRow("nomarkers") << u"nomarkers"_qs;
+}
+
+void TestDemoService::faults()
+{
+    QFETCH(QString, fault);
+    Service service({u"--fault"_qs, fault});
+    QVERIFY(service.ready());
+    const Settings &settings = service.settings();
+    QNetworkAccessManager network;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(logIn(network, service, u"jack"_qs));
+    const QString appliedAddress
+        = service.address(settings.TrialHost, u"/item/my_try_item.htm?&type=2&area=1&page=1"_qs);
+
+    if (fault == u"slow:300") {
+        QVERIFY(clock.elapsed() >= 300);
+    } else if (fault == u"status:503") {
+        QCOMPARE(request(network, appliedAddress).status, 503);
+    } else if (fault == u"reset") {
+        const Reply reply = request(network, appliedAddress);
+        QVERIFY(reply.finished);
+        QVERIFY(reply.error != QNetworkReply::NoError);
+        QCOMPARE(reply.status, 0);
+        QCOMPARE(service.events(u"page"_qs).constLast().value(u"fault"_qs).toString(), u"reset"_qs);
+    } else if (fault == u"hang") {
+        const Reply reply = request(network, appliedAddress, {}, 1500);
+        QVERIFY(reply.error != QNetworkReply::NoError);
+        QVERIFY(reply.body.size() < reply.announcedLength);
+    } else if (fault == u"badbytes") {
+        const Reply reply = request(network, appliedAddress);
+        QCOMPARE(reply.status, 200);
+        QVERIFY(!GbCodec::fromGb18030(reply.body));
+    } else if (fault == u"loginpage") {
+        QVERIFY(
+            QString::fromUtf8(request(network, appliedAddress).body).contains(u"TPL_password"_qs));
+    } else if (fault == u"huge") {
+        const Reply reply
+            = request(network, service.address(settings.TrialHost, u"/list.htm?&catid=40"_qs));
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.body.size() >= 20 * 1024 * 1024);
+    } else if (fault == u"nomarkers") {
+        const QString id = m_catalog.categories().first().pages.first().first();
+        const QString item = QString::fromUtf8(
+            request(network, service.address(settings.TrialHost, u"/item.htm?id="_qs + id)).body);
+        QVERIFY(item.contains(u"J_AnswerInput"_qs));
+        QVERIFY(!item.contains(u"价值 :"_qs));
+        const QString applied = decodedText(request(network, appliedAddress));
+        QVERIFY(applied.contains(u"我申请的试用"_qs));
+        QVERIFY(!applied.contains(u"到第"_qs));
+        QVERIFY(!applied.contains(u"item.htm?id="_qs));
+    }
+}
+
+void TestDemoService::badArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("unknown option") << QStringList {u"--verbose"_qs};
+    QTest::newRow("missing value") << QStringList {u"--seed"_qs};
+    QTest::newRow("bad port") << QStringList {u"--port"_qs, u"-3"_qs};
+    QTest::newRow("unknown fault") << QStringList {u"--fault"_qs, u"explode"_qs};
+    QTest::newRow("bad fault argument") << QStringList {u"--fault"_qs, u"slow:soon"_qs};
+    QTest::newRow("unwritable log") << QStringList {u"--log"_qs, u"/nonexistent/dir/log"_qs};
+}
+
+void TestDemoService::badArguments()
+{
+    QFETCH(QStringList, arguments);
+    QProcess process;
+    process.start(servicePath(), arguments);
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardOutput().isEmpty());
+    const QByteArray error = process.readAllStandardError();
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY(error.endsWith('\n'));
+}
+
+void TestDemoService::busyPortIsAnError()
+{
+    const QString port = m_service->settings().TrialHost.section(u':', 1).section(u'/', 0, 0);
+    QProcess second;
+    second.start(servicePath(), {u"--port"_qs, port});
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(second.exitCode(), 2);
+    QVERIFY(second.readAllStandardError().contains(port.toUtf8()));
+}
+
+void TestDemoService::endsOnSignalAndClosedInput()
+{
+    {
+        Service service;
+        QVERIFY(service.ready());
+        service.process().terminate();
+        QVERIFY(service.process().waitForFinished(5000));
+        QCOMPARE(service.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(service.process().exitCode(), 0);
+    }
+    {
+        Service service;
+        QVERIFY(service.ready());
+        service.process().closeWriteChannel();
+        QVERIFY(service.process().waitForFinished(5000));
+        QCOMPARE(service.process().exitCode(), 0);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDemoService)
+#include "tst_demoservice.moc"
