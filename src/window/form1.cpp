@@ -156,6 +156,10 @@ void Form1::createControls()
     Label3 = named(new ClickableLabel(u"》"_qs, Frame2), u"Label3"_qs,
                    twipsRect(11760, 300, 372, 312));
 
+    // The panels are opaque: the one in front hides the other and whatever lies beneath.
+    for (QGroupBox *panel : {Frame1, Frame2})
+        panel->setAutoFillBackground(true);
+
     Label1 = named(new ClickableLabel(m_settings.CreditsLine(), this), u"Label1"_qs,
                    twipsRect(120, 8640, 11892, 252));
     place(WebBrowser2, this, u"WebBrowser2"_qs, twipsRect(1440, 1800, 8892, 4932));
