@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -15,11 +16,28 @@ using Values = QList<std::pair<QString, QString>>;
 const QString BlankImage
     = u"data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="_qs;
 
-QString fill(QString text, const Values &values)
+// Fills the {{key}} slots of a template in one pass, so that a value may itself hold slots
+// (the offer template inside the list script) without their being filled.
+QString fill(const QString &text, const Values &values)
 {
-    for (const auto &[key, value] : values)
-        text.replace(u"{{"_qs + key + u"}}"_qs, value);
-    return text;
+    QString filled;
+    filled.reserve(text.size());
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(u"{{"_qs, from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(u"}}"_qs, open + 2);
+        if (close < 0)
+            break;
+        const QStringView key = QStringView(text).sliced(open + 2, close - open - 2);
+        const auto value = std::find_if(values.cbegin(), values.cend(),
+                                        [key](const auto &pair) { return pair.first == key; });
+        filled += QStringView(text).sliced(from, open - from);
+        filled += value == values.cend() ? QStringView(text).sliced(open, close + 2 - open)
+                                         : QStringView(value->second);
+        from = close + 2;
+    }
+    filled += QStringView(text).sliced(from);
+    return filled;
 }
 
 QString escaped(const QString &text)

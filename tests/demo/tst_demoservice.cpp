@@ -4,6 +4,7 @@
 #include "appliedpagerules.h"
 #include "catalog.h"
 #include "gbcodec.h"
+#include "runningservice.h"
 #include "settings.h"
 
 #include <QElapsedTimer>
@@ -23,70 +24,6 @@
 namespace {
 
 constexpr quint32 Seed = 20120601; // the service's default seed
-
-QString servicePath()
-{
-    return qEnvironmentVariable("MOSSBELL_BUILD_DIR") + u"/mossbell-demo-service"_qs;
-}
-
-// One running service with its own log file.
-class Service
-{
-public:
-    explicit Service(const QStringList &arguments = {})
-    {
-        m_process.setProgram(servicePath());
-        m_process.setArguments(QStringList {u"--log"_qs, logPath()} + arguments);
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            return;
-        while (!m_ini.endsWith("\n\n") && m_process.waitForReadyRead(10000))
-            m_ini += m_process.readAllStandardOutput();
-        QString error;
-        if (const auto settings = Settings::fromIni(QString::fromUtf8(m_ini), u"demo"_qs, &error))
-            m_settings = *settings;
-    }
-
-    ~Service()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-
-    bool ready() const { return m_ini.endsWith("\n\n") && m_settings.TrialHost.contains(u':'); }
-    const QByteArray &ini() const { return m_ini; }
-    const Settings &settings() const { return m_settings; }
-    QString address(const QString &host, const QString &rest = {}) const
-    {
-        return u"http://"_qs + host + rest;
-    }
-
-    QString logPath() const { return m_dir.filePath(u"service.jsonl"_qs); }
-
-    QList<QJsonObject> events(const QString &kind) const
-    {
-        QFile file(logPath());
-        QList<QJsonObject> found;
-        if (!file.open(QIODevice::ReadOnly))
-            return found;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            const QJsonObject event = QJsonDocument::fromJson(line).object();
-            if (!line.isEmpty() && event.value(u"event"_qs).toString() == kind)
-                found.append(event);
-        }
-        return found;
-    }
-
-    QProcess &process() { return m_process; }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    QByteArray m_ini;
-    Settings m_settings;
-};
 
 struct Reply
 {
@@ -141,7 +78,7 @@ QByteArray applyForm(const QString &id, const QString &answer)
     return "id=" + id.toUtf8() + "&answer=" + QUrl::toPercentEncoding(answer);
 }
 
-bool logIn(QNetworkAccessManager &network, const Service &service, const QString &user)
+bool logIn(QNetworkAccessManager &network, const RunningService &service, const QString &user)
 {
     const Reply reply = request(network, service.address(service.settings().LoginHost),
                                 loginForm(user, u"demo"_qs));
@@ -209,13 +146,13 @@ private Q_SLOTS:
     void endsOnSignalAndClosedInput();
 
 private:
-    std::unique_ptr<Service> m_service;
+    std::unique_ptr<RunningService> m_service;
     Catalog m_catalog {Seed};
 };
 
 void TestDemoService::initTestCase()
 {
-    m_service = std::make_unique<Service>();
+    m_service = std::make_unique<RunningService>();
     QVERIFY2(m_service->ready(), m_service->ini().constData());
 }
 
@@ -418,7 +355,7 @@ void TestDemoService::applications()
 
 void TestDemoService::dailyLimit()
 {
-    Service service({u"--daily-limit"_qs, u"2"_qs});
+    RunningService service({u"--daily-limit"_qs, u"2"_qs});
     QVERIFY(service.ready());
     const Picks picks = pick(m_catalog);
     const QString apply = service.address(service.settings().TrialHost, u"/json/apply.htm"_qs);
@@ -519,7 +456,7 @@ void TestDemoService::faults_data()
 void TestDemoService::faults()
 {
     QFETCH(QString, fault);
-    Service service({u"--fault"_qs, fault});
+    RunningService service({u"--fault"_qs, fault});
     QVERIFY(service.ready());
     const Settings &settings = service.settings();
     QNetworkAccessManager network;
@@ -607,7 +544,7 @@ void TestDemoService::busyPortIsAnError()
 void TestDemoService::endsOnSignalAndClosedInput()
 {
     {
-        Service service;
+        RunningService service;
         QVERIFY(service.ready());
         service.process().terminate();
         QVERIFY(service.process().waitForFinished(5000));
@@ -615,7 +552,7 @@ void TestDemoService::endsOnSignalAndClosedInput()
         QCOMPARE(service.process().exitCode(), 0);
     }
     {
-        Service service;
+        RunningService service;
         QVERIFY(service.ready());
         service.process().closeWriteChannel();
         QVERIFY(service.process().waitForFinished(5000));
