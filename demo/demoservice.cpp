@@ -171,8 +171,7 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
     if (path == "/try/json/offers.htm") {
         HttpResponse response;
         response.contentType = "application/json; charset=utf-8";
-        response.body = HtmlPages::offersJson(context(user), m_catalog,
-                                              request.queryValue(u"o_cat_id"_qs).toInt(),
+        response.body = HtmlPages::offersJson(m_catalog, request.queryValue(u"o_cat_id"_qs).toInt(),
                                               pageNumber(request.queryValue(u"page"_qs)));
         return response;
     }
@@ -208,8 +207,7 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
         // The notice page comes from an older site, written in GB2312.
         HttpResponse response;
         response.contentType = "text/html; charset=gb2312";
-        response.body
-            = GbCodec::toGb2312(HtmlPages::publisherNotice(context(user))).value_or(QByteArray());
+        response.body = GbCodec::toGb2312(HtmlPages::publisherNotice()).value_or(QByteArray());
         return response;
     }
     if (path == "/demo/state")

@@ -552,9 +552,8 @@ QString listScript(const Context &context)
                  {u"firstCategory"_qs, u"1"_qs}});
 }
 
-QByteArray offersJson(const Context &context, const Catalog &catalog, int categoryId, int page)
+QByteArray offersJson(const Catalog &catalog, int categoryId, int page)
 {
-    Q_UNUSED(context);
     const ListPageData data = listPageData(catalog, categoryId, page);
     QJsonArray offers;
     for (const Trial *trial : data.offers)
@@ -980,9 +979,8 @@ QString publisherSite(const Context &context)
     return document(head(u"Mossbell"_qs), u"publisher"_qs, body);
 }
 
-QString publisherNotice(const Context &context)
+QString publisherNotice()
 {
-    Q_UNUSED(context);
     const QString body = uR"HTML(<div class="notice">
 <h3>公告</h3>
 <p>1. 请先在左侧浏览器中登录。</p>

@@ -41,7 +41,7 @@ QString listPage(const Context &context, const Catalog &catalog, bool huge);
 // The list page as its script leaves it after showing one page of a category.
 QString renderedListPage(const Context &context, const Catalog &catalog, int categoryId, int page);
 QString listScript(const Context &context);
-QByteArray offersJson(const Context &context, const Catalog &catalog, int categoryId, int page);
+QByteArray offersJson(const Catalog &catalog, int categoryId, int page);
 
 QString trialPage(const Context &context, const Catalog &catalog, const Trial &trial,
                   TrialState state);
@@ -51,7 +51,7 @@ QString appliedPage(const Context &context, const QList<AppliedRow> &rows, int p
 QString memberPage(const Context &context, int coins, int streakDays, int tomorrowCoins);
 QString missionPage(const Context &context);
 QString publisherSite(const Context &context);
-QString publisherNotice(const Context &context);
+QString publisherNotice();
 QString notFoundPage(const Context &context, const QString &message);
 
 } // namespace HtmlPages

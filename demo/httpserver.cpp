@@ -1,11 +1,9 @@
 #include "httpserver.h"
 
 #include <QHostAddress>
-#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
-#include <QUrlQuery>
 
 #include <sys/socket.h>
 
