@@ -10,6 +10,7 @@ mossbell_build build
 
 if [ $# -eq 0 ]; then
     set -- --demo
+    echo "Mossbell demo: log in with any user name and the password \"demo\". For the real service run build/mossbell (see README.md)."
 fi
 if [ "$(id -u)" -eq 0 ]; then
     # Chromium will not start its sandbox for root; a desktop user's run keeps the sandbox.
