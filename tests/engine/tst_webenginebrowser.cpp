@@ -260,7 +260,7 @@ void TestWebEngineBrowser::clickThenStepBack()
     m_server->setHtml("/applied.htm", "");
     m_server->setHtml("/trial.htm",
                       "<html><body><a href=\"javascript:void(0);\" "
-                      "onclick=\"new Image().src = '/applied.htm'\">apply</a></body></html>");
+                      "onclick=\"fetch('/applied.htm', {keepalive: true})\">apply</a></body></html>");
     QVERIFY(load(u"/trials.htm"_qs));
     QVERIFY(load(u"/trial.htm"_qs));
 
