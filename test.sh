@@ -14,3 +14,9 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 cd build
 ctest --output-on-failure --parallel 2
+cd ..
+
+# The same suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+tests/sanitizer/run.sh
+# Every fuzz target for a short run.
+./fuzz.sh 20

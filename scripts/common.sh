@@ -7,6 +7,8 @@ MOSSBELL_PACKAGES=(
     libcpp-httplib-dev
     fonts-noto-cjk
 )
+# fuzz.sh: clang with its libFuzzer and sanitizer runtimes, and llvm-symbolizer for readable stacks.
+MOSSBELL_FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 
 mossbell_install_missing() {
     local missing=()

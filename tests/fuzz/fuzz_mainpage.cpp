@@ -1,0 +1,54 @@
+// Fuzzes the main browser's page rules: flags, the body's inner markup, the address and the
+// window caption (four parts of the input, cut at NUL bytes; bit 0 of the flags' first byte says
+// whether the login was seen), and the coin total read from the body.
+
+#include "fuzzinput.h"
+#include "mainpagerules.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+void checkCoinTotal(const QString &text)
+{
+    static const QRegularExpression plainNumber(u"\\A(-?[0-9]+(\\.[0-9]+)?)?\\z"_qs);
+    const QString total = coinTotalText(text);
+    // Empty only for a number too large for a double; NumberText writes no infinity.
+    FuzzInput::require(plainNumber.match(total).hasMatch(),
+                       "the coin total is a plain decimal number", total);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QList<QByteArray> bytes = FuzzInput::split(data, size, 4);
+    const QList<QString> parts = FuzzInput::splitText(data, size, 4);
+    const bool loginSeen = !bytes.at(0).isEmpty() && (bytes.at(0).at(0) & 1) != 0;
+    const Settings settings;
+
+    MainPageInput input;
+    input.body = parts.at(1);
+    input.address = parts.at(2);
+    input.caption = parts.at(3);
+    input.loginSeen = loginSeen;
+    const MainPageActions actions = decideMainPage(input, settings);
+
+    FuzzInput::require(!(actions.startScan && loginSeen), "a login is recognised once per run");
+    if (actions.caption) {
+        FuzzInput::require(actions.caption->startsWith(u"Mossbell V1.2 [已登录]"_qs),
+                           "a new caption says the user is logged in", *actions.caption);
+    }
+    if (actions.lookupAddress) {
+        FuzzInput::require(actions.lookupAddress->startsWith(u"http://"_qs + settings.ItemHost
+                                                             + u"/item.htm?id="_qs),
+                           "the lookup goes to the shop's item page", *actions.lookupAddress);
+    }
+    if (actions.questionKey || actions.lookupAddress || actions.answer) {
+        FuzzInput::require(input.address.contains(settings.TrialHost + u"/item.htm"_qs),
+                           "only a trial's item page asks a question");
+    }
+
+    checkCoinTotal(parts.at(1));
+    return 0;
+}
