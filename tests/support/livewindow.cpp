@@ -1,0 +1,208 @@
+#include "livewindow.h"
+
+#include "triallistview.h"
+#include "webenginebrowser.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+LiveWindow::LiveWindow(const Settings &settings, const Timing &timing,
+                       std::chrono::milliseconds fetchTimeLimit)
+    : m_settings(settings)
+    , m_cookies(m_profile.cookieStore())
+    , m_fetcher(&m_cookies)
+{
+    m_fetcher.setTimeLimit(fetchTimeLimit);
+    m_form = std::make_unique<Form1>(
+        settings, [this](QObject *owner) { return new WebEngineBrowser(&m_profile, owner); },
+        [this](const QString &url, const QString &charset) {
+            return m_fetcher.FetchPage(url, charset);
+        },
+        timing);
+    m_form->show();
+    m_form->activateWindow();
+    if (!QTest::qWaitForWindowExposed(m_form.get()))
+        qWarning("LiveWindow: the window was not exposed");
+}
+
+LiveWindow::~LiveWindow()
+{
+    // The pages must go before the profile they were made on.
+    m_form.reset();
+}
+
+WebEngineBrowser *LiveWindow::browser(int number) const
+{
+    return qobject_cast<WebEngineBrowser *>(m_form->browser(number));
+}
+
+QWebEngineView *LiveWindow::view(int number) const
+{
+    return qobject_cast<QWebEngineView *>(browser(number)->view());
+}
+
+QWebEnginePage *LiveWindow::page(int number) const
+{
+    return view(number)->page();
+}
+
+QTimer *LiveWindow::timer(int number) const
+{
+    return control<QTimer>(u"Timer%1"_qs.arg(number));
+}
+
+TrialListView *LiveWindow::list() const
+{
+    return control<TrialListView>(u"ListView1"_qs);
+}
+
+QString LiveWindow::status() const
+{
+    return control<QLabel>(u"Label1"_qs)->text();
+}
+
+QString LiveWindow::caption() const
+{
+    return m_form->windowTitle();
+}
+
+bool LiveWindow::inFront(const QString &panel) const
+{
+    const QObjectList &children = m_form->children();
+    const QString other = panel == u"Frame1" ? u"Frame2"_qs : u"Frame1"_qs;
+    return children.indexOf(control(panel)) > children.indexOf(control(other));
+}
+
+void LiveWindow::click(const QString &name) const
+{
+    QWidget *target = control(name);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+}
+
+void LiveWindow::clickHeader(int column) const
+{
+    QHeaderView *header = list()->header();
+    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
+}
+
+void LiveWindow::clickCheckBox(int row) const
+{
+    TrialListView *view = list();
+    QTreeWidgetItem *item = view->topLevelItem(row);
+    if (!item)
+        return;
+    view->scrollToItem(item);
+    // Where the style draws the check box of the row's first cell.
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualItemRect(item);
+    option.rect.setWidth(view->header()->sectionSize(0));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.checkState = item->checkState(0);
+    option.text = item->text(0);
+    option.font = view->font();
+    option.fontMetrics = view->fontMetrics();
+    option.showDecorationSelected = true;
+    const QRect box
+        = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+bool LiveWindow::isTicked(int row) const
+{
+    const QTreeWidgetItem *item = list()->topLevelItem(row);
+    return item && item->checkState(0) == Qt::Checked;
+}
+
+void LiveWindow::doubleClickRow(int row) const
+{
+    TrialListView *view = list();
+    QTreeWidgetItem *item = view->topLevelItem(row);
+    if (!item)
+        return;
+    view->scrollToItem(item);
+    const QModelIndex nameCell = view->indexFromItem(item, 2);
+    const QPoint centre = view->visualRect(nameCell).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+}
+
+QStringList LiveWindow::columnTexts(int column) const
+{
+    QStringList texts;
+    const TrialListView *view = list();
+    for (int row = 0; row < view->topLevelItemCount(); ++row)
+        texts.append(view->topLevelItem(row)->text(column));
+    return texts;
+}
+
+QVariant LiveWindow::evaluate(int browser, const QString &script, int timeoutMs) const
+{
+    // Shared with the callback, which may come after this function gave up waiting.
+    struct Answer
+    {
+        QVariant value;
+        bool done = false;
+    };
+    const auto answer = std::make_shared<Answer>();
+    page(browser)->runJavaScript(script, [answer](const QVariant &value) {
+        answer->value = value;
+        answer->done = true;
+    });
+    return waitFor([&] { return answer->done; }, timeoutMs) ? answer->value : QVariant();
+}
+
+bool LiveWindow::waitForDocument(int browser, const QString &addressPart, int timeoutMs) const
+{
+    return waitFor(
+        [&] {
+            Browser *b = m_form->browser(browser);
+            return b->document() && b->locationUrl().contains(addressPart);
+        },
+        timeoutMs);
+}
+
+bool LiveWindow::typeInto(const QString &inputName, const QString &text, int timeoutMs) const
+{
+    const QString input = u"document.querySelector('input[name=%1]')"_qs.arg(inputName);
+    QWebEngineView *webView = view(1);
+    webView->setFocus(Qt::OtherFocusReason);
+    const QString focus
+        = u"(function () { var e = %1; if (!e) return false; e.focus(); e.value = '';"
+          " return document.activeElement === e; })()"_qs.arg(input);
+    if (!waitFor([&] { return evaluate(1, focus, timeoutMs).toBool(); }, timeoutMs))
+        return false;
+    QWidget *keys = webView->focusProxy() ? webView->focusProxy() : webView;
+    QTest::keyClicks(keys, text);
+    // Key events reach the page asynchronously.
+    return waitFor([&] { return evaluate(1, input + u".value"_qs, timeoutMs).toString() == text; },
+                   timeoutMs);
+}
+
+bool LiveWindow::logIn(const QString &user, const QString &password, int timeoutMs) const
+{
+    if (!waitForDocument(1, m_settings.LoginHost, timeoutMs))
+        return false;
+    if (!typeInto(u"TPL_username"_qs, user, timeoutMs)
+        || !typeInto(u"TPL_password"_qs, password, timeoutMs))
+        return false;
+    QWebEngineView *webView = view(1);
+    QTest::keyClick(webView->focusProxy() ? webView->focusProxy() : webView, Qt::Key_Return);
+    // Submitted once the login page has gone from the main browser.
+    return waitFor([&] { return !browser(1)->locationUrl().contains(m_settings.LoginHost); },
+                   timeoutMs);
+}
+
+bool LiveWindow::waitFor(const std::function<bool()> &condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "browserprofile.h"
+#include "cookiebridge.h"
+#include "form1.h"
+#include "pagefetcher.h"
+
+#include <QStringList>
+#include <QVariant>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QTimer;
+class QWebEnginePage;
+class QWebEngineView;
+class TrialListView;
+class WebEngineBrowser;
+
+// The real main window on real browsers, wired as the program wires it: one off-the-record
+// profile shared by the four WebEngine browsers, a cookie bridge, and the page fetch on it. The
+// window is shown at once, so that clicks and typing reach it as they would reach a user's window.
+//
+// Everything a test does goes through the window's own controls: buttons, labels and list rows
+// are clicked with QTest mouse events, text is typed into pages with QTest key events. The helpers
+// that wait return whether the condition came true in time; they never sleep a fixed time.
+class LiveWindow
+{
+public:
+    explicit LiveWindow(const Settings &settings, const Timing &timing = {},
+                        std::chrono::milliseconds fetchTimeLimit = PageFetcher::defaultTimeLimit);
+    ~LiveWindow();
+
+    LiveWindow(const LiveWindow &) = delete;
+    LiveWindow &operator=(const LiveWindow &) = delete;
+
+    Form1 &form() const { return *m_form; }
+    const WindowState &state() const { return m_form->state(); }
+    const Settings &settings() const { return m_settings; }
+    BrowserProfile &profile() { return m_profile; }
+    PageFetcher &fetcher() { return m_fetcher; }
+
+    // WebBrowser1 to WebBrowser4, their views and their pages.
+    WebEngineBrowser *browser(int number) const;
+    QWebEngineView *view(int number) const;
+    QWebEnginePage *page(int number) const;
+
+    // A control of the window by its object name ("Command19", "Label1", "Text2", "Timer3", ...);
+    // a missing control ends the test program, since every later step would be meaningless.
+    template<typename T = QWidget> T *control(const QString &name) const
+    {
+        T *found = m_form->findChild<T *>(name);
+        if (!found)
+            qFatal("LiveWindow: no control %s", qPrintable(name));
+        return found;
+    }
+    QTimer *timer(int number) const;
+    TrialListView *list() const;
+    QString status() const; // the status line, Label1
+    QString caption() const; // the window caption
+    // Whether `panel` ("Frame1" or "Frame2") lies in front of the other panel.
+    bool inFront(const QString &panel) const;
+
+    // A left click in the middle of a button or a label.
+    void click(const QString &name) const;
+    // A left click on the header of a list column (0 to 5).
+    void clickHeader(int column) const;
+    // A left click on the check box of the row at display position `row` (0 = top).
+    void clickCheckBox(int row) const;
+    bool isTicked(int row) const;
+    // A left double click on the name cell of the row at display position `row`.
+    void doubleClickRow(int row) const;
+    // The texts of one list column, top to bottom.
+    QStringList columnTexts(int column) const;
+
+    // Runs a script in the main world of a browser's page and returns its result (an invalid
+    // QVariant when no answer came within `timeoutMs`).
+    QVariant evaluate(int browser, const QString &script, int timeoutMs = 20000) const;
+    // Waits until the browser holds a document whose address contains `addressPart`.
+    bool waitForDocument(int browser, const QString &addressPart, int timeoutMs = 30000) const;
+
+    // Types `text` into the input named `inputName` of WebBrowser1's page: the input gets the
+    // focus by script, the keys go to the view's focus proxy as key events. True when the input
+    // holds `text` afterwards.
+    bool typeInto(const QString &inputName, const QString &text, int timeoutMs = 20000) const;
+    // Logs in through the login form shown in WebBrowser1: types the user name and the password
+    // (fields TPL_username and TPL_password) and presses Enter in the password field. True when
+    // the form was filled in and submitted; whether the service took it shows in the caption.
+    bool logIn(const QString &user, const QString &password, int timeoutMs = 30000) const;
+
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs);
+
+private:
+    const Settings m_settings;
+    // Declared in the order of construction; the window (and with it every page) goes first.
+    BrowserProfile m_profile;
+    CookieBridge m_cookies;
+    PageFetcher m_fetcher;
+    std::unique_ptr<Form1> m_form;
+};

@@ -1,0 +1,55 @@
+#include "servicequery.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QTest>
+
+ServiceQuery::ServiceQuery(QString origin)
+    : m_origin(std::move(origin))
+{ }
+
+QJsonObject ServiceQuery::state()
+{
+    return get(u"/demo/state"_qs);
+}
+
+QJsonObject ServiceQuery::trial(const QString &id)
+{
+    return get(u"/demo/trial?id="_qs + id);
+}
+
+QList<QStringList> ServiceQuery::categoryPages(int oCatId)
+{
+    QList<QStringList> pages;
+    const QJsonArray categories = state().value(u"categories"_qs).toArray();
+    for (const QJsonValue &category : categories) {
+        if (category[u"id"_qs].toInt() != oCatId)
+            continue;
+        for (const QJsonValue &page : category[u"pages"_qs].toArray()) {
+            QStringList ids;
+            for (const QJsonValue &id : page.toArray())
+                ids.append(id.toString());
+            pages.append(ids);
+        }
+    }
+    return pages;
+}
+
+QStringList ServiceQuery::seededApplied()
+{
+    QStringList ids;
+    for (const QJsonValue &id : state().value(u"seededApplied"_qs).toArray())
+        ids.append(id.toString());
+    return ids;
+}
+
+QJsonObject ServiceQuery::get(const QString &pathAndQuery)
+{
+    QNetworkReply *reply = m_network.get(QNetworkRequest(QUrl(m_origin + pathAndQuery)));
+    const bool finished = QTest::qWaitFor([reply] { return reply->isFinished(); }, 20000);
+    const QJsonObject object
+        = finished ? QJsonDocument::fromJson(reply->readAll()).object() : QJsonObject();
+    reply->deleteLater();
+    return object;
+}
