@@ -11,9 +11,8 @@
 #include "mainpagerules.h"
 #include "trialentry.h"
 #include "triallistview.h"
+#include "waitms.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -511,12 +510,7 @@ void Form1::Timer3_Timer()
 
 void Form1::WaitMs(int ms)
 {
-    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
-    while (!deadline.hasExpired()) {
-        QEventLoop loop;
-        QTimer::singleShot(deadline.remainingTime(), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
+    waitMs(ms);
 }
 
 void Form1::WebBrowser1_DocumentComplete()

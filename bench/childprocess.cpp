@@ -1,0 +1,166 @@
+#include "childprocess.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QThread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace ChildProcess {
+
+QString siblingProgram(const QString &name)
+{
+    return QCoreApplication::applicationDirPath() + u'/' + name;
+}
+
+pid_t spawn(const QString &program, const QStringList &arguments, int stdoutFd,
+            const QStringList &environment, int stdinFd)
+{
+    std::vector<QByteArray> argumentBytes {QFile::encodeName(program)};
+    for (const QString &argument : arguments)
+        argumentBytes.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &bytes : argumentBytes)
+        argv.push_back(bytes.data());
+    argv.push_back(nullptr);
+
+    std::vector<QByteArray> environmentBytes;
+    for (char **entry = environ; *entry; ++entry)
+        environmentBytes.emplace_back(*entry);
+    for (const QString &entry : environment)
+        environmentBytes.push_back(entry.toLocal8Bit());
+    std::vector<char *> envp;
+    for (QByteArray &bytes : environmentBytes)
+        envp.push_back(bytes.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdinFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+}
+
+int wait(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    return status;
+}
+
+QList<pid_t> processTree(pid_t root)
+{
+    QMultiHash<pid_t, pid_t> children;
+    const QStringList entries = QDir(u"/proc"_qs).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const pid_t pid = entry.toInt(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(u"/proc/"_qs + entry + u"/stat"_qs);
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children.insert(pid_t(fields.at(1).toInt()), pid);
+    }
+    QList<pid_t> tree {root};
+    for (qsizetype k = 0; k < tree.size(); ++k)
+        tree += children.values(tree.at(k));
+    return tree;
+}
+
+qint64 pssKiB(const QList<pid_t> &pids)
+{
+    qint64 total = 0;
+    for (const pid_t pid : pids) {
+        QFile rollup(u"/proc/%1/smaps_rollup"_qs.arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : rollup.readAll().split('\n')) {
+            if (line.startsWith("Pss:"))
+                total += line.mid(4).trimmed().split(' ').constFirst().toLongLong();
+        }
+    }
+    return total;
+}
+
+void endTree(pid_t root)
+{
+    const QList<pid_t> tree = processTree(root);
+    ::kill(root, SIGTERM);
+    const QDeadlineTimer patience(5000);
+    int status = 0;
+    while (::waitpid(root, &status, WNOHANG) == 0 && !patience.hasExpired())
+        QThread::msleep(10);
+    for (const pid_t pid : tree)
+        ::kill(pid, SIGKILL);
+    ::waitpid(root, &status, WNOHANG);
+}
+
+} // namespace ChildProcess
+
+ServiceProcess::ServiceProcess(const QString &program, const QStringList &arguments)
+{
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return;
+    // The service ends when its standard input closes, so it cannot outlive the benchmarks.
+    int keepAlive[2];
+    if (::pipe2(keepAlive, O_CLOEXEC) != 0)
+        return;
+    m_pid = ChildProcess::spawn(program, arguments, pipe[1], {}, keepAlive[0]);
+    ::close(pipe[1]);
+    ::close(keepAlive[0]);
+    m_keepAlive = keepAlive[1];
+    char buffer[4096];
+    while (m_pid > 0 && !m_ini.endsWith("\n\n")) {
+        const ssize_t got = ::read(pipe[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        m_ini.append(buffer, got);
+    }
+    ::close(pipe[0]);
+    m_ready = m_ini.endsWith("\n\n");
+}
+
+ServiceProcess::~ServiceProcess()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGTERM);
+        ChildProcess::wait(m_pid);
+    }
+    if (m_keepAlive >= 0)
+        ::close(m_keepAlive);
+}
+
+QString ServiceProcess::setting(const QString &key) const
+{
+    for (const QByteArray &line : m_ini.split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        if (text.startsWith(key + u'='))
+            return text.mid(key.size() + 1);
+    }
+    return {};
+}

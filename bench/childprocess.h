@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+// Programs the benchmarks start, and what they measure of them.
+namespace ChildProcess {
+
+// A program built next to this one.
+QString siblingProgram(const QString &name);
+
+// Starts `program` with `arguments`, standard input from /dev/null and standard output to
+// `stdoutFd` (-1: /dev/null); `environment` entries ("NAME=value") are added to this process's
+// environment. Spawned without copying this (large) process's memory. The id, or -1.
+pid_t spawn(const QString &program, const QStringList &arguments, int stdoutFd = -1,
+            const QStringList &environment = {}, int stdinFd = -1);
+
+// Waits for `pid` to end; its exit status as waitpid reports it.
+int wait(pid_t pid);
+
+// `root` and every process below it.
+QList<pid_t> processTree(pid_t root);
+
+// The proportional set size of `pids` together, in KiB (from /proc/PID/smaps_rollup).
+qint64 pssKiB(const QList<pid_t> &pids);
+
+// Ends `root` and everything below it: SIGTERM, then SIGKILL to what is left after a moment.
+void endTree(pid_t root);
+
+} // namespace ChildProcess
+
+// A service program started for the benchmarks that prints its settings (an INI text ending in a
+// blank line) on standard output once it listens. Ended when the object goes.
+class ServiceProcess
+{
+public:
+    ServiceProcess(const QString &program, const QStringList &arguments);
+    ~ServiceProcess();
+    ServiceProcess(const ServiceProcess &) = delete;
+    ServiceProcess &operator=(const ServiceProcess &) = delete;
+
+    bool ready() const { return m_ready; }
+    const QByteArray &settingsIni() const { return m_ini; }
+    // The value of `key` in the settings text.
+    QString setting(const QString &key) const;
+
+private:
+    pid_t m_pid = -1;
+    int m_keepAlive = -1; // the write end of the service's standard input
+    QByteArray m_ini;
+    bool m_ready = false;
+};

@@ -1,0 +1,149 @@
+#include "figures.h"
+
+#include <QJsonValue>
+
+namespace {
+
+// The unit's size in seconds, or 1 for units that are not times.
+double secondsPerUnit(const QString &unit)
+{
+    if (unit == u"ms")
+        return 1e-3;
+    if (unit == u"us")
+        return 1e-6;
+    return 1;
+}
+
+QString formatted(double value)
+{
+    return QString::number(value, 'g', 4);
+}
+
+} // namespace
+
+const QList<Figure> &figures()
+{
+    static const QList<Figure> all = {
+        {u"parse_list_page"_qs,
+         u"us"_qs,
+         3,
+         u"parse_list_page/ours"_qs,
+         u"parse_list_page/baseline"_qs,
+         {},
+         u"one QString::indexOf scan of the same page text for a missing string"_qs},
+        {u"snapshot_list_page"_qs,
+         u"ms"_qs,
+         2,
+         u"snapshot_list_page/ours"_qs,
+         u"snapshot_list_page/baseline"_qs,
+         {},
+         u"document.documentElement.outerHTML of the same page by runJavaScript"_qs},
+        {u"sort_3000_rows"_qs,
+         u"ms"_qs,
+         2,
+         u"sort_3000_rows/ours"_qs,
+         u"sort_3000_rows/baseline"_qs,
+         {},
+         u"QTreeWidget::sortItems by text on the same 3000 rows"_qs},
+        {u"scan_page"_qs,
+         u"us"_qs,
+         3,
+         u"scan_page/ours"_qs,
+         u"scan_page/baseline"_qs,
+         {},
+         u"one QString::indexOf scan of the same page for a missing string"_qs},
+        {u"startup_to_login_page"_qs,
+         u"ms"_qs,
+         1.3,
+         u"startup_to_login_page/ours"_qs,
+         u"startup_to_login_page/baseline"_qs,
+         {},
+         u"minimal program with one QWebEngineView loading the same address"_qs},
+        {u"memory_after_login_page"_qs, u"MiB"_qs, 2, u"startup_to_login_page/ours"_qs,
+         u"startup_to_login_page/baseline"_qs, u"pss_mib"_qs,
+         u"the same minimal program, PSS of its process tree"_qs},
+        {u"fetch_1mb_gb2312"_qs,
+         u"ms"_qs,
+         1.0,
+         u"fetch_1mb_gb2312/ours"_qs,
+         u"fetch_1mb_gb2312/baseline"_qs,
+         {},
+         u"curl -s URL | iconv -f GB18030 -t UTF-8, whole processes"_qs},
+        {u"collect_growth"_qs,
+         u"us"_qs,
+         1.5,
+         u"collect_growth/ours"_qs,
+         u"collect_growth/baseline"_qs,
+         {},
+         u"one more offer with 100 rows and 100 applied ids"_qs},
+        {u"idle_wait_cpu"_qs, u"ms"_qs, 0.01, u"idle_wait_cpu"_qs, u"idle_wait_cpu"_qs,
+         u"cpu_ms|wall_ms"_qs, u"the wall time of the wait"_qs},
+    };
+    return all;
+}
+
+QList<FigureResult> evaluate(const RunMedians &medians)
+{
+    QList<FigureResult> results;
+    for (const Figure &figure : figures()) {
+        FigureResult result {figure};
+        if (figure.counter.isEmpty()) {
+            const auto ours = medians.seconds.constFind(figure.oursRun);
+            const auto baseline = medians.seconds.constFind(figure.baselineRun);
+            if (ours != medians.seconds.cend() && baseline != medians.seconds.cend()) {
+                result.measured = true;
+                result.value = *ours / secondsPerUnit(figure.unit);
+                result.baselineValue = *baseline / secondsPerUnit(figure.unit);
+            }
+        } else {
+            // "a|b": counter a of ours against counter b of the baseline; "a": the same counter.
+            const QStringList names = figure.counter.split(u'|');
+            const auto &oursCounters = medians.counters.value(figure.oursRun);
+            const auto &baselineCounters = medians.counters.value(figure.baselineRun);
+            const QString &oursName = names.constFirst();
+            const QString &baselineName = names.constLast();
+            if (oursCounters.contains(oursName) && baselineCounters.contains(baselineName)) {
+                result.measured = true;
+                result.value = oursCounters.value(oursName);
+                result.baselineValue = baselineCounters.value(baselineName);
+            }
+        }
+        if (result.measured && result.baselineValue > 0)
+            result.ratio = result.value / result.baselineValue;
+        else
+            result.measured = false;
+        results.append(result);
+    }
+    return results;
+}
+
+QString summaryLine(const FigureResult &result)
+{
+    const Figure &figure = result.figure;
+    if (!result.measured)
+        return u"%1: not measured"_qs.arg(figure.name);
+    return u"%1: %2 %3 | baseline %4 %3 | ratio %5 | goal <= %6 | %7"_qs.arg(
+        figure.name, formatted(result.value), figure.unit, formatted(result.baselineValue),
+        QString::number(result.ratio, 'f', 4), formatted(figure.goal),
+        result.met() ? u"met"_qs : u"MISSED"_qs);
+}
+
+QJsonObject resultsJson(const QList<FigureResult> &results)
+{
+    QJsonObject object;
+    for (const FigureResult &result : results) {
+        if (!result.measured)
+            continue;
+        const Figure &figure = result.figure;
+        object.insert(
+            figure.name,
+            QJsonObject {{u"value"_qs, result.value},
+                         {u"unit"_qs, figure.unit},
+                         {u"baseline"_qs,
+                          u"%1: %2 %3"_qs.arg(figure.baselineText, formatted(result.baselineValue),
+                                              figure.unit)},
+                         {u"ratio"_qs, result.ratio},
+                         {u"goal"_qs, figure.goal}});
+    }
+    return object;
+}
