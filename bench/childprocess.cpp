@@ -24,7 +24,7 @@ QString siblingProgram(const QString &name)
 }
 
 pid_t spawn(const QString &program, const QStringList &arguments, int stdoutFd,
-            const QStringList &environment, int stdinFd)
+            const QStringList &environment, int stdinFd, bool quietErrors)
 {
     std::vector<QByteArray> argumentBytes {QFile::encodeName(program)};
     for (const QString &argument : arguments)
@@ -54,8 +54,10 @@ pid_t spawn(const QString &program, const QStringList &arguments, int stdoutFd,
         posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (quietErrors)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : -1;
 }

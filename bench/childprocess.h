@@ -13,11 +13,13 @@ namespace ChildProcess {
 // A program built next to this one.
 QString siblingProgram(const QString &name);
 
-// Starts `program` with `arguments`, standard input from /dev/null and standard output to
-// `stdoutFd` (-1: /dev/null); `environment` entries ("NAME=value") are added to this process's
-// environment. Spawned without copying this (large) process's memory. The id, or -1.
+// Starts `program` with `arguments` and standard output to `stdoutFd` (-1: /dev/null);
+// `environment` entries ("NAME=value") are added to this process's
+// environment; `stdinFd` (-1: /dev/null) becomes its standard input, and its standard error goes
+// to /dev/null when `quietErrors`. A program without a path is looked up in PATH. Spawned without
+// copying this (large) process's memory. The id, or -1.
 pid_t spawn(const QString &program, const QStringList &arguments, int stdoutFd = -1,
-            const QStringList &environment = {}, int stdinFd = -1);
+            const QStringList &environment = {}, int stdinFd = -1, bool quietErrors = false);
 
 // Waits for `pid` to end; its exit status as waitpid reports it.
 int wait(pid_t pid);

@@ -66,7 +66,8 @@ void launchToLoginPage(benchmark::State &state, const QString &program,
                                               {u"HOME="_qs + homePath,
                                                u"XDG_CONFIG_HOME="_qs + homePath + u"/config"_qs,
                                                u"XDG_CACHE_HOME="_qs + homePath + u"/cache"_qs,
-                                               u"XDG_DATA_HOME="_qs + homePath + u"/data"_qs});
+                                               u"XDG_DATA_HOME="_qs + homePath + u"/data"_qs},
+                                              -1, true);
         if (pid <= 0) {
             state.SkipWithError("the program did not start");
             return;
