@@ -1,0 +1,118 @@
+#pragma once
+
+#include "livewindow.h"
+#include "runningservice.h"
+#include "servicequery.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+// Steps and expectations shared by the end-to-end tests: the demo user's login through the form,
+// and what the service says a category's collection must yield.
+
+inline constexpr int BeautyCategory = 1; // o_cat_id of "美容护肤", the first category button
+inline const QString BeautyButton = QStringLiteral("Command8");
+inline const QString LoggedInCaption = QStringLiteral("Mossbell V1.2 [已登录]");
+inline const QString ReportAnswer = QStringLiteral("试用报告");
+// How long a step that waits on the window or the service may take before the test gives up.
+inline constexpr int Patience = 60000;
+
+inline QString serviceOrigin(const RunningService &service)
+{
+    const QString host = service.settings().TrialHost;
+    return u"http://"_qs + host.left(host.indexOf(u'/'));
+}
+
+// The status line once the applied-trials scan has counted `count` trials.
+inline QString scanLine(const Settings &settings, qsizetype count)
+{
+    return settings.CreditsLine() + u" [扫描到申请试用: "_qs + QString::number(count) + u"个]"_qs;
+}
+
+// What the collection of a category must list, in order, worked out from the service's own
+// data: every offer of the category's pages up to the page that shows an ended offer, each once,
+// leaving out offers nobody applied for yet, short ids of four digits or fewer, and trials the user
+// applied for before.
+inline QStringList expectedCollection(ServiceQuery &query, int oCatId)
+{
+    const QStringList applied = query.seededApplied();
+    QStringList expected;
+    QSet<QString> seen;
+    for (const QStringList &page : query.categoryPages(oCatId)) {
+        bool ended = false;
+        for (const QString &id : page) {
+            if (seen.contains(id))
+                continue;
+            const QJsonObject trial = query.trial(id);
+            if (trial.value(u"ended"_qs).toBool()) {
+                ended = true;
+                continue;
+            }
+            if (trial.value(u"applicants"_qs).toInt() > 0 && id.size() > 4
+                && !applied.contains(id)) {
+                expected.append(id);
+                seen.insert(id);
+            }
+        }
+        if (ended)
+            break;
+    }
+    return expected;
+}
+
+// Every event of the service's log, in the order the service saw them.
+inline QList<QJsonObject> allEvents(const RunningService &service)
+{
+    QList<QJsonObject> events;
+    QFile file(service.logPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return events;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.isEmpty())
+            events.append(QJsonDocument::fromJson(line).object());
+    }
+    return events;
+}
+
+// The trial ids of the service's "apply" events, in order.
+inline QStringList appliedTrials(const RunningService &service)
+{
+    QStringList ids;
+    for (const QJsonObject &event : service.events(u"apply"_qs))
+        ids.append(event.value(u"trial"_qs).toString());
+    return ids;
+}
+
+// The answer the service counts as right for a trial: the report sentence for report trials.
+inline QString rightAnswer(ServiceQuery &query, const QString &id)
+{
+    return query.trial(id).value(u"answer"_qs).toString();
+}
+
+inline bool isQuestionTrial(ServiceQuery &query, const QString &id)
+{
+    return query.trial(id).value(u"kind"_qs).toString() == u"question";
+}
+
+// Logs the demo user in through the login form in the main browser, waits for the caption's
+// login mark and the applied-trials count on the status line, switches to the batch panel with
+// its arrow and collects the first category. Check QTest::currentTestFailed() afterwards.
+inline void logInAndCollect(LiveWindow &window, ServiceQuery &query)
+{
+    QVERIFY(window.logIn(u"e2e"_qs, u"demo"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(window.status(),
+                              scanLine(window.settings(), query.seededApplied().size()), Patience);
+    window.click(u"Label2"_qs);
+    QVERIFY(window.inFront(u"Frame2"_qs));
+    window.click(BeautyButton);
+    QVERIFY(window.timer(2)->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), Patience);
+    QCOMPARE(window.status(), window.settings().CreditsLine());
+    QCOMPARE(window.columnTexts(1), expectedCollection(query, BeautyCategory));
+}

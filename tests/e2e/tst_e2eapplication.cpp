@@ -1,0 +1,194 @@
+// Application as a user lives it, on the real window with real browsers against the demo service:
+// after a collection, a batch of ticked trials with their answers, a single trial opened from the
+// list, and the member coins.
+
+#include "e2esteps.h"
+#include "enginetestmain.h"
+#include "triallistview.h"
+#include "webenginebrowser.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// A batch tick opens a trial page; the answer comes when that page, and for a question the
+// shop's page in the hidden browser, have loaded (about 1 s here). The next tick clicks the links
+// after its first pause, so a 2.5 s period leaves room for a busy machine.
+constexpr Timing FastTiming {
+    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 100};
+
+// The display rows of the list whose trials are of the given kind.
+QList<int> rowsOfKind(const LiveWindow &window, ServiceQuery &query, bool question)
+{
+    QList<int> rows;
+    const QStringList ids = window.columnTexts(1);
+    for (int row = 0; row < ids.size(); ++row) {
+        if (isQuestionTrial(query, ids.at(row)) == question)
+            rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestE2eApplication : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void batchAppliesTickedTrialsWithTheirAnswers();
+    void doubleClickAppliesOutsideABatch();
+    void coinButtonShowsTheTotalAndReturnsOnce();
+
+private:
+    std::unique_ptr<RunningService> m_service;
+    std::unique_ptr<ServiceQuery> m_query;
+    std::unique_ptr<LiveWindow> m_window;
+    QStringList m_batch;
+};
+
+void TestE2eApplication::initTestCase()
+{
+    m_service = std::make_unique<RunningService>();
+    QVERIFY(m_service->ready());
+    m_query = std::make_unique<ServiceQuery>(serviceOrigin(*m_service));
+    m_window = std::make_unique<LiveWindow>(m_service->settings(), FastTiming);
+    logInAndCollect(*m_window, *m_query);
+}
+
+void TestE2eApplication::cleanupTestCase()
+{
+    m_window.reset();
+    m_service.reset();
+}
+
+void TestE2eApplication::batchAppliesTickedTrialsWithTheirAnswers()
+{
+    LiveWindow &window = *m_window;
+    const QList<int> questions = rowsOfKind(window, *m_query, true);
+    const QList<int> reports = rowsOfKind(window, *m_query, false);
+    QVERIFY(questions.size() >= 2 && !reports.isEmpty());
+    // Ticked out of display order: the batch goes down the list.
+    QList<int> ticked {questions.at(1), reports.first(), questions.first()};
+    for (const int row : ticked) {
+        window.clickCheckBox(row);
+        QVERIFY2(window.isTicked(row), qPrintable(QString::number(row)));
+    }
+    std::sort(ticked.begin(), ticked.end());
+    for (const int row : ticked)
+        m_batch.append(window.columnTexts(1).at(row));
+
+    window.click(u"Command19"_qs);
+    QVERIFY(window.timer(3)->isActive());
+    QVERIFY(window.inFront(u"Frame1"_qs));
+    QCOMPARE(window.state().BatchIds, m_batch);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
+    // The tick that stops the timer still submits the last trial.
+    QTRY_COMPARE_WITH_TIMEOUT(appliedTrials(*m_service).size(), m_batch.size(), Patience);
+
+    QCOMPARE(appliedTrials(*m_service), m_batch);
+    const QList<QJsonObject> applications = m_service->events(u"apply"_qs);
+    for (qsizetype k = 0; k < m_batch.size(); ++k) {
+        const QJsonObject &event = applications.at(k);
+        const QString id = m_batch.at(k);
+        const QString answer = event.value(u"answer"_qs).toString();
+        QCOMPARE(answer, rightAnswer(*m_query, id));
+        if (!isQuestionTrial(*m_query, id))
+            QCOMPARE(answer, ReportAnswer);
+        QVERIFY2(event.value(u"right"_qs).toBool(), qPrintable(id));
+        QVERIFY2(event.value(u"accepted"_qs).toBool(), qPrintable(id));
+    }
+    QCOMPARE(window.state().BatchIndex, m_batch.size() + 1);
+}
+
+void TestE2eApplication::doubleClickAppliesOutsideABatch()
+{
+    LiveWindow &window = *m_window;
+    QVERIFY(!window.timer(3)->isActive());
+    const qsizetype before = appliedTrials(*m_service).size();
+    // A report trial that the batch left alone: it needs no answer.
+    int row = -1;
+    for (const int candidate : rowsOfKind(window, *m_query, false)) {
+        if (!m_batch.contains(window.columnTexts(1).at(candidate))) {
+            row = candidate;
+            break;
+        }
+    }
+    QVERIFY(row >= 0);
+    const QString id = window.columnTexts(1).at(row);
+
+    window.click(u"Label2"_qs);
+    QVERIFY(window.inFront(u"Frame2"_qs));
+    window.doubleClickRow(row);
+    QVERIFY(window.inFront(u"Frame1"_qs));
+    const auto accepted = [&] {
+        QStringList ids;
+        for (const QJsonObject &event : m_service->events(u"apply"_qs).mid(before)) {
+            if (event.value(u"accepted"_qs).toBool())
+                ids.append(event.value(u"trial"_qs).toString());
+        }
+        return ids;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(accepted(), QStringList {id}, Patience);
+    QCOMPARE(appliedTrials(*m_service).at(before), id);
+
+    // After its click the page steps back; every trial page met on the way back is clicked
+    // again, down to the first page that is not a trial page. Nothing new is applied for there:
+    // the service turns those down as applied already.
+    QTRY_VERIFY_WITH_TIMEOUT(window.browser(1)->document()
+                                 && !window.browser(1)->locationUrl().contains(u"/item.htm"_qs),
+                             Patience);
+    const QList<QJsonObject> applications = m_service->events(u"apply"_qs).mid(before + 1);
+    for (const QJsonObject &event : applications) {
+        const QString trial = event.value(u"trial"_qs).toString();
+        QVERIFY2(m_batch.contains(trial), qPrintable(trial));
+        QCOMPARE(event.value(u"reason"_qs).toString(), u"applied"_qs);
+    }
+    qInfo("stepping back clicked %lld earlier trial pages", applications.size());
+}
+
+void TestE2eApplication::coinButtonShowsTheTotalAndReturnsOnce()
+{
+    LiveWindow &window = *m_window;
+    const QString trialCentre = u"http://"_qs + window.settings().TrialHost;
+    const qsizetype before = allEvents(*m_service).size();
+
+    window.click(u"Command20"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(window.caption().startsWith(LoggedInCaption + u"[金币已领"_qs),
+                             Patience);
+    const QList<QJsonObject> coins = m_service->events(u"coins"_qs);
+    QCOMPARE(coins.size(), 1);
+    const int total = coins.constFirst().value(u"total"_qs).toInt();
+    QVERIFY(total > 0);
+    QCOMPARE(window.caption(),
+             LoggedInCaption + u"[金币已领,总额为："_qs + QString::number(total) + u"]"_qs);
+
+    // Back at the trial centre; then the applied-trials button marks the end of what the coin
+    // step did, so the service's log shows how often it went back.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window.browser(1)->document() && window.browser(1)->locationUrl() == trialCentre, Patience);
+    window.click(u"Command5"_qs);
+    const QString appliedPath = u"/try/item/my_try_item.htm?type=2"_qs;
+    const auto pathsSince = [&] {
+        QStringList paths;
+        for (const QJsonObject &event : allEvents(*m_service).mid(before)) {
+            if (event.value(u"event"_qs).toString() == u"page")
+                paths.append(event.value(u"path"_qs).toString());
+        }
+        return paths;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pathsSince().contains(appliedPath), Patience);
+    const QStringList paths = pathsSince();
+    QCOMPARE(paths.count(u"/vip/vip_home.htm"_qs), 1);
+    QCOMPARE(paths.count(u"/try"_qs), 1);
+    QVERIFY(paths.indexOf(u"/vip/vip_home.htm"_qs) < paths.indexOf(u"/try"_qs));
+}
+
+MOSSBELL_ENGINE_TEST_MAIN(TestE2eApplication)
+#include "tst_e2eapplication.moc"

@@ -1,0 +1,76 @@
+// The service's daily limit ends a batch: the trial page that shows the limit stops the batch
+// timer, and no trial after it is applied for.
+
+#include "e2esteps.h"
+#include "enginetestmain.h"
+#include "triallistview.h"
+#include "webenginebrowser.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// As in the application test: room for a trial page and its shop page between two batch ticks.
+constexpr Timing FastTiming {
+    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 100};
+constexpr int DailyLimit = 2;
+
+} // namespace
+
+class TestE2eDailyLimit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dailyLimitStopsALongerBatch();
+};
+
+void TestE2eDailyLimit::dailyLimitStopsALongerBatch()
+{
+    RunningService service({u"--daily-limit"_qs, QString::number(DailyLimit)});
+    QVERIFY(service.ready());
+    ServiceQuery query(serviceOrigin(service));
+    LiveWindow window(service.settings(), FastTiming);
+    logInAndCollect(window, query);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QStringList ids = window.columnTexts(1);
+    QVERIFY(ids.size() >= 4);
+    for (int row = 0; row < 4; ++row) {
+        window.clickCheckBox(row);
+        QVERIFY(window.isTicked(row));
+    }
+    window.click(u"Command19"_qs);
+    QVERIFY(window.timer(3)->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
+
+    // Stopped by the third trial's page, which shows the limit.
+    QCOMPARE(window.state().BatchIndex, DailyLimit + 1);
+    QVERIFY(window.waitForDocument(1, u"/item.htm?id="_qs + ids.at(DailyLimit)));
+    QVERIFY(
+        window.browser(1)->document()->bodyInnerHtml().contains(u"今天申请的次数已经达到上限"_qs));
+    QCOMPARE(service.events(u"limit"_qs).size(), 1);
+
+    // Leaving the page marks the end: nothing was clicked on it, nor on any later trial.
+    const qsizetype mark = allEvents(service).size();
+    window.click(u"Command4"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QList<QJsonObject> events = allEvents(service).mid(mark);
+            return std::any_of(events.cbegin(), events.cend(), [](const QJsonObject &event) {
+                return event.value(u"path"_qs).toString() == u"/try";
+            });
+        }(),
+        Patience);
+    QCOMPARE(appliedTrials(service), ids.first(DailyLimit));
+    for (const QJsonObject &event : service.events(u"apply"_qs))
+        QVERIFY(event.value(u"accepted"_qs).toBool());
+    QVERIFY(!window.timer(3)->isActive());
+}
+
+MOSSBELL_ENGINE_TEST_MAIN(TestE2eDailyLimit)
+#include "tst_e2edailylimit.moc"
