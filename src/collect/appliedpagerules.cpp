@@ -40,6 +40,42 @@ QStringView takeLinkedIds(QStringView text, QStringView marker, QStringView appl
     return text;
 }
 
+// The page in lower case, exactly as QString::toLower writes it, but quicker for the usual page of
+// ASCII markup and Chinese text: ASCII letters are lowered here, and the general conversion, which
+// looks up every character in the Unicode tables, is left to pages holding any other character
+// that has a lower case (U+0130 is the one whose lower case is two characters long).
+QString lowered(QStringView page)
+{
+    QString text(page.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const QChar c : page) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            *out++ = u >= u'A' && u <= u'Z' ? QChar(u + (u'a' - u'A')) : c;
+            continue;
+        }
+        if (c.isSurrogate() || c.toLower() != c || u == 0x130)
+            return page.toString().toLower();
+        *out++ = c;
+    }
+    return text;
+}
+
+// Whether `text` holds `what`. Qt scans for one character many characters at a time, but for a
+// short text of two or more one character at a time; so the first character is looked for alone
+// and the rest compared where it is found.
+bool holds(QStringView text, QStringView what)
+{
+    if (what.isEmpty())
+        return true;
+    for (qsizetype at = text.indexOf(what.front()); at >= 0;
+         at = text.indexOf(what.front(), at + 1)) {
+        if (text.sliced(at).startsWith(what))
+            return true;
+    }
+    return false;
+}
+
 QString linkMarker(QStringView trialHost, QStringView path)
 {
     QString marker = trialHost.toString();
@@ -61,19 +97,26 @@ QString appliedPageAddress(QStringView trialHost, int page)
 AppliedPageRead readAppliedPage(QStringView page, QStringView trialHost, QStringView appliedIds)
 {
     AppliedPageRead read;
-    const QString lowered = page.toString().toLower();
+    const QString text = lowered(page);
     const QStringView left
-        = takeLinkedIds(lowered, linkMarker(trialHost, detailLinkPath), appliedIds, read.newIds);
-    takeLinkedIds(lowered, linkMarker(trialHost, itemLinkPath), appliedIds, read.newIds);
+        = takeLinkedIds(text, linkMarker(trialHost, detailLinkPath), appliedIds, read.newIds);
+    takeLinkedIds(text, linkMarker(trialHost, itemLinkPath), appliedIds, read.newIds);
     // The page-jump box ("到第 … 页") shows on every page; only the last lacks the next-page link.
-    read.lastPage = left.contains(u"到第") && !left.contains(u"下一页");
+    read.lastPage = holds(left, u"到第") && !holds(left, u"下一页");
     return read;
 }
 
 bool containsAppliedId(QStringView appliedIds, QStringView id)
 {
-    for (const QStringView entry : appliedEntries(appliedIds)) {
-        if (entry == id)
+    // The id is searched as a whole (a quick scan that skips ahead) rather than entry by entry,
+    // and a place where it is found counts when blanks or the ends of the text surround it.
+    if (id.isEmpty() || id.contains(u' '))
+        return false;
+    for (qsizetype at = appliedIds.indexOf(id); at >= 0; at = appliedIds.indexOf(id, at + 1)) {
+        const qsizetype end = at + id.size();
+        const bool startsEntry = at == 0 || appliedIds.at(at - 1) == u' ';
+        const bool endsEntry = end == appliedIds.size() || appliedIds.at(end) == u' ';
+        if (startsEntry && endsEntry)
             return true;
     }
     return false;
