@@ -1,0 +1,98 @@
+// Takes the README's screenshots of the real window on the demo service, run by hand under an X
+// server (see screenshots.sh): the single-page panel on the login page, the batch panel with a
+// collected list, and a batch at work. Each picture is the X screen cropped to the window.
+
+#include "e2esteps.h"
+#include "triallistview.h"
+#include "webenginebrowser.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr Timing ScreenshotTiming {
+    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 4000, .batchPauseMs = 1000};
+// What a screen shows a moment after the document is there: its images and the compositor's
+// next frame. A picture, not a test, so a short settling time is good enough here.
+constexpr int PaintSettleMs = 1500;
+
+bool fail(const char *step)
+{
+    std::fprintf(stderr, "mossbell-screenshots: %s\n", step);
+    return false;
+}
+
+bool snap(const QWidget &window, const QString &path)
+{
+    QTest::qWait(PaintSettleMs);
+    const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
+    QProcess shell;
+    shell.start(u"sh"_qs,
+                {u"-c"_qs,
+                 u"xwd -root -silent | convert xwd:- -crop %1x%2+%3+%4 +repage -strip -colors 256 "
+                 "-define png:compression-level=9 png:\"$0\""_qs.arg(area.width())
+                     .arg(area.height())
+                     .arg(area.x())
+                     .arg(area.y()),
+                 path});
+    if (!shell.waitForFinished(30000) || shell.exitCode() != 0)
+        return fail(qPrintable(u"could not take "_qs + path));
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+bool takeScreenshots(const QString &folder)
+{
+    RunningService service;
+    if (!service.ready())
+        return fail("the demo service did not start");
+    ServiceQuery query(serviceOrigin(service));
+    LiveWindow window(service.settings(), ScreenshotTiming);
+
+    if (!window.waitForDocument(1, service.settings().LoginHost)
+        || !snap(window.form(), folder + u"/single-page-panel.png"_qs))
+        return false;
+
+    if (!window.logIn(u"demo"_qs, u"demo"_qs)
+        || !window.waitFor(
+            [&] {
+                return window.status() == scanLine(window.settings(), query.seededApplied().size());
+            },
+            Patience))
+        return fail("the login or the scan did not finish");
+    window.click(u"Label2"_qs);
+    window.click(BeautyButton);
+    if (!window.waitFor([&] { return !window.timer(2)->isActive(); }, Patience))
+        return fail("the collection did not finish");
+    for (const int row : {1, 2, 4})
+        window.clickCheckBox(row);
+    if (!snap(window.form(), folder + u"/batch-panel.png"_qs))
+        return false;
+
+    window.click(u"Command19"_qs);
+    const QString second = window.state().BatchIds.value(1);
+    if (!window.waitForDocument(1, u"/item.htm?id="_qs + second, Patience))
+        return fail("the batch did not reach its second trial");
+    return snap(window.form(), folder + u"/batch-running.png"_qs);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: mossbell-screenshots FOLDER\n");
+        return 2;
+    }
+    return takeScreenshots(QDir(arguments.at(1)).absolutePath()) ? 0 : 1;
+}
