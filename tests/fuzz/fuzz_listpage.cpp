@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QSet<QString> seenIds(seenList.begin(), seenList.end());
     const QString &appliedIds = parts.at(2);
 
-    const ListPageCut cut = cutTrialList(pageText, seenIds, appliedIds);
+    const ListPageCut cut = cutTrialList(pageText, seenIds, appliedIdSet(appliedIds));
 
     if (!cut.recognised) {
         FuzzInput::require(!cut.ended && cut.accepted.isEmpty(),
