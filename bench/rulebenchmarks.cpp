@@ -22,7 +22,7 @@ void parseListPage(benchmark::State &state)
 {
     const QString pageText = PageFixtures::listPageText(56);
     const QSet<QString> seenIds;
-    const QString appliedIds = PageFixtures::appliedIdsText(20);
+    const QSet<QString> appliedIds = appliedIdSet(PageFixtures::appliedIdsText(20));
     qsizetype accepted = 0;
     for (auto _ : state) {
         const ListPageCut cut = cutTrialList(pageText, seenIds, appliedIds);
@@ -118,7 +118,7 @@ void collectGrowth(benchmark::State &state, int size)
         list.addEntry(earlier);
         seenIds.insert(earlier.id);
     }
-    const QString appliedIds = PageFixtures::appliedIdsText(size);
+    const QSet<QString> appliedIds = appliedIdSet(PageFixtures::appliedIdsText(size));
 
     qsizetype taken = 0;
     for (auto _ : state) {

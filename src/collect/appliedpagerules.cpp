@@ -133,6 +133,14 @@ QString withAppliedIds(QStringView appliedIds, const QStringList &ids)
     return text;
 }
 
+QSet<QString> appliedIdSet(QStringView appliedIds)
+{
+    QSet<QString> ids;
+    for (const QStringView entry : appliedEntries(appliedIds))
+        ids.insert(entry.toString());
+    return ids;
+}
+
 qsizetype appliedIdCount(QStringView appliedIds)
 {
     qsizetype count = 0;

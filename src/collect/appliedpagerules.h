@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -25,6 +26,9 @@ AppliedPageRead readAppliedPage(QStringView page, QStringView trialHost, QString
 
 // Whether `id` is one of the entries of the applied-trials text (the whole id, not a part).
 bool containsAppliedId(QStringView appliedIds, QStringView id);
+
+// The entries of the applied-trials text as a set of whole ids.
+QSet<QString> appliedIdSet(QStringView appliedIds);
 
 // The applied-trials text with one entry appended for each of `ids`.
 QString withAppliedIds(QStringView appliedIds, const QStringList &ids);

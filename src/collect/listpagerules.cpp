@@ -1,6 +1,5 @@
 #include "listpagerules.h"
 
-#include "appliedpagerules.h"
 #include "leadingnumber.h"
 #include "textpos.h"
 
@@ -61,7 +60,8 @@ bool endsWithinWindow(QStringView rest)
 
 } // namespace
 
-ListPageCut cutTrialList(QStringView pageText, const QSet<QString> &seenIds, QStringView appliedIds)
+ListPageCut cutTrialList(QStringView pageText, const QSet<QString> &seenIds,
+                         const QSet<QString> &appliedIds)
 {
     ListPageCut cut;
     if (!pageText.contains(priceLabel, Qt::CaseInsensitive))
@@ -93,7 +93,7 @@ ListPageCut cutTrialList(QStringView pageText, const QSet<QString> &seenIds, QSt
                 if (endsWithinWindow(rest)) {
                     cut.ended = true;
                 } else if (LeadingNumber(offer.applicants) > 0 && offer.id.size() > 4
-                           && !containsAppliedId(appliedIds, offer.id)) {
+                           && !appliedIds.contains(offer.id)) {
                     cut.accepted.append(offer);
                     acceptedIds.insert(offer.id);
                 }

@@ -19,8 +19,9 @@ struct ListPageCut
 //
 // `pageText` is a CR followed by the inner markup of each element of the page, in document order,
 // in the old serialised form (upper-case tag names, bare simple attribute values). `seenIds` holds
-// the whole ids accepted earlier in this run; `appliedIds` is the applied-trials text
-// (" id  id2 ", see appliedpagerules.h).
+// the whole ids accepted earlier in this run; `appliedIds` the ids of the trials already applied
+// for (the entries of the applied-trials text, see appliedIdSet in appliedpagerules.h), kept as a
+// set so that the test costs the same however many trials were applied for.
 //
 // The offers lie between 900 characters after "付邮试用" and "主题试用". Each of up to 56 steps
 // reads the offer at the next "?id=": its fields are the first matches after the id. An offer
@@ -28,4 +29,4 @@ struct ListPageCut
 // the category; otherwise it is accepted when someone applied already, its id has more than 4
 // digits and it was not applied for. Runs in time linear in the page text.
 ListPageCut cutTrialList(QStringView pageText, const QSet<QString> &seenIds,
-                         QStringView appliedIds);
+                         const QSet<QString> &appliedIds);

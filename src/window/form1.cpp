@@ -426,7 +426,8 @@ void Form1::ParseTrialList()
     const DocumentSnapshot *document = WebBrowser3->document();
     if (!document)
         return;
-    const ListPageCut cut = cutTrialList(document->pageText(), m_state.SeenIds, m_state.AppliedIds);
+    const ListPageCut cut
+        = cutTrialList(document->pageText(), m_state.SeenIds, m_state.AppliedIdSet);
     if (!cut.recognised)
         return;
     for (const TrialEntry &entry : cut.accepted)
@@ -463,6 +464,8 @@ void Form1::Timer1_Timer()
         = m_fetchPage(appliedPageAddress(m_settings.TrialHost, m_state.AppliedScanPage), Charset);
     const AppliedPageRead read = readAppliedPage(page, m_settings.TrialHost, m_state.AppliedIds);
     m_state.AppliedIds = withAppliedIds(m_state.AppliedIds, read.newIds);
+    for (const QString &id : read.newIds)
+        m_state.AppliedIdSet.insert(id);
     if (!read.lastPage)
         return;
     Timer1->stop();

@@ -13,6 +13,8 @@ struct WindowState
     int AppliedScanPage = 0;
     // Ids of the trials already applied for: " id " per entry, in the order found.
     QString AppliedIds;
+    // The same ids as a set, for the list page's applied test.
+    QSet<QString> AppliedIdSet;
     // List-page address of the chosen category up to and including "&page=".
     QString CategoryUrl;
     // The list page requested last.

@@ -44,7 +44,7 @@ bool load(QWebEnginePage &page, const QString &address)
 QList<TrialEntry> offersOf(const QString &html, const Catalog &catalog)
 {
     return cutTrialList(DocumentSnapshot::fromHtml(html).pageText(), {},
-                        withAppliedIds(QString(), catalog.seededApplied()))
+                        appliedIdSet(withAppliedIds(QString(), catalog.seededApplied())))
         .accepted;
 }
 

@@ -50,7 +50,7 @@ Collection collect(const Catalog &catalog, const Category &category, bool noMark
 {
     Collection collection;
     QSet<QString> seen;
-    const QString applied = appliedText(catalog.seededApplied());
+    const QSet<QString> applied = appliedIdSet(appliedText(catalog.seededApplied()));
     for (int page = 1; page <= int(category.pages.size()); ++page) {
         const QString html
             = HtmlPages::renderedListPage({Origin, {}, noMarkers}, catalog, category.id, page);

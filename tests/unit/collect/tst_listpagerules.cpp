@@ -1,3 +1,4 @@
+#include "appliedpagerules.h"
 #include "listpagerules.h"
 
 #include <QTest>
@@ -187,7 +188,7 @@ void TestListPageRules::acceptance()
     QFETCH(QStringList, acceptedIds);
 
     const QSet<QString> seen(seenIds.cbegin(), seenIds.cend());
-    const ListPageCut cut = cutTrialList(listPage(offers), seen, appliedIds);
+    const ListPageCut cut = cutTrialList(listPage(offers), seen, appliedIdSet(appliedIds));
 
     QVERIFY(cut.recognised);
     QVERIFY(!cut.ended);
