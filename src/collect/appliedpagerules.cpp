@@ -1,7 +1,6 @@
 #include "appliedpagerules.h"
 
 #include "leadingnumber.h"
-#include "textpos.h"
 
 #include <QStringTokenizer>
 
@@ -20,45 +19,88 @@ auto appliedEntries(QStringView appliedIds)
     return QStringTokenizer {appliedIds, u' ', Qt::SkipEmptyParts};
 }
 
-// Takes the ids that follow `marker` in `text` into `taken`, and returns what is left of `text`
-// after the last skip.
-QStringView takeLinkedIds(QStringView text, QStringView marker, QStringView appliedIds,
-                          QStringList &taken)
+// The rules read the page in lower case, lowered character by character: each character (a
+// surrogate pair as one) becomes its own simple lower case, so the lowered page has the length and
+// the positions of the page. (QString::toLower differs from this only at U+0130, whose lower case
+// it writes as two characters.) The lowered page is never built: the searches below compare the
+// page's characters in lower case where they look.
+
+// The character at `at` of `page` as it stands in the lowered page.
+char16_t loweredAt(QStringView page, qsizetype at)
 {
+    const char16_t c = page[at].unicode();
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    if (QChar::isHighSurrogate(c) && at + 1 < page.size() && page[at + 1].isLowSurrogate())
+        return QChar::highSurrogate(QChar::toLower(QChar::surrogateToUcs4(c, page[at + 1])));
+    if (QChar::isLowSurrogate(c) && at > 0 && page[at - 1].isHighSurrogate())
+        return QChar::lowSurrogate(QChar::toLower(QChar::surrogateToUcs4(page[at - 1], c)));
+    return char16_t(QChar::toLower(char32_t(c)));
+}
+
+bool readsLowered(QStringView page, qsizetype at, QStringView what)
+{
+    for (qsizetype i = 0; i < what.size(); ++i) {
+        if (loweredAt(page, at + i) != what[i].unicode())
+            return false;
+    }
+    return true;
+}
+
+// A link marker, and the character it is looked for by: its "?", which is rare in a page and
+// the lower case of no other character, so that every place where the lowered page reads the
+// marker has that very character at that offset.
+struct LinkMarker
+{
+    QString text;
+    qsizetype anchorAt;
+};
+
+LinkMarker linkMarker(QStringView trialHost, QStringView path)
+{
+    QString marker = trialHost.toString();
+    marker += path;
+    return {marker, trialHost.size() + path.indexOf(u'?')};
+}
+
+// The index of the first place at or after `from` where the lowered page reads `marker`; -1 when
+// there is none. Qt looks for one character many characters at a time, so the marker's anchor is
+// looked for alone and the marker compared where it is found.
+qsizetype indexOfMarker(QStringView page, qsizetype from, const LinkMarker &marker)
+{
+    const QChar anchor = marker.text.at(marker.anchorAt);
+    for (qsizetype at = page.indexOf(anchor, from + marker.anchorAt); at >= 0;
+         at = page.indexOf(anchor, at + 1)) {
+        const qsizetype start = at - marker.anchorAt;
+        if (start + marker.text.size() > page.size())
+            break;
+        if (readsLowered(page, start, marker.text))
+            return start;
+    }
+    return -1;
+}
+
+// Takes the ids that follow `marker` in the lowered page into `taken`, and returns where what is
+// left of the page after the last skip begins.
+qsizetype takeLinkedIds(QStringView page, const LinkMarker &marker, QStringView appliedIds,
+                        QStringList &taken)
+{
+    qsizetype from = 0;
     for (int link = 0; link < linksPerForm; ++link) {
-        const qsizetype p = Text::positionOf(text, marker);
-        if (p == 0)
-            break; // the text is unchanged, so the remaining searches would find nothing either
-        const QString id = NumberText(LeadingNumber(Text::fromPosition(text, p + marker.size())));
+        const qsizetype at = indexOfMarker(page, from, marker);
+        if (at < 0)
+            break; // the rest is unchanged, so the remaining searches would find nothing either
+        // Lowering changes no character a number is read from ("E" and "D" of an exponent are
+        // read in either case), so the number is read from the page itself.
+        const QString id = NumberText(LeadingNumber(page.sliced(at + marker.text.size())));
         // The entry is a blank and the id: ids of fewer than four digits (and "0", where no number
         // follows the marker) are not trial ids.
         const bool longEnough = id.size() + 1 > 4;
         if (longEnough && !containsAppliedId(appliedIds, id) && !taken.contains(id))
             taken.append(id);
-        text = Text::fromPosition(text, p + linkBlockSkip);
+        from = qMin(at + linkBlockSkip, page.size());
     }
-    return text;
-}
-
-// The page in lower case, exactly as QString::toLower writes it, but quicker for the usual page of
-// ASCII markup and Chinese text: ASCII letters are lowered here, and the general conversion, which
-// looks up every character in the Unicode tables, is left to pages holding any other character
-// that has a lower case (U+0130 is the one whose lower case is two characters long).
-QString lowered(QStringView page)
-{
-    QString text(page.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const QChar c : page) {
-        const char16_t u = c.unicode();
-        if (u < 0x80) {
-            *out++ = u >= u'A' && u <= u'Z' ? QChar(u + (u'a' - u'A')) : c;
-            continue;
-        }
-        if (c.isSurrogate() || c.toLower() != c || u == 0x130)
-            return page.toString().toLower();
-        *out++ = c;
-    }
-    return text;
+    return from;
 }
 
 // Whether `text` holds `what`. Qt scans for one character many characters at a time, but for a
@@ -76,13 +118,6 @@ bool holds(QStringView text, QStringView what)
     return false;
 }
 
-QString linkMarker(QStringView trialHost, QStringView path)
-{
-    QString marker = trialHost.toString();
-    marker += path;
-    return marker;
-}
-
 } // namespace
 
 QString appliedPageAddress(QStringView trialHost, int page)
@@ -97,11 +132,13 @@ QString appliedPageAddress(QStringView trialHost, int page)
 AppliedPageRead readAppliedPage(QStringView page, QStringView trialHost, QStringView appliedIds)
 {
     AppliedPageRead read;
-    const QString text = lowered(page);
-    const QStringView left
-        = takeLinkedIds(text, linkMarker(trialHost, detailLinkPath), appliedIds, read.newIds);
-    takeLinkedIds(text, linkMarker(trialHost, itemLinkPath), appliedIds, read.newIds);
+    const qsizetype leftAt
+        = takeLinkedIds(page, linkMarker(trialHost, detailLinkPath), appliedIds, read.newIds);
+    takeLinkedIds(page, linkMarker(trialHost, itemLinkPath), appliedIds, read.newIds);
     // The page-jump box ("到第 … 页") shows on every page; only the last lacks the next-page link.
+    // Chinese characters have no case, and none is the lower case of another: the page itself
+    // reads them where the lowered page does.
+    const QStringView left = page.sliced(leftAt);
     read.lastPage = holds(left, u"到第") && !holds(left, u"下一页");
     return read;
 }

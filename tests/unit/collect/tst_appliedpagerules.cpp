@@ -83,6 +83,14 @@ void TestAppliedPageRules::linkedIds_data()
                                      << QString() << QStringList {u"12345678"_qs, u"23456789"_qs};
     QTest::newRow("capital letters")
         << link(itemForm, u"12345678"_qs).toUpper() << QString() << QStringList {u"12345678"_qs};
+    QTest::newRow("mixed case") << u"<A HREF=\"http://Try.EXAMPLE/Item.HTM?Id=12345678\">"_qs
+                                << QString() << QStringList {u"12345678"_qs};
+    // Capitals of other scripts (one here outside the basic plane) lower to as many characters, so
+    // the next link stays exactly 900 characters on.
+    QTest::newRow("other capitals inside a link block")
+        << link(detailForm, u"12345678"_qs, 900).replace(u"试用品"_qs, u"Ж\U00010400"_qs)
+            + link(detailForm, u"23456789"_qs)
+        << QString() << QStringList {u"12345678"_qs, u"23456789"_qs};
     QTest::newRow("short ids and no number") << links(itemForm, {u"123"_qs, u"abc"_qs, u"1234"_qs})
                                              << QString() << QStringList {u"1234"_qs};
     QTest::newRow("repeated id") << links(itemForm, {u"12345678"_qs, u"12345678"_qs}) << QString()
