@@ -1,0 +1,320 @@
+// The service misbehaving, end to end: the real window on real browsers against the demo service
+// started with one of its fault modes. Whatever the service does, the window neither ends nor
+// shows a dialog, stays answerable while a fetch waits, gives up a fetch at its time limit, and
+// keeps the entries it has collected: none lost, none twice.
+
+#include "clickprobe.h"
+#include "enginetestmain.h"
+#include "reliabilitysteps.h"
+#include "triallistview.h"
+#include "webenginebrowser.h"
+#include "windowwatch.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A short fetch limit, so that a fetch that never completes costs the test two seconds a time.
+constexpr auto FetchLimit = 2000ms;
+// Room for a busy machine on top of the fetch limit.
+constexpr qint64 FetchSlack = 1000;
+// A click must show its effect this soon, also while a fetch waits.
+constexpr qint64 ClickAnswerMs = 200;
+
+// A collection tick reads the list page that the tick before asked for; 1.5 s leaves a page time
+// to load and settle, also when every reply is 300 ms late.
+Timing fastTiming()
+{
+    return {.appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 100};
+}
+
+// What a fetch of the first applied-trials page brings back under a fault.
+enum class Fetched {
+    AppliedPage, // the page with its trial links
+    ErrorPage, // the body of an error reply
+    LoginPage, // the login form
+    Nothing, // the empty text
+};
+
+// The applied-trials pages below the trial host, and the path the service logs for them.
+const QString AppliedPage = QStringLiteral("/item/my_try_item.htm");
+const QString AppliedPath = QStringLiteral("/try/item/my_try_item.htm");
+
+// How often the service was asked for an applied-trials page.
+qsizetype appliedRequests(const RunningService &service)
+{
+    qsizetype count = 0;
+    for (const QJsonObject &event : service.events(u"page"_qs))
+        count += event.value(u"path"_qs).toString().startsWith(AppliedPath) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fetched)
+
+class TestServiceFaults : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void appliedPageFaults_data();
+    void appliedPageFaults();
+    void listPageFaults_data();
+    void listPageFaults();
+
+private:
+    // A service without faults and with the same seed: it serves the same trials and pages as
+    // the faulty one, and answers the test's questions without the faulty one's delays.
+    std::unique_ptr<RunningService> m_reference;
+    std::unique_ptr<ServiceQuery> m_query;
+    QStringList m_seededApplied;
+    // The first category's collection by a window that knows no applied trials yet.
+    QStringList m_beautyCollection;
+};
+
+void TestServiceFaults::initTestCase()
+{
+    m_reference = std::make_unique<RunningService>();
+    QVERIFY(m_reference->ready());
+    m_query = std::make_unique<ServiceQuery>(serviceOrigin(*m_reference));
+    m_seededApplied = m_query->seededApplied();
+    QVERIFY(!m_seededApplied.isEmpty());
+    m_beautyCollection = expectedCollection(*m_query, BeautyCategory, {});
+    QVERIFY(m_beautyCollection.size() > 40);
+}
+
+void TestServiceFaults::cleanupTestCase()
+{
+    m_query.reset();
+    m_reference.reset();
+}
+
+void TestServiceFaults::appliedPageFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    // Whether the list pages load in time for the fast collection: every reply is late under a
+    // slow fault.
+    QTest::addColumn<bool>("collects");
+    QTest::addColumn<Fetched>("fetched");
+    // Whether a fetch of an applied-trials page waits until its time limit.
+    QTest::addColumn<bool>("fetchWaitsToLimit");
+    // Whether the applied-trials scan reads every page and ends.
+    QTest::addColumn<bool>("scanEnds");
+
+    QTest::newRow("slow replies") << u"slow:300"_qs << true << Fetched::AppliedPage << false
+                                  << true;
+    QTest::newRow("replies slower than the fetch limit")
+        << u"slow:2500"_qs << false << Fetched::Nothing << true << false;
+    QTest::newRow("error status") << u"status:503"_qs << true << Fetched::ErrorPage << false
+                                  << false;
+    QTest::newRow("connection reset") << u"reset"_qs << true << Fetched::Nothing << false << false;
+    QTest::newRow("reply that never completes")
+        << u"hang"_qs << true << Fetched::Nothing << true << false;
+    QTest::newRow("bytes that are not GB2312")
+        << u"badbytes"_qs << true << Fetched::AppliedPage << false << true;
+    QTest::newRow("login page instead")
+        << u"loginpage"_qs << true << Fetched::LoginPage << false << false;
+}
+
+void TestServiceFaults::appliedPageFaults()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, collects);
+    QFETCH(Fetched, fetched);
+    QFETCH(bool, fetchWaitsToLimit);
+    QFETCH(bool, scanEnds);
+
+    RunningService service({u"--fault"_qs, fault});
+    QVERIFY(service.ready());
+    LiveWindow window(service.settings(), fastTiming(), FetchLimit);
+    WindowWatch watch(window);
+
+    // A category collected before the login: the faulty pages come after it.
+    if (collects) {
+        window.click(u"Label2"_qs);
+        QVERIFY(window.inFront(u"Frame2"_qs));
+        window.click(BeautyButton);
+        QVERIFY(window.timer(2)->isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), Patience);
+        QCOMPARE(window.columnTexts(1), m_beautyCollection);
+        QCOMPARE(listProblems(window), QString());
+        window.click(u"Label3"_qs);
+        QVERIFY(window.inFront(u"Frame1"_qs));
+    }
+    const ListContents collected = ListContents::of(window);
+
+    // The login starts the applied-trials scan on the faulty pages. While one of its fetches
+    // waits, a click on the panel arrow must still bring the batch panel forward at once.
+    ClickProbe arrow(
+        window.control(u"Label2"_qs),
+        [&] { return window.timer(1)->isActive() && QThread::currentThread()->loopLevel() > 0; },
+        [&] { return window.inFront(u"Frame2"_qs); });
+    QVERIFY(window.logIn(u"reliability"_qs, u"demo"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
+    if (scanEnds) {
+        QTRY_VERIFY_WITH_TIMEOUT(!window.timer(1)->isActive(), Patience);
+        QCOMPARE(window.status(),
+                 window.settings().CreditsLine() + u" [扫描到申请试用: "_qs
+                     + QString::number(m_seededApplied.size()) + u"个]"_qs);
+    } else {
+        // The scan reads nothing from the faulty pages and goes on to the next page each time.
+        QTRY_VERIFY_WITH_TIMEOUT(appliedRequests(service) >= 3, Patience);
+        QVERIFY(window.timer(1)->isActive());
+        QCOMPARE(window.state().AppliedIds, QString());
+    }
+    if (fetchWaitsToLimit || fault.startsWith(u"slow")) {
+        QTRY_VERIFY_WITH_TIMEOUT(arrow.answered(), Patience);
+        qInfo("a click during a waiting fetch took effect after %lld ms (loop level %d, then %d)",
+              arrow.latencyMs(), arrow.loopLevelAtClick(), arrow.loopLevelAtEffect());
+        QVERIFY(arrow.loopLevelAtClick() > 0);
+        QVERIFY2(arrow.latencyMs() < ClickAnswerMs, qPrintable(QString::number(arrow.latencyMs())));
+        if (fetchWaitsToLimit)
+            QVERIFY(arrow.loopLevelAtEffect() > 0);
+    }
+
+    // One fetch of the first applied-trials page through the window's fetch control, timed alone:
+    // the test code runs between events, so no scan fetch is waiting now, and the scan is stopped
+    // so that none starts inside this one.
+    window.timer(1)->stop();
+    const QString firstPage
+        = u"http://"_qs + window.settings().TrialHost + AppliedPage + u"?&type=2&area=1&page=1"_qs;
+    window.control<QLineEdit>(u"Text4"_qs)->setText(firstPage);
+    QElapsedTimer clock;
+    clock.start();
+    window.click(u"Command18"_qs);
+    const qint64 fetchMs = clock.elapsed();
+    const QString text = window.control<QPlainTextEdit>(u"RichTextBox1"_qs)->toPlainText();
+    qInfo("the fetch took %lld ms and brought %lld characters", fetchMs, qlonglong(text.size()));
+    QVERIFY2(fetchMs < FetchLimit.count() + FetchSlack, qPrintable(QString::number(fetchMs)));
+    switch (fetched) {
+    case Fetched::AppliedPage:
+        // The newest applied trial heads the first page.
+        QVERIFY(text.contains(m_seededApplied.constFirst()));
+        break;
+    case Fetched::ErrorPage:
+        QVERIFY(text.contains(u"service unavailable"_qs));
+        break;
+    case Fetched::LoginPage:
+        QVERIFY(text.contains(u"TPL_password"_qs));
+        break;
+    case Fetched::Nothing:
+        QCOMPARE(text, QString());
+        if (fetchWaitsToLimit)
+            QVERIFY2(fetchMs >= FetchLimit.count() - 50, qPrintable(QString::number(fetchMs)));
+        break;
+    }
+
+    // The faulty page opened in the main browser: one that arrives is loaded again, one that
+    // does not arrive in time is left for the trial centre.
+    const qsizetype before = appliedRequests(service);
+    window.click(u"Label3"_qs);
+    window.click(u"Command5"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(appliedRequests(service) > before, Patience);
+    if (fetchWaitsToLimit) {
+        window.click(u"Command4"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(window.browser(1)->document()
+                                     && window.browser(1)->locationUrl()
+                                         == u"http://"_qs + window.settings().TrialHost,
+                                 Patience);
+    } else {
+        QVERIFY(window.waitForDocument(1, AppliedPage, Patience));
+        window.click(u"Command3"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(appliedRequests(service) > before + 1, Patience);
+        QVERIFY(window.waitForDocument(1, AppliedPage, Patience));
+    }
+
+    QVERIFY(ListContents::of(window) == collected);
+    QCOMPARE(listProblems(window), QString());
+    QVERIFY2(watch.problems().isEmpty(), qPrintable(watch.problems()));
+}
+
+void TestServiceFaults::listPageFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("recognised");
+    // A tick reads what the list browser shows at that moment. A 20 MB list page takes about 3 s
+    // to load here and each later page about 1.2 s to settle, so its period gives the pages room,
+    // as the production period of 3 s does for pages of a normal size.
+    QTest::addColumn<int>("categoryPageMs");
+
+    QTest::newRow("20 MB list page") << u"huge"_qs << true << 4000;
+    QTest::newRow("pages without markers") << u"nomarkers"_qs << false << 1500;
+}
+
+void TestServiceFaults::listPageFaults()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, recognised);
+    QFETCH(int, categoryPageMs);
+
+    RunningService service({u"--fault"_qs, fault});
+    QVERIFY(service.ready());
+    Timing timing = fastTiming();
+    timing.categoryPageMs = categoryPageMs;
+    LiveWindow window(service.settings(), timing, FetchLimit);
+    WindowWatch watch(window);
+
+    // The longest time the event loop went without running a 10 ms timer during the collection.
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QElapsedTimer sinceBeat;
+    qint64 longestGapMs = 0;
+    connect(&heartbeat, &QTimer::timeout, &heartbeat,
+            [&] { longestGapMs = qMax(longestGapMs, sinceBeat.restart()); });
+
+    window.click(u"Label2"_qs);
+    QVERIFY(window.inFront(u"Frame2"_qs));
+    sinceBeat.start();
+    heartbeat.start();
+    window.click(BeautyButton);
+    QVERIFY(window.timer(2)->isActive());
+    // The collection ends at the page with an ended offer; past the category's last page it has
+    // missed that mark (or, without markers, can never see it).
+    const int pages = int(m_query->categoryPages(BeautyCategory).size());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !window.timer(2)->isActive() || window.state().CategoryPage > pages + 1, 3 * Patience);
+    heartbeat.stop();
+    const bool ended = !window.timer(2)->isActive();
+    window.timer(2)->stop();
+    const QStringList listed = window.columnTexts(1);
+    qInfo("collected %lld of %lld offers over %d page requests, %s; the event loop's longest gap: "
+          "%lld ms",
+          qlonglong(listed.size()), qlonglong(m_beautyCollection.size()),
+          window.state().CategoryPage, ended ? "ended" : "no end mark seen", longestGapMs);
+    QCOMPARE(listProblems(window), QString());
+    if (recognised) {
+        // Whatever a slow page costs, what is listed is what the pages offered, in page order.
+        QVERIFY(isInOrderSubset(listed, m_beautyCollection));
+        QVERIFY(!listed.isEmpty());
+    } else {
+        QVERIFY(!ended);
+        QVERIFY(listed.isEmpty());
+    }
+
+    // Once the collection is over, pages loaded again add nothing.
+    const ListContents collected = ListContents::of(window);
+    window.click(u"Label3"_qs);
+    window.click(u"Command4"_qs);
+    QVERIFY(window.waitForDocument(1, window.settings().TrialHost, Patience));
+    window.click(u"Command3"_qs);
+    QVERIFY(window.waitForDocument(1, window.settings().TrialHost, Patience));
+    QVERIFY(ListContents::of(window) == collected);
+    QVERIFY2(watch.problems().isEmpty(), qPrintable(watch.problems()));
+}
+
+MOSSBELL_ENGINE_TEST_MAIN(TestServiceFaults)
+#include "tst_servicefaults.moc"
