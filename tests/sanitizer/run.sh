@@ -5,10 +5,10 @@
 # The browser engine's own code runs inside our process (only its renderer and GPU processes are
 # separate) and is not instrumented. Two things about it are set apart, nothing else:
 # - its leaks at exit are suppressed by library name (tests/sanitizer/lsan.supp);
-# - in the tests that host it (labels engine and e2e), new/delete size mismatches are not checked:
-#   Chromium frees some objects through a base class with the sized delete, inside the library
-#   (~WebContentsAdapter), which ASan reports and no suppression can name. Every other test keeps
-#   that check.
+# - in the tests that host it (labels engine, e2e and reliability), new/delete size mismatches are
+#   not checked: Chromium frees some objects through a base class with the sized delete, inside the
+#   library (~WebContentsAdapter), which ASan reports and no suppression can name. Every other test
+#   keeps that check. A new label whose tests start the engine belongs in the list below.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/common.sh
@@ -24,5 +24,6 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 checks=detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1
 
 cd build-asan
-ASAN_OPTIONS=$checks ctest --output-on-failure --parallel 2 -LE 'engine|e2e'
-ASAN_OPTIONS=$checks:new_delete_type_mismatch=0 ctest --output-on-failure --parallel 2 -L 'engine|e2e'
+hosting_engine='^(engine|e2e|reliability)$'
+ASAN_OPTIONS=$checks ctest --output-on-failure --parallel 2 -LE "$hosting_engine"
+ASAN_OPTIONS=$checks:new_delete_type_mismatch=0 ctest --output-on-failure --parallel 2 -L "$hosting_engine"
