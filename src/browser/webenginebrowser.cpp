@@ -2,9 +2,11 @@
 
 #include "quietpage.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPalette>
 #include <QUrl>
 #include <QVariant>
 #include <QWebEngineNewWindowRequest>
@@ -41,6 +43,11 @@ QWebEngineScript documentWatchScript()
     return script;
 }
 
+const QString BlankAddress = u"about:blank"_qs;
+
+// The engine's own serialisation of the blank document.
+const QString BlankDocumentHtml = u"<html><head></head><body></body></html>"_qs;
+
 } // namespace
 
 WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
@@ -50,6 +57,13 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
 {
     m_page->scripts().insert(documentWatchScript());
     m_view->setPage(m_page);
+    // Showing the view would start its page; until the page has work, the view keeps that to
+    // itself and shows the white of a blank page.
+    m_view->installEventFilter(this);
+    QPalette blank = m_view->palette();
+    blank.setColor(QPalette::Window, Qt::white);
+    m_view->setPalette(blank);
+    m_view->setAutoFillBackground(true);
 
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleTime);
@@ -100,26 +114,39 @@ void WebEngineBrowser::setSilent(bool) { }
 
 void WebEngineBrowser::navigate(const QString &address)
 {
+    if (!m_pageStarted && address == BlankAddress) {
+        holdBlankPage();
+        return;
+    }
+    startPage();
     m_page->load(QUrl(address, QUrl::TolerantMode));
 }
 
+// A page that has only shown the blank document has no history to step through.
 void WebEngineBrowser::goBack()
 {
-    m_page->triggerAction(QWebEnginePage::Back);
+    if (m_pageStarted)
+        m_page->triggerAction(QWebEnginePage::Back);
 }
 
 void WebEngineBrowser::goForward()
 {
-    m_page->triggerAction(QWebEnginePage::Forward);
+    if (m_pageStarted)
+        m_page->triggerAction(QWebEnginePage::Forward);
 }
 
 void WebEngineBrowser::refresh()
 {
-    m_page->triggerAction(QWebEnginePage::Reload);
+    if (m_holdingBlank)
+        holdBlankPage();
+    else if (m_pageStarted)
+        m_page->triggerAction(QWebEnginePage::Reload);
 }
 
 QString WebEngineBrowser::locationUrl() const
 {
+    if (m_holdingBlank)
+        return BlankAddress;
     return m_page->url().toString(QUrl::FullyEncoded);
 }
 
@@ -205,8 +232,43 @@ bool WebEngineBrowser::storeDocument(ReadPurpose purpose, quint64 serial,
 
 void WebEngineBrowser::runAction(const QString &function, const QVariantList &arguments)
 {
+    if (!m_pageStarted)
+        return; // the blank document has no element to act on
     const QByteArray json
         = QJsonDocument(QJsonArray::fromVariantList(arguments)).toJson(QJsonDocument::Compact);
     m_page->runJavaScript(function + u".apply(null, "_qs + QString::fromUtf8(json) + u')',
                           QWebEngineScript::ApplicationWorld);
+}
+
+bool WebEngineBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    // The view's own handling of its showing makes its page visible, which starts the page.
+    return watched == m_view && event->type() == QEvent::Show && !m_pageStarted;
+}
+
+// Loads the blank document without the page: the load begins now and ends, as any load, after
+// control has returned to the event loop, unless another has begun by then.
+void WebEngineBrowser::holdBlankPage()
+{
+    m_holdingBlank = true;
+    onLoadStarted();
+    const quint64 serial = m_loadSerial;
+    QTimer::singleShot(0, this, [this, serial] {
+        if (serial != m_loadSerial)
+            return;
+        m_loading = false;
+        m_document = DocumentSnapshot::fromHtml(BlankDocumentHtml);
+        Q_EMIT documentComplete();
+        Q_EMIT downloadComplete();
+    });
+}
+
+void WebEngineBrowser::startPage()
+{
+    if (m_pageStarted)
+        return;
+    m_pageStarted = true;
+    m_holdingBlank = false;
+    ++m_loadSerial; // a blank load still to be reported is left behind
+    m_page->setVisible(m_view->isVisible());
 }

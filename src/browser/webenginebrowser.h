@@ -26,6 +26,12 @@ class QuietPage;
 // settling time and documentComplete is raised again. Actions are scripts sent to the page in the
 // order of the calls and not awaited. A request for a new window is refused; newWindow2 is raised
 // once the snapshot carries the href of the focused element.
+//
+// A browser whose page has only ever been asked for "about:blank" holds that empty document
+// itself: the page is not started (no renderer process runs for it) until it is first given
+// anything else to do, and the blank load is reported as a load would be, after returning to the
+// event loop. Most of the window's browsers begin on a blank page, and starting a renderer for
+// each of them would hold back the first page the user is shown.
 class WebEngineBrowser : public Browser
 {
     Q_OBJECT
@@ -61,6 +67,9 @@ private:
     void readDocument(ReadPurpose purpose, std::function<void(bool stored)> done);
     bool storeDocument(ReadPurpose purpose, quint64 serial, const QVariant &readResult);
     void runAction(const QString &function, const QVariantList &arguments);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void holdBlankPage();
+    void startPage();
 
     QuietPage *m_page;
     QPointer<QWebEngineView> m_view;
@@ -69,5 +78,7 @@ private:
     quint64 m_loadSerial = 0; // counts the loads begun; a read answered after a newer one is void
     bool m_movedWithinDocument = false; // the address changed without a load since the last read
     bool m_closing = false;
+    bool m_pageStarted = false; // the page itself has been given work (see holdBlankPage)
+    bool m_holdingBlank = false; // not started, and showing the blank document
     QTimer m_settle;
 };
