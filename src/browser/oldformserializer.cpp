@@ -295,6 +295,17 @@ void OldFormSerializer::Pass::readText()
 void OldFormSerializer::Pass::readTextReference()
 {
     const Reference reference = readReference(m_in, m_pos);
+    const bool blank
+            = reference.codePoint < 0x80 && isWhitespace(QChar(char16_t(reference.codePoint)));
+    if (reference.length > 0 && blank && m_keepWhitespace == 0) {
+        // A blank written as a reference belongs to the run of blanks around it, like a raw one.
+        m_pos += reference.length;
+        if (!m_blankWritten && !m_out.isEmpty()) {
+            m_out.append(u' ');
+            m_blankWritten = true;
+        }
+        return;
+    }
     if (reference.length > 0) {
         appendTextChar(reference.codePoint);
         m_pos += reference.length;

@@ -122,6 +122,8 @@ void TestDocumentSnapshot::oldForm_data()
 
     // Text.
     addOldFormRow("whitespace runs", u"<p>a \t\r\n b\tc\n</p>"_qs, u"<P>a b c </P>"_qs);
+    addOldFormRow("blanks written as references join the run",
+                  u"<p>a&#10; &#9;b&#32;c</p><pre>x&#10;y</pre>"_qs, u"<P>a b c</P><PRE>x\ny</PRE>"_qs);
     addOldFormRow("whitespace around tags", u"<p> <b> x </b> </p>"_qs, u"<P> <B> x </B> </P>"_qs);
     addOldFormRow("no-break space", u"a\u00a0b&nbsp;c&#160;d"_qs, u"a&nbsp;b&nbsp;c&nbsp;d"_qs);
     addOldFormRow("text references", u"&amp;&lt;&gt;&#38;&#60;&quot;&apos;&#x4E2D;"_qs,
