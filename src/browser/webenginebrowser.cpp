@@ -243,7 +243,9 @@ void WebEngineBrowser::runAction(const QString &function, const QVariantList &ar
 bool WebEngineBrowser::eventFilter(QObject *watched, QEvent *event)
 {
     // The view's own handling of its showing makes its page visible, which starts the page.
-    return watched == m_view && event->type() == QEvent::Show && !m_pageStarted;
+    // The event type is tested first: while the view is being destroyed it is no longer a view,
+    // and comparing it with the guarded pointer would cast it to one.
+    return event->type() == QEvent::Show && !m_pageStarted && watched == m_view;
 }
 
 // Loads the blank document without the page: the load begins now and ends, as any load, after
