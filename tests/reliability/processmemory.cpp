@@ -1,0 +1,40 @@
+#include "processmemory.h"
+
+#include "processtree.h"
+
+namespace {
+
+// The value in kB of a "Name:   1234 kB" line of a /proc file.
+qint64 kilobytes(const QByteArray &text, const QByteArray &name)
+{
+    const qsizetype at = text.indexOf('\n' + name + ':');
+    if (at < 0)
+        return 0;
+    const qsizetype end = text.indexOf('\n', at + 1);
+    return text.mid(at + name.size() + 2, end - at - name.size() - 2)
+        .trimmed()
+        .split(' ')
+        .value(0)
+        .toLongLong();
+}
+
+} // namespace
+
+ProcessMemory ProcessMemory::ofThisProgram()
+{
+    ProcessMemory memory;
+    for (const qint64 pid : ProcessTree::thisProgramAndEngine()) {
+        const QByteArray rollup = '\n' + ProcessTree::procFile(pid, "smaps_rollup");
+        memory.rssKb += kilobytes(rollup, "Rss");
+        memory.pssKb += kilobytes(rollup, "Pss");
+        ++memory.processes;
+    }
+    return memory;
+}
+
+QString ProcessMemory::toString() const
+{
+    return u"PSS %1 MB, RSS %2 MB in %3 processes"_qs.arg(double(pssKb) / 1024.0, 0, 'f', 1)
+        .arg(double(rssKb) / 1024.0, 0, 'f', 1)
+        .arg(processes);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The memory that this program and the browser engine's helper processes hold, from Linux's
+// /proc/PID/smaps_rollup: the resident set (RSS, shared pages counted in full by every process)
+// and the proportional set (PSS, shared pages split between the processes that map them).
+struct ProcessMemory
+{
+    qint64 rssKb = 0;
+    qint64 pssKb = 0;
+    int processes = 0; // this one and its engine helpers (zygotes, renderers, utilities)
+
+    // This process and every descendant process of the browser engine (QtWebEngineProcess); other
+    // children, such as a service the test started, are not counted.
+    static ProcessMemory ofThisProgram();
+
+    QString toString() const;
+};

@@ -1,0 +1,204 @@
+// What a run leaves behind: a whole demo journey (log in, applied-trials scan, collection of a
+// category, a batch of two trials, the member coins) with the home and XDG folders pointed at an
+// empty folder. Nothing may land there or in the temporary folder that holds a cookie, a cache or
+// a history, and the session cookie that the service issued shows in no output and in none of
+// the window's texts.
+
+#include "enginetestmain.h"
+#include "outputcapture.h"
+#include "processtree.h"
+#include "reliabilitysteps.h"
+#include "triallistview.h"
+#include "windowwatch.h"
+
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkCookie>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineCookieStore>
+
+#include <memory>
+
+namespace {
+
+constexpr Timing FastTiming {
+    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 1500, .batchPauseMs = 100};
+
+const QByteArray SessionCookie = "_demo_sid";
+
+// Every file and folder below `folder` (hidden ones included), as absolute paths, leaving out
+// the folders in `skip` and what they hold.
+QSet<QString> entriesBelow(const QString &folder, const QStringList &skip)
+{
+    QSet<QString> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const bool skipped = std::any_of(skip.cbegin(), skip.cend(), [&](const QString &s) {
+            return path == s || path.startsWith(s + u'/');
+        });
+        if (!skipped)
+            entries.insert(path);
+    }
+    return entries;
+}
+
+// Every text the window shows or holds in its controls: caption, labels, text boxes, buttons.
+QStringList windowTexts(const LiveWindow &window)
+{
+    QStringList texts {window.caption()};
+    for (const QLabel *label : window.form().findChildren<QLabel *>())
+        texts.append(label->text());
+    for (const QLineEdit *box : window.form().findChildren<QLineEdit *>())
+        texts.append(box->text());
+    for (const QPlainTextEdit *box : window.form().findChildren<QPlainTextEdit *>())
+        texts.append(box->toPlainText());
+    return texts;
+}
+
+} // namespace
+
+class TestPrivacy : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void journeyLeavesNothingBehind();
+
+private:
+    void journey(LiveWindow &window, RunningService &service);
+};
+
+void TestPrivacy::journey(LiveWindow &window, RunningService &service)
+{
+    ServiceQuery query(serviceOrigin(service));
+    QVERIFY(window.logIn(u"privacy"_qs, u"demo"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(1)->isActive(), Patience);
+
+    window.click(u"Label2"_qs);
+    window.click(BeautyButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), Patience);
+    QVERIFY(window.list()->topLevelItemCount() > 40);
+
+    // Two report trials in a batch.
+    QStringList ticked;
+    for (int row = 0; ticked.size() < 2; ++row) {
+        const QString id = window.columnTexts(1).value(row);
+        QVERIFY(!id.isEmpty());
+        if (query.trial(id).value(u"kind"_qs).toString() != u"report")
+            continue;
+        window.clickCheckBox(row);
+        ticked.append(id);
+    }
+    window.click(u"Command19"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(service.events(u"apply"_qs).size(), ticked.size(), Patience);
+
+    window.click(u"Command20"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(window.caption().startsWith(LoggedInCaption + u"[金币已领"_qs),
+                             Patience);
+}
+
+void TestPrivacy::journeyLeavesNothingBehind()
+{
+    const QString home = QDir::homePath();
+    QVERIFY(home != QDir::rootPath() && filesBelow(home).isEmpty());
+    // The test's own files: the captured output, and the service's log in its own folder.
+    QTemporaryDir testFiles;
+    QVERIFY(testFiles.isValid());
+    const QString temp = QDir::tempPath();
+    auto service = std::make_unique<RunningService>();
+    QVERIFY(service->ready());
+    const QString serviceFolder = QFileInfo(service->logPath()).absolutePath();
+    const QStringList ownFolders {home, testFiles.path(), serviceFolder};
+    const QSet<QString> tempBefore = entriesBelow(temp, ownFolders);
+    // What the test had open before the window came: its own output, wherever that goes.
+    const QStringList openBefore = ProcessTree::openFiles(ProcessTree::thisProgramAndEngine());
+
+    QByteArray session;
+    QSet<QString> openedByTheProgram;
+    QByteArray output;
+    {
+        const OutputCapture capture(testFiles.filePath(u"output.txt"_qs));
+        QVERIFY(capture.active());
+        auto window = std::make_unique<LiveWindow>(service->settings(), FastTiming);
+        const WindowWatch watch(*window);
+        connect(window->profile().cookieStore(), &QWebEngineCookieStore::cookieAdded, this,
+                [&](const QNetworkCookie &cookie) {
+                    if (cookie.name() == SessionCookie && !cookie.value().isEmpty())
+                        session = cookie.value();
+                });
+        // The files the program and its engine helpers hold open, looked at every 200 ms.
+        QTimer openFilesWatch;
+        openFilesWatch.setInterval(200);
+        connect(&openFilesWatch, &QTimer::timeout, this, [&] {
+            const QStringList files = ProcessTree::openFiles(ProcessTree::thisProgramAndEngine());
+            openedByTheProgram.unite(QSet<QString>(files.cbegin(), files.cend()));
+        });
+        openFilesWatch.start();
+
+        journey(*window, *service);
+        openFilesWatch.stop();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(watch.problems().isEmpty(), qPrintable(watch.problems()));
+        QCOMPARE(session.size(), 32);
+        for (const QString &text : windowTexts(*window))
+            QVERIFY2(!text.contains(QString::fromLatin1(session)), qPrintable(text));
+        window.reset();
+        output = capture.captured();
+    }
+    QVERIFY(!output.isEmpty());
+    QVERIFY2(!output.contains(session), "the session cookie was written to the output");
+
+    // Nothing in the empty home.
+    QCOMPARE(filesBelow(home), QStringList());
+
+    // Nothing new in the temporary folder from the program, its engine or Qt: by name, by having
+    // been held open by the program or its engine, or by holding the session cookie. Other
+    // programs may write there meanwhile (other tests, and their QTemporaryDir folders named
+    // "qt_temp-…"), so only what one of those marks ties to this run counts.
+    const QSet<QString> tempAfter = entriesBelow(temp, ownFolders);
+    QStringList added(tempAfter.cbegin(), tempAfter.cend());
+    added.removeIf([&](const QString &path) { return tempBefore.contains(path); });
+    added.sort();
+    const QStringList ourNames {u"chrom"_qs,       u"webengine"_qs, u"mossbell"_qs,
+                                u"tst_privacy"_qs, u"runtime-"_qs,  u"cookie"_qs};
+    const auto hasOurName = [&](const QString &path) {
+        const QString name = path.mid(temp.size());
+        return std::any_of(ourNames.cbegin(), ourNames.cend(), [&](const QString &part) {
+            return name.contains(part, Qt::CaseInsensitive);
+        });
+    };
+    QStringList opened(openedByTheProgram.cbegin(), openedByTheProgram.cend());
+    opened.removeIf([&](const QString &path) {
+        return openBefore.contains(path) || path.startsWith(testFiles.path() + u'/');
+    });
+    opened.sort();
+    qInfo("files the program and its engine held open: %s", qPrintable(opened.join(u", "_qs)));
+    for (const QString &path : added) {
+        QVERIFY2(!hasOurName(path), qPrintable(path));
+        QVERIFY2(!opened.contains(path), qPrintable(path));
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            QVERIFY2(!file.readAll().contains(session), qPrintable(path));
+    }
+    for (const QString &path : opened) {
+        QVERIFY2(!path.startsWith(home + u'/'), qPrintable(path));
+        // A file the engine keeps in the temporary folder must be gone by now.
+        if (path.startsWith(temp + u'/') && !path.endsWith(u" (deleted)"))
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+    }
+    qInfo("new in %s during the run, by any program: %lld entries", qPrintable(temp),
+          qlonglong(added.size()));
+}
+
+MOSSBELL_ENGINE_TEST_MAIN(TestPrivacy)
+#include "tst_privacy.moc"

@@ -1,0 +1,237 @@
+// A long run at fast timing: a collection of more than 3000 offers over 62 list pages, then a
+// batch of 300 ticked trials, on the real window with real browsers against the demo service.
+// Every offer is listed once and in order, every ticked trial is applied for once, and memory at
+// the end of the collection is within a fifth of what it was after the first page.
+
+#include "appliedpagerules.h"
+#include "enginetestmain.h"
+#include "processmemory.h"
+#include "reliabilitysteps.h"
+#include "triallistview.h"
+#include "webenginebrowser.h"
+#include "windowwatch.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+constexpr int Pages = 62;
+constexpr int OffersPerPage = 54;
+constexpr int BatchSize = 300;
+// The longest a step of this long run may take before the test gives up.
+constexpr int LongPatience = 10 * 60 * 1000;
+
+// A collection tick reads the list page that the tick before asked for (about 0.5 s from the
+// request to a fresh snapshot here); a batch tick clicks the links of the trial page that the
+// tick before opened (about 0.3 s to load a trial page and write its answer). The periods leave
+// room for a busy machine; the test measures both loads and reports them.
+constexpr Timing SoakTiming {
+    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 900, .batchPauseMs = 50};
+
+// The offers of one list page as the page's own script receives them from the service.
+QJsonArray pageOffers(QNetworkAccessManager &network, const QString &origin, int oCatId, int page)
+{
+    QNetworkReply *reply = network.get(QNetworkRequest(
+        QUrl(origin + u"/try/json/offers.htm?o_cat_id=%1&page=%2"_qs.arg(oCatId).arg(page))));
+    const bool finished = QTest::qWaitFor([reply] { return reply->isFinished(); }, 20000);
+    const QJsonArray offers = finished
+        ? QJsonDocument::fromJson(reply->readAll()).object().value(u"offers"_qs).toArray()
+        : QJsonArray();
+    reply->deleteLater();
+    return offers;
+}
+
+// What the collection of a category must list, in order, from the offers the service gives the
+// list pages (one request per page, where asking for each trial would take thousands): every
+// offer up to the page that shows an ended offer, each once, leaving out offers nobody applied
+// for yet, short ids of four digits or fewer, and the trials in `applied`.
+QStringList expectedFromOffers(const QString &origin, int oCatId, int pages,
+                               const QStringList &applied)
+{
+    QNetworkAccessManager network;
+    QStringList expected;
+    QSet<QString> seen;
+    for (int page = 1; page <= pages; ++page) {
+        bool ended = false;
+        for (const QJsonValue &offer : pageOffers(network, origin, oCatId, page)) {
+            const QString id = offer[u"id"_qs].toString();
+            if (seen.contains(id))
+                continue;
+            if (offer[u"ended"_qs].toBool()) {
+                ended = true;
+                continue;
+            }
+            if (offer[u"applicants"_qs].toInt() > 0 && id.size() > 4 && !applied.contains(id)) {
+                expected.append(id);
+                seen.insert(id);
+            }
+        }
+        if (ended)
+            break;
+    }
+    return expected;
+}
+
+double growth(const ProcessMemory &from, const ProcessMemory &to)
+{
+    return double(to.pssKb - from.pssKb) / double(from.pssKb);
+}
+
+} // namespace
+
+class TestSoak : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void longCollectionListsEveryOfferOnce();
+    void longBatchAppliesForEachTickedTrialOnce();
+
+private:
+    std::unique_ptr<RunningService> m_service;
+    std::unique_ptr<ServiceQuery> m_query;
+    std::unique_ptr<LiveWindow> m_window;
+    std::unique_ptr<WindowWatch> m_watch;
+};
+
+void TestSoak::initTestCase()
+{
+    m_service = std::make_unique<RunningService>(QStringList {
+        u"--pages"_qs, QString::number(Pages), u"--offers-per-page"_qs,
+        QString::number(OffersPerPage), u"--daily-limit"_qs, QString::number(BatchSize + 100)});
+    QVERIFY(m_service->ready());
+    m_query = std::make_unique<ServiceQuery>(serviceOrigin(*m_service));
+    m_window = std::make_unique<LiveWindow>(m_service->settings(), SoakTiming);
+    m_watch = std::make_unique<WindowWatch>(*m_window);
+
+    // Logged in and scanned first, so that the trials applied for before stay out of the list.
+    LiveWindow &window = *m_window;
+    QVERIFY(window.logIn(u"soak"_qs, u"demo"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(1)->isActive(), Patience);
+    QCOMPARE(appliedIdCount(window.state().AppliedIds), m_query->seededApplied().size());
+}
+
+void TestSoak::cleanupTestCase()
+{
+    m_watch.reset();
+    m_window.reset();
+    m_service.reset();
+}
+
+void TestSoak::longCollectionListsEveryOfferOnce()
+{
+    LiveWindow &window = *m_window;
+    const QStringList expected = expectedFromOffers(serviceOrigin(*m_service), BeautyCategory,
+                                                    Pages, m_query->seededApplied());
+    QVERIFY2(expected.size() >= 3000, qPrintable(QString::number(expected.size())));
+
+    // Memory once the first page is listed, and at the end of the collection.
+    ProcessMemory afterFirstPage;
+    QTimer memoryWatch;
+    memoryWatch.setInterval(20);
+    connect(&memoryWatch, &QTimer::timeout, &memoryWatch, [&] {
+        if (window.state().TrialCount > 0) {
+            afterFirstPage = ProcessMemory::ofThisProgram();
+            memoryWatch.stop();
+        }
+    });
+
+    window.click(u"Label2"_qs);
+    QVERIFY(window.inFront(u"Frame2"_qs));
+    QElapsedTimer clock;
+    clock.start();
+    memoryWatch.start();
+    window.click(BeautyButton);
+    QVERIFY(window.timer(2)->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), LongPatience);
+    const ProcessMemory atEnd = ProcessMemory::ofThisProgram();
+    qInfo("collected %d offers over %d page requests in %lld ms", window.state().TrialCount,
+          window.state().CategoryPage, clock.elapsed());
+    qInfo("memory after the first page: %s", qPrintable(afterFirstPage.toString()));
+    qInfo("memory at the end of the collection: %s (%+.1f %% PSS)", qPrintable(atEnd.toString()),
+          100.0 * growth(afterFirstPage, atEnd));
+
+    QCOMPARE(window.state().CategoryPage, Pages + 1);
+    QCOMPARE(window.columnTexts(1), expected);
+    QCOMPARE(listProblems(window), QString());
+    QVERIFY(afterFirstPage.pssKb > 0);
+    QVERIFY2(growth(afterFirstPage, atEnd) <= 0.20, qPrintable(atEnd.toString()));
+    QVERIFY2(m_watch->problems().isEmpty(), qPrintable(m_watch->problems()));
+}
+
+void TestSoak::longBatchAppliesForEachTickedTrialOnce()
+{
+    LiveWindow &window = *m_window;
+    QVERIFY(window.list()->topLevelItemCount() >= 3000);
+    // Report trials, which take their answer from their own page: a question trial's answer comes
+    // from the shop's page in a second browser, which needs a longer period per trial.
+    QStringList ticked;
+    for (int row = 0; ticked.size() < BatchSize && row < window.list()->topLevelItemCount();
+         ++row) {
+        const QString id = window.columnTexts(1).at(row);
+        if (m_query->trial(id).value(u"kind"_qs).toString() != u"report")
+            continue;
+        window.clickCheckBox(row);
+        QVERIFY2(window.isTicked(row), qPrintable(QString::number(row)));
+        ticked.append(id);
+    }
+    QCOMPARE(ticked.size(), BatchSize);
+
+    // How long each trial page takes from its request to its complete document. The window's
+    // own tick handler runs first and requests the page at its end; this one runs right after.
+    QElapsedTimer sinceRequest;
+    QString requested;
+    qint64 slowestPageMs = 0;
+    connect(window.timer(3), &QTimer::timeout, this, [&] {
+        const int index = window.state().BatchIndex;
+        requested = index <= BatchSize ? window.state().BatchIds.value(index - 1) : QString();
+        sinceRequest.start();
+    });
+    connect(window.browser(1), &Browser::documentComplete, this, [&] {
+        if (!requested.isEmpty()
+            && window.browser(1)->locationUrl().endsWith(u"/item.htm?id="_qs + requested)) {
+            slowestPageMs = qMax(slowestPageMs, sinceRequest.elapsed());
+            requested.clear();
+        }
+    });
+
+    const qsizetype before = m_service->events(u"apply"_qs).size();
+    QElapsedTimer clock;
+    clock.start();
+    window.click(u"Command19"_qs);
+    QVERIFY(window.timer(3)->isActive());
+    QCOMPARE(window.state().BatchIds, ticked);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), LongPatience);
+    // The tick that stops the timer still submits the last trial.
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->events(u"apply"_qs).size(), before + BatchSize, Patience);
+    qInfo("applied for %d trials in %lld ms; the slowest trial page was complete %lld ms after "
+          "its request (period %d ms)",
+          BatchSize, clock.elapsed(), slowestPageMs, SoakTiming.batchStepMs);
+
+    const QList<QJsonObject> applications = m_service->events(u"apply"_qs).mid(before);
+    QStringList appliedFor;
+    for (const QJsonObject &event : applications) {
+        const QString id = event.value(u"trial"_qs).toString();
+        appliedFor.append(id);
+        QVERIFY2(event.value(u"accepted"_qs).toBool(),
+                 qPrintable(id + u" "_qs + event.value(u"reason"_qs).toString()));
+    }
+    QCOMPARE(appliedFor, ticked);
+    QCOMPARE(window.state().BatchIndex, BatchSize + 1);
+    QVERIFY2(m_watch->problems().isEmpty(), qPrintable(m_watch->problems()));
+    qInfo("memory after the batch: %s", qPrintable(ProcessMemory::ofThisProgram().toString()));
+}
+
+MOSSBELL_ENGINE_TEST_MAIN(TestSoak)
+#include "tst_soak.moc"
