@@ -112,7 +112,7 @@ void TestE2eApplication::doubleClickAppliesOutsideABatch()
     LiveWindow &window = *m_window;
     QVERIFY(!window.timer(3)->isActive());
     const qsizetype before = appliedTrials(*m_service).size();
-    // A report trial that the batch left alone: its answer is the fixed one.
+    // A report trial that the batch left alone: it needs no answer.
     int row = -1;
     for (const int candidate : rowsOfKind(window, *m_query, false)) {
         if (!m_batch.contains(window.columnTexts(1).at(candidate))) {
@@ -137,10 +137,6 @@ void TestE2eApplication::doubleClickAppliesOutsideABatch()
     };
     QTRY_COMPARE_WITH_TIMEOUT(accepted(), QStringList {id}, Patience);
     QCOMPARE(appliedTrials(*m_service).at(before), id);
-    // The page handler has written the report answer before the page is submitted.
-    const QJsonObject application = m_service->events(u"apply"_qs).at(before);
-    QCOMPARE(application.value(u"answer"_qs).toString(), u"试用报告"_qs);
-    QVERIFY(application.value(u"right"_qs).toBool());
 
     // After its click the page steps back; every trial page met on the way back is clicked
     // again, down to the first page that is not a trial page. Nothing new is applied for there:
