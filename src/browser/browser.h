@@ -27,7 +27,7 @@ public:
     virtual void setSilent(bool silent) = 0;
 
     // Starts loading `address` exactly as given (a fragment after "#" included) and returns at
-    // once; the load later raises documentComplete and then downloadComplete.
+    // once; the load later raises downloadComplete and documentComplete.
     virtual void navigate(const QString &address) = 0;
     virtual void goBack() = 0;
     virtual void goForward() = 0;

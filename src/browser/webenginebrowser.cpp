@@ -178,12 +178,10 @@ void WebEngineBrowser::onLoadStarted()
 
 void WebEngineBrowser::onLoadFinished(bool)
 {
-    // The page handler runs before the download handler, so that what it writes into the page
-    // (a trial's fixed answer) is there when the download handler submits the page.
     readDocument(ReadPurpose::FinishLoad, [this](bool stored) {
+        Q_EMIT downloadComplete();
         if (stored)
             Q_EMIT documentComplete();
-        Q_EMIT downloadComplete();
     });
 }
 

@@ -128,7 +128,7 @@ void TestWebEngineBrowser::snapshotIsStoredBeforeTheSignals()
     QVERIFY(load(u"/signals.htm"_qs));
     disconnect(downloads);
     disconnect(documents);
-    QCOMPARE(seen, QStringList({u"document:document"_qs, u"download:document"_qs}));
+    QCOMPARE(seen, QStringList({u"download:document"_qs, u"document:document"_qs}));
 }
 
 void TestWebEngineBrowser::noDocumentWhileLoading()

@@ -79,8 +79,8 @@ void FakeBrowser::load(const QString &address, const QString &html)
 {
     m_address = address;
     setDocument(html);
-    Q_EMIT documentComplete();
     Q_EMIT downloadComplete();
+    Q_EMIT documentComplete();
 }
 
 void FakeBrowser::setDocument(const QString &html)

@@ -45,8 +45,8 @@ public:
     // The last value set into the input `nameOrId`; empty when none was.
     QString inputValue(const QString &nameOrId) const { return m_inputValues.value(nameOrId); }
 
-    // A finished load: sets the address and the document, then raises documentComplete and
-    // downloadComplete, in the order the real browser raises them.
+    // A finished load: sets the address and the document, then raises downloadComplete and
+    // documentComplete.
     void load(const QString &address, const QString &html);
     // Sets the document (or none) without raising anything, as a page that changes itself or a
     // load under way would.

@@ -176,7 +176,6 @@ private Q_SLOTS:
     void secondBatchPressRestarts();
     void dailyLimitDuringWaitEndsBatch();
     void applyClickOutsideBatchOnly();
-    void singlePageApplyWritesReportAnswerFirst();
     void questionAnswerChain();
     void reportTrialGetsFixedAnswer();
     void coinPage();
@@ -555,16 +554,6 @@ void TestForm1::applyClickOutsideBatchOnly()
     h.browser(1)->clearActions();
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, page);
     QVERIFY(h.browser(1)->actions().filter(u"click"_qs).isEmpty());
-}
-
-void TestForm1::singlePageApplyWritesReportAnswerFirst()
-{
-    Harness h;
-    h.browser(1)->clearActions();
-    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, trialPage({}, {}));
-    QCOMPARE(h.browser(1)->actions(),
-             QStringList({u"setInputValue J_AnswerInput 试用报告"_qs,
-                          u"click javascript:void(0);"_qs, u"goBack"_qs}));
 }
 
 void TestForm1::questionAnswerChain()

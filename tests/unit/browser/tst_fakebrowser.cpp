@@ -54,8 +54,8 @@ void TestFakeBrowser::loadRaisesEventsWithTheDocumentInPlace()
 
     browser.load(u"http://h/a"_qs, u"<html><body><em class=\"normal\">12</em></body></html>"_qs);
     QCOMPARE(seen,
-             QStringList({u"document http://h/a <EM class=normal>12</EM>"_qs,
-                          u"download http://h/a <EM class=normal>12</EM>"_qs}));
+             QStringList({u"download http://h/a <EM class=normal>12</EM>"_qs,
+                          u"document http://h/a <EM class=normal>12</EM>"_qs}));
     QVERIFY(browser.actions().isEmpty()); // a load by the test is no action of the program
 }
 
