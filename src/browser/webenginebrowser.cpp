@@ -258,8 +258,8 @@ void WebEngineBrowser::holdBlankPage()
             return;
         m_loading = false;
         m_document = DocumentSnapshot::fromHtml(BlankDocumentHtml);
-        Q_EMIT documentComplete();
         Q_EMIT downloadComplete();
+        Q_EMIT documentComplete();
     });
 }
 
