@@ -25,5 +25,7 @@ checks=detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_o
 
 cd build-asan
 hosting_engine='^(engine|e2e|reliability)$'
-ASAN_OPTIONS=$checks ctest --output-on-failure --parallel 2 -LE "$hosting_engine"
+# The soak (thousands of offers, hundreds of applications) runs in the Release suite only: under
+# the sanitizers it would take the better part of an hour and find nothing the shorter runs miss.
+ASAN_OPTIONS=$checks ctest --output-on-failure --parallel 2 -LE "^(engine|e2e|reliability|soak)$"
 ASAN_OPTIONS=$checks:new_delete_type_mismatch=0 ctest --output-on-failure --parallel 2 -L "$hosting_engine"
