@@ -37,6 +37,7 @@ private Q_SLOTS:
     void newWindowIsRefused();
     void dialogsNeitherShowNorBlock();
     void historyStepsWithoutHistoryDoNoHarm();
+    void blankPageIsHeldWithoutStartingThePage();
     void nothingWrittenUnderHome();
 
 private:
@@ -258,9 +259,10 @@ void TestWebEngineBrowser::clickThenStepBack()
     // a batch: the handler runs, and the step back is not lost to the link's own address.
     m_server->setHtml("/trials.htm", "<html><body>trials</body></html>");
     m_server->setHtml("/applied.htm", "");
-    m_server->setHtml("/trial.htm",
-                      "<html><body><a href=\"javascript:void(0);\" "
-                      "onclick=\"fetch('/applied.htm', {keepalive: true})\">apply</a></body></html>");
+    m_server->setHtml(
+        "/trial.htm",
+        "<html><body><a href=\"javascript:void(0);\" "
+        "onclick=\"fetch('/applied.htm', {keepalive: true})\">apply</a></body></html>");
     QVERIFY(load(u"/trials.htm"_qs));
     QVERIFY(load(u"/trial.htm"_qs));
 
@@ -370,6 +372,47 @@ void TestWebEngineBrowser::historyStepsWithoutHistoryDoNoHarm()
     fresh.navigate(m_server->url(u"/fresh.htm"_qs));
     QVERIFY(completed.wait(10000));
     QVERIFY(fresh.document()->markup().contains(u"fresh"_qs));
+}
+
+void TestWebEngineBrowser::blankPageIsHeldWithoutStartingThePage()
+{
+    // The blank document as a running page reads it.
+    m_server->setHtml("/before-blank.htm", "<html><body>before blank</body></html>");
+    QVERIFY(load(u"/before-blank.htm"_qs));
+    QSignalSpy runningBlank(m_browser.get(), &Browser::documentComplete);
+    m_browser->navigate(u"about:blank"_qs);
+    QVERIFY(runningBlank.wait(10000));
+    const QString engineBlank = markup();
+    QVERIFY(!engineBlank.isEmpty());
+
+    WebEngineBrowser held(m_profile.get());
+    auto *view = qobject_cast<QWebEngineView *>(held.view());
+    view->resize(320, 240);
+    view->show();
+    QStringList seen;
+    connect(&held, &Browser::documentComplete, this, [&] { seen << u"document"_qs; });
+    connect(&held, &Browser::downloadComplete, this, [&] { seen << u"download"_qs; });
+
+    held.navigate(u"about:blank"_qs);
+    // Reported as a load is: once control is back in the event loop.
+    QCOMPARE(held.document(), nullptr);
+    QVERIFY(seen.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(seen, QStringList({u"download"_qs, u"document"_qs}), 5000);
+    QCOMPARE(held.document()->markup(), engineBlank);
+    QCOMPARE(held.locationUrl(), m_browser->locationUrl());
+    held.refresh();
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 4, 5000);
+    QCOMPARE(view->page()->renderProcessPid(), 0);
+
+    // Anything else starts the page, shown as its view is.
+    m_server->setHtml("/after-blank.htm", "<html><body>after blank</body></html>");
+    QSignalSpy completed(&held, &Browser::documentComplete);
+    held.navigate(m_server->url(u"/after-blank.htm"_qs));
+    QVERIFY(completed.wait(10000));
+    QVERIFY(held.document()->markup().contains(u"after blank"_qs));
+    QVERIFY(view->page()->isVisible());
+    QVERIFY(view->page()->renderProcessPid() > 0);
+    view->hide();
 }
 
 void TestWebEngineBrowser::nothingWrittenUnderHome()
