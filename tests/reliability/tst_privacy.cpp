@@ -161,18 +161,18 @@ void TestPrivacy::journeyLeavesNothingBehind()
     // Nothing in the empty home.
     QCOMPARE(filesBelow(home), QStringList());
 
-    // Nothing new in the temporary folder from the program, its engine or Qt: by name, by having
-    // been held open by the program or its engine, or by holding the session cookie. Other
-    // programs may write there meanwhile (other tests, and their QTemporaryDir folders named
-    // "qt_temp-…"), so only what one of those marks ties to this run counts.
+    // Nothing new in the temporary folder from the program, its engine or Qt: by the name of an
+    // entry of the folder itself (the engine's ".org.chromium.Chromium.…" files, Qt's runtime
+    // folder "runtime-USER" for want of XDG_RUNTIME_DIR), by having been held open by the program
+    // or its engine, or by holding the session cookie. Other programs may write there meanwhile
+    // (other tests, builds), so only what one of those marks ties to this run counts.
     const QSet<QString> tempAfter = entriesBelow(temp, ownFolders);
     QStringList added(tempAfter.cbegin(), tempAfter.cend());
     added.removeIf([&](const QString &path) { return tempBefore.contains(path); });
     added.sort();
-    const QStringList ourNames {u"chrom"_qs,       u"webengine"_qs, u"mossbell"_qs,
-                                u"tst_privacy"_qs, u"runtime-"_qs,  u"cookie"_qs};
+    const QStringList ourNames {u"chromium"_qs, u"webengine"_qs, u"tst_privacy"_qs, u"runtime-"_qs};
     const auto hasOurName = [&](const QString &path) {
-        const QString name = path.mid(temp.size());
+        const QString name = path.mid(temp.size() + 1).section(u'/', 0, 0);
         return std::any_of(ourNames.cbegin(), ourNames.cend(), [&](const QString &part) {
             return name.contains(part, Qt::CaseInsensitive);
         });
