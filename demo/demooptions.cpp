@@ -14,11 +14,11 @@ std::optional<long long> wholeNumber(const QString &text, long long lowest, long
 }
 
 // Reads one --fault value into `faults`; returns an error line, or an empty text.
-QString applyFault(const QString &spec, DemoOptions::Faults &faults)
+QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
 {
-    const qsizetype colon = spec.indexOf(u':');
-    const QString name = colon < 0 ? spec : spec.first(colon);
-    const QString argument = colon < 0 ? QString() : spec.sliced(colon + 1);
+    const qsizetype colon = faultText.indexOf(u':');
+    const QString name = colon < 0 ? faultText : faultText.first(colon);
+    const QString argument = colon < 0 ? QString() : faultText.sliced(colon + 1);
     const bool takesArgument = name == u"slow" || name == u"status";
     if (takesArgument == (colon < 0))
         return takesArgument ? u"--fault %1 needs an argument (%1:N)"_qs.arg(name)

@@ -139,12 +139,12 @@ void TrialListView::setUp()
 
     setColumnCount(int(TrialColumns.size()));
     for (int column = 0; column < int(TrialColumns.size()); ++column) {
-        const ColumnSpec &spec = TrialColumns[std::size_t(column)];
-        headerItem()->setText(column, QString::fromUtf16(spec.caption));
+        const ColumnSpec &design = TrialColumns[std::size_t(column)];
+        headerItem()->setText(column, QString::fromUtf16(design.caption));
         setColumnWidth(column,
-                       spec.widthTwips > 0 ? pixelsFromTwips(spec.widthTwips)
-                                           : header()->defaultSectionSize());
-        setColumnTag(column, QString::fromUtf16(spec.tag));
+                       design.widthTwips > 0 ? pixelsFromTwips(design.widthTwips)
+                                             : header()->defaultSectionSize());
+        setColumnTag(column, QString::fromUtf16(design.tag));
     }
 }
 
