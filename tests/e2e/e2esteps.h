@@ -22,47 +22,16 @@ inline const QString ReportAnswer = QStringLiteral("试用报告");
 // How long a step that waits on the window or the service may take before the test gives up.
 inline constexpr int Patience = 60000;
 
-inline QString serviceOrigin(const RunningService &service)
-{
-    const QString host = service.settings().TrialHost;
-    return u"http://"_qs + host.left(host.indexOf(u'/'));
-}
-
 // The status line once the applied-trials scan has counted `count` trials.
 inline QString scanLine(const Settings &settings, qsizetype count)
 {
     return settings.CreditsLine() + u" [扫描到申请试用: "_qs + QString::number(count) + u"个]"_qs;
 }
 
-// What the collection of a category must list, in order, worked out from the service's own
-// data: every offer of the category's pages up to the page that shows an ended offer, each once,
-// leaving out offers nobody applied for yet, short ids of four digits or fewer, and trials the user
-// applied for before.
+// What the collection of a category must list for the demo user, in order.
 inline QStringList expectedCollection(ServiceQuery &query, int oCatId)
 {
-    const QStringList applied = query.seededApplied();
-    QStringList expected;
-    QSet<QString> seen;
-    for (const QStringList &page : query.categoryPages(oCatId)) {
-        bool ended = false;
-        for (const QString &id : page) {
-            if (seen.contains(id))
-                continue;
-            const QJsonObject trial = query.trial(id);
-            if (trial.value(u"ended"_qs).toBool()) {
-                ended = true;
-                continue;
-            }
-            if (trial.value(u"applicants"_qs).toInt() > 0 && id.size() > 4
-                && !applied.contains(id)) {
-                expected.append(id);
-                seen.insert(id);
-            }
-        }
-        if (ended)
-            break;
-    }
-    return expected;
+    return query.expectedCollection(oCatId, query.seededApplied());
 }
 
 // Every event of the service's log, in the order the service saw them.

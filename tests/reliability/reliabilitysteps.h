@@ -17,42 +17,6 @@ inline const QString LoggedInCaption = QStringLiteral("Mossbell V1.2 [已登录]
 // How long a step that waits on the window or the service may take before the test gives up.
 inline constexpr int Patience = 60000;
 
-inline QString serviceOrigin(const RunningService &service)
-{
-    const QString host = service.settings().TrialHost;
-    return u"http://"_qs + host.left(host.indexOf(u'/'));
-}
-
-// What the collection of a category must list, in order, worked out from the service's own data:
-// every offer of the category's pages up to the page that shows an ended offer, each once, leaving
-// out offers nobody applied for yet, short ids of four digits or fewer, and the ids in `applied`
-// (the trials the window knew as applied for while it collected).
-inline QStringList expectedCollection(ServiceQuery &query, int oCatId, const QStringList &applied)
-{
-    QStringList expected;
-    QSet<QString> seen;
-    for (const QStringList &page : query.categoryPages(oCatId)) {
-        bool ended = false;
-        for (const QString &id : page) {
-            if (seen.contains(id))
-                continue;
-            const QJsonObject trial = query.trial(id);
-            if (trial.value(u"ended"_qs).toBool()) {
-                ended = true;
-                continue;
-            }
-            if (trial.value(u"applicants"_qs).toInt() > 0 && id.size() > 4
-                && !applied.contains(id)) {
-                expected.append(id);
-                seen.insert(id);
-            }
-        }
-        if (ended)
-            break;
-    }
-    return expected;
-}
-
 // The list and the window's trial table as they stand, to compare before and after a step.
 struct ListContents
 {

@@ -92,7 +92,7 @@ void TestServiceFaults::initTestCase()
     m_query = std::make_unique<ServiceQuery>(serviceOrigin(*m_reference));
     m_seededApplied = m_query->seededApplied();
     QVERIFY(!m_seededApplied.isEmpty());
-    m_beautyCollection = expectedCollection(*m_query, BeautyCategory, {});
+    m_beautyCollection = m_query->expectedCollection(BeautyCategory, {});
     QVERIFY(m_beautyCollection.size() > 40);
 }
 

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <QSet>
 #include <QTest>
 
 ServiceQuery::ServiceQuery(QString origin)
@@ -52,4 +53,30 @@ QJsonObject ServiceQuery::get(const QString &pathAndQuery)
         = finished ? QJsonDocument::fromJson(reply->readAll()).object() : QJsonObject();
     reply->deleteLater();
     return object;
+}
+
+QStringList ServiceQuery::expectedCollection(int oCatId, const QStringList &applied)
+{
+    QStringList expected;
+    QSet<QString> seen;
+    for (const QStringList &page : categoryPages(oCatId)) {
+        bool ended = false;
+        for (const QString &id : page) {
+            if (seen.contains(id))
+                continue;
+            const QJsonObject offer = trial(id);
+            if (offer.value(u"ended"_qs).toBool()) {
+                ended = true;
+                continue;
+            }
+            if (offer.value(u"applicants"_qs).toInt() > 0 && id.size() > 4
+                && !applied.contains(id)) {
+                expected.append(id);
+                seen.insert(id);
+            }
+        }
+        if (ended)
+            break;
+    }
+    return expected;
 }

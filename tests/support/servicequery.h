@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runningservice.h"
+
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QString>
@@ -21,9 +23,22 @@ public:
     // The trials applied for before this run.
     QStringList seededApplied();
 
+    // What the collection of a category must list, in order, worked out from the service's own
+    // data: every offer of the category's pages up to the page that shows an ended offer, each
+    // once, leaving out offers nobody applied for yet, short ids of four digits or fewer, and the
+    // ids in `applied` (the trials the window knew as applied for while it collected).
+    QStringList expectedCollection(int oCatId, const QStringList &applied);
+
 private:
     QJsonObject get(const QString &pathAndQuery);
 
     QString m_origin;
     QNetworkAccessManager m_network;
 };
+
+// The address of the running service's own pages, "http://127.0.0.1:PORT".
+inline QString serviceOrigin(const RunningService &service)
+{
+    const QString host = service.settings().TrialHost;
+    return u"http://"_qs + host.left(host.indexOf(u'/'));
+}
