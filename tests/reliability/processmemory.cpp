@@ -27,6 +27,7 @@ ProcessMemory ProcessMemory::ofThisProgram()
         const QByteArray rollup = '\n' + ProcessTree::procFile(pid, "smaps_rollup");
         memory.rssKb += kilobytes(rollup, "Rss");
         memory.pssKb += kilobytes(rollup, "Pss");
+        memory.privateKb += kilobytes(rollup, "Private_Clean") + kilobytes(rollup, "Private_Dirty");
         ++memory.processes;
     }
     return memory;
@@ -34,7 +35,9 @@ ProcessMemory ProcessMemory::ofThisProgram()
 
 QString ProcessMemory::toString() const
 {
-    return u"PSS %1 MB, RSS %2 MB in %3 processes"_qs.arg(double(pssKb) / 1024.0, 0, 'f', 1)
+    return u"private %1 MB, PSS %2 MB, RSS %3 MB in %4 processes"_qs
+        .arg(double(privateKb) / 1024.0, 0, 'f', 1)
+        .arg(double(pssKb) / 1024.0, 0, 'f', 1)
         .arg(double(rssKb) / 1024.0, 0, 'f', 1)
         .arg(processes);
 }

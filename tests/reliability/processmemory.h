@@ -3,12 +3,15 @@
 #include <QString>
 
 // The memory that this program and the browser engine's helper processes hold, from Linux's
-// /proc/PID/smaps_rollup: the resident set (RSS, shared pages counted in full by every process)
-// and the proportional set (PSS, shared pages split between the processes that map them).
+// /proc/PID/smaps_rollup: the resident set (RSS, shared pages counted in full by every process),
+// the proportional set (PSS, shared pages split between the processes that map them) and the
+// private pages (USS, mapped by no other process). Growth is judged by the private pages: PSS also
+// rises when other programs that share a library exit, which says nothing about this one.
 struct ProcessMemory
 {
     qint64 rssKb = 0;
     qint64 pssKb = 0;
+    qint64 privateKb = 0;
     int processes = 0; // this one and its engine helpers (zygotes, renderers, utilities)
 
     // This process and every descendant process of the browser engine (QtWebEngineProcess); other

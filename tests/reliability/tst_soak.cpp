@@ -82,7 +82,7 @@ QStringList expectedFromOffers(const QString &origin, int oCatId, int pages,
 
 double growth(const ProcessMemory &from, const ProcessMemory &to)
 {
-    return double(to.pssKb - from.pssKb) / double(from.pssKb);
+    return double(to.privateKb - from.privateKb) / double(from.privateKb);
 }
 
 } // namespace
@@ -159,13 +159,13 @@ void TestSoak::longCollectionListsEveryOfferOnce()
     qInfo("collected %d offers over %d page requests in %lld ms", window.state().TrialCount,
           window.state().CategoryPage, clock.elapsed());
     qInfo("memory after the first page: %s", qPrintable(afterFirstPage.toString()));
-    qInfo("memory at the end of the collection: %s (%+.1f %% PSS)", qPrintable(atEnd.toString()),
-          100.0 * growth(afterFirstPage, atEnd));
+    qInfo("memory at the end of the collection: %s (%+.1f %% private)",
+          qPrintable(atEnd.toString()), 100.0 * growth(afterFirstPage, atEnd));
 
     QCOMPARE(window.state().CategoryPage, Pages + 1);
     QCOMPARE(window.columnTexts(1), expected);
     QCOMPARE(listProblems(window), QString());
-    QVERIFY(afterFirstPage.pssKb > 0);
+    QVERIFY(afterFirstPage.privateKb > 0);
     QVERIFY2(growth(afterFirstPage, atEnd) <= 0.20, qPrintable(atEnd.toString()));
     QVERIFY2(m_watch->problems().isEmpty(), qPrintable(m_watch->problems()));
 }
