@@ -147,6 +147,12 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
             return loginPost(request);
         return html(HtmlPages::loginPage(context(user), {}, {}));
     }
+    if (path == HtmlPages::loginPageViewPath) {
+        HttpResponse response;
+        response.contentType = "image/gif";
+        response.body = HtmlPages::pixelImage();
+        return response;
+    }
     if (path == "/login/logout.htm") {
         m_sessions.remove(request.cookie(SessionCookie));
         HttpResponse response = toLogin();

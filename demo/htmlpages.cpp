@@ -12,9 +12,10 @@ namespace {
 
 using Values = QList<std::pair<QString, QString>>;
 
+const QByteArray PixelGifBase64 = "R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==";
+
 // A transparent pixel: list images load lazily from their data-ks-lazyload address.
-const QString BlankImage
-    = u"data:image/gif;base64,R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw=="_qs;
+const QString BlankImage = u"data:image/gif;base64,"_qs + QString::fromLatin1(PixelGifBase64);
 
 // Fills the {{key}} slots of a template in one pass, so that a value may itself hold slots
 // (the offer template inside the list script) without their being filled.
@@ -379,12 +380,21 @@ QString loginPage(const Context &context, const QString &message, const QString 
 </form>
 </div>
 </div>
+<script type="text/javascript">
+window.addEventListener("load", function () { new Image().src = "{{origin}}{{pageView}}?page=login"; });
+</script>
 )HTML"_qs,
         {{u"origin"_qs, context.origin},
+         {u"pageView"_qs, QString::fromLatin1(loginPageViewPath)},
          {u"blank"_qs, BlankImage},
          {u"error"_qs, error},
          {u"user"_qs, escaped(userName)}});
     return document(head(u"淘宝网 - 淘！我喜欢"_qs), u"login"_qs, body + footer(context));
+}
+
+QByteArray pixelImage()
+{
+    return QByteArray::fromBase64(PixelGifBase64);
 }
 
 QString personalPage(const Context &context)

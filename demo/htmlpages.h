@@ -32,7 +32,11 @@ struct AppliedRow
     QString status;
 };
 
+// The login page reports its page view once it has loaded, as the real one does; the report is
+// a GET of loginPageViewPath under the origin, answered with pixelImage().
 QString loginPage(const Context &context, const QString &message, const QString &userName);
+inline constexpr char loginPageViewPath[] = "/login/pv.gif";
+QByteArray pixelImage();
 QString personalPage(const Context &context);
 QString homePage(const Context &context, const Catalog &catalog);
 

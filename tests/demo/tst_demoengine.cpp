@@ -1,7 +1,7 @@
 // The demo service's own scripts in the real browser engine: the list page writes the offers of
 // the page named after "#!" and rewrites them when that part changes, and the trial page sends
 // the application with the answer field's value when its submit link is clicked, also when the
-// page is left right after the click.
+// page is left right after the click; the login page reports its view once it has loaded.
 
 #include "appliedpagerules.h"
 #include "catalog.h"
@@ -60,6 +60,7 @@ private Q_SLOTS:
     void listScriptWritesThePageAfterTheHash();
     void submitLinkSendsTheAnswer_data();
     void submitLinkSendsTheAnswer();
+    void loginPageReportsItsViewOnceLoaded();
 
 private:
     std::unique_ptr<RunningService> m_service;
@@ -153,6 +154,21 @@ void TestDemoEngine::submitLinkSendsTheAnswer()
     QCOMPARE(event.value(u"trial"_qs).toString(), id);
     QCOMPARE(event.value(u"answer"_qs).toString(), u"白色"_qs);
     QCOMPARE(event.value(u"accepted"_qs).toBool(), true);
+}
+
+void TestDemoEngine::loginPageReportsItsViewOnceLoaded()
+{
+    const QString pageView = QString::fromLatin1(HtmlPages::loginPageViewPath) + u"?page=login"_qs;
+    const auto paths = [this] {
+        QStringList paths;
+        for (const QJsonObject &event : m_service->events(u"page"_qs))
+            paths.append(event.value(u"path"_qs).toString());
+        return paths;
+    };
+    QVERIFY(load(*m_page, m_service->address(m_service->settings().LoginHost)));
+    QTRY_VERIFY_WITH_TIMEOUT(paths().contains(pageView), Patience);
+    QCOMPARE(paths().count(pageView), 1);
+    QVERIFY(paths().indexOf(u"/login"_qs) < paths().indexOf(pageView));
 }
 
 int main(int argc, char *argv[])

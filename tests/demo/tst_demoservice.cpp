@@ -197,6 +197,8 @@ void TestDemoService::servesEveryPage_data()
             shopItemId = m_catalog.trial(id)->shopItemId;
 
     QTest::newRow("login page") << u"LoginHost"_qs << QString() << 200 << u"TPL_password"_qs;
+    QTest::newRow("login page view")
+        << u"LoginHost"_qs << u"/pv.gif?page=login"_qs << 200 << u"GIF89a"_qs;
     QTest::newRow("trial centre") << u"TrialHost"_qs << QString() << 200 << u"试用分类"_qs;
     QTest::newRow("trial centre /") << u"TrialHost"_qs << u"/"_qs << 200 << u"试用分类"_qs;
     QTest::newRow("list page") << u"TrialHost"_qs
