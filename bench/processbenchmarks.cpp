@@ -2,6 +2,7 @@
 
 #include "benchservices.h"
 #include "childprocess.h"
+#include "htmlpages.h"
 #include "idlewait.h"
 
 #include <QDeadlineTimer>
@@ -27,26 +28,37 @@ constexpr int SettleMs = 1000;
 constexpr int LaunchRepetitions = 5;
 constexpr int IdleRepetitions = 3;
 
-// Whether the service log, read from `offset` on, records that the login page was served.
-bool loginPageServed(const QString &logPath, qint64 offset)
+// Which of the login page's requests the service log records from `offset` on.
+struct LoginPageProgress
 {
+    bool requested = false; // the page itself was served
+    bool loaded = false; // the page reported its view from its load event
+};
+
+LoginPageProgress loginPageProgress(const QString &logPath, qint64 offset)
+{
+    LoginPageProgress progress;
     QFile log(logPath);
     if (!log.open(QIODevice::ReadOnly) || !log.seek(offset))
-        return false;
+        return progress;
+    const QString pageView = QString::fromLatin1(HtmlPages::loginPageViewPath);
     for (const QByteArray &line : log.readAll().split('\n')) {
         const QJsonObject event = QJsonDocument::fromJson(line).object();
-        if (event.value(u"event"_qs).toString() == u"page"
-            && event.value(u"method"_qs).toString() == u"GET"
-            && event.value(u"path"_qs).toString() == u"/login"
-            && event.value(u"status"_qs).toInt() == 200)
-            return true;
+        if (event.value(u"event"_qs).toString() != u"page"
+            || event.value(u"method"_qs).toString() != u"GET"
+            || event.value(u"status"_qs).toInt() != 200)
+            continue;
+        const QString path = event.value(u"path"_qs).toString();
+        progress.requested |= path == u"/login";
+        progress.loaded |= path.startsWith(pageView);
     }
-    return false;
+    return progress;
 }
 
-// Launches `program` with `arguments` in a fresh home folder, waits for the service to serve the
-// login page, and records the time from the launch to then and the PSS of the program's process
-// tree SettleMs later.
+// Launches `program` with `arguments` in a fresh home folder and waits until the login page has
+// loaded, which the page itself reports to the service from its load event. Records the time
+// from the launch to then, the time to the service's serving the page itself (request_ms), and
+// the PSS of the program's process tree SettleMs after the load.
 void launchToLoginPage(benchmark::State &state, const QString &program,
                        const QStringList &arguments)
 {
@@ -57,6 +69,7 @@ void launchToLoginPage(benchmark::State &state, const QString &program,
     }
     const QString logPath = BenchServices::demoLogPath();
     double pssMiB = 0;
+    double requestMs = 0;
     for (auto _ : state) {
         const QTemporaryDir home;
         const QString homePath = home.path();
@@ -73,20 +86,28 @@ void launchToLoginPage(benchmark::State &state, const QString &program,
             return;
         }
         const QDeadlineTimer patience(LaunchPatience);
-        bool served = false;
-        while (!(served = loginPageServed(logPath, offset)) && !patience.hasExpired())
+        LoginPageProgress progress;
+        std::chrono::duration<double> elapsed {};
+        for (;;) {
+            progress = loginPageProgress(logPath, offset);
+            elapsed = Clock::now() - start;
+            if (progress.requested && requestMs == 0)
+                requestMs = elapsed.count() * 1e3;
+            if (progress.loaded || patience.hasExpired())
+                break;
             QThread::usleep(500);
-        const auto elapsed = Clock::now() - start;
+        }
         QThread::msleep(SettleMs);
         pssMiB = double(ChildProcess::pssKiB(ChildProcess::processTree(pid))) / 1024.0;
         ChildProcess::endTree(pid);
-        if (!served) {
-            state.SkipWithError("the login page was not requested");
+        if (!progress.loaded) {
+            state.SkipWithError("the login page did not load");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+        state.SetIterationTime(elapsed.count());
     }
     state.counters["pss_mib"] = pssMiB;
+    state.counters["request_ms"] = requestMs;
 }
 
 QString settingsFile()
