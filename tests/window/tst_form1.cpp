@@ -153,6 +153,8 @@ class TestForm1 : public QObject
 
 private Q_SLOTS:
     void startUp();
+    void noticeFollowsTheFirstLoginLoad_data();
+    void noticeFollowsTheFirstLoginLoad();
     void productionPeriods();
     void controlsBeneathThePanelsAreCovered();
     void panelSwitching();
@@ -188,8 +190,7 @@ void TestForm1::startUp()
              QStringList({u"silent true"_qs, u"navigate http://login.test"_qs}));
     QCOMPARE(h.browser(2)->actions(), QStringList({u"silent true"_qs, u"navigate about:blank"_qs}));
     QCOMPARE(h.browser(3)->actions(), QStringList({u"silent true"_qs, u"navigate about:blank"_qs}));
-    QCOMPARE(h.browser(4)->actions(),
-             QStringList({u"silent true"_qs, u"navigate http://pub.test/tb.asp"_qs}));
+    QCOMPARE(h.browser(4)->actions(), QStringList({u"silent true"_qs}));
     QCOMPARE(h.status(), testSettings().CreditsLine());
     QCOMPARE(h.form->windowTitle(), u"Mossbell V1.2"_qs);
     QVERIFY(h.inFront(u"Frame1"_qs));
@@ -199,6 +200,28 @@ void TestForm1::startUp()
     QCOMPARE(h.list()->topLevelItemCount(), 0);
     QCOMPARE(h.control<QLineEdit>(u"Text1"_qs)->text(), u"http://"_qs);
     QCOMPARE(h.control<QLineEdit>(u"Text4"_qs)->text(), u"Text4"_qs);
+}
+
+void TestForm1::noticeFollowsTheFirstLoginLoad_data()
+{
+    QTest::addColumn<bool>("loaded"); // the login page loaded, or its load failed
+
+    QTest::newRow("login page loaded") << true;
+    QTest::newRow("login page failed") << false;
+}
+
+void TestForm1::noticeFollowsTheFirstLoginLoad()
+{
+    QFETCH(bool, loaded);
+    Harness h;
+    const QStringList noticeAsked {u"silent true"_qs, u"navigate http://pub.test/tb.asp"_qs};
+    for (int load = 0; load < 2; ++load) {
+        if (loaded)
+            h.browser(1)->load(u"http://login.test"_qs, u"<html><body>login</body></html>"_qs);
+        else
+            Q_EMIT h.browser(1)->downloadComplete();
+        QCOMPARE(h.browser(4)->actions(), noticeAsked); // once, however many loads follow
+    }
 }
 
 void TestForm1::productionPeriods()
