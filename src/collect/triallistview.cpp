@@ -69,6 +69,8 @@ struct ColumnSpec
     const char16_t *tag;
 };
 
+constexpr int NameColumn = 2;
+
 constexpr std::array<ColumnSpec, 6> TrialColumns = {{
     {u"ID", 1000, u""},
     {u"编号", 1000, u""},
@@ -141,11 +143,30 @@ void TrialListView::setUp()
     for (int column = 0; column < int(TrialColumns.size()); ++column) {
         const ColumnSpec &design = TrialColumns[std::size_t(column)];
         headerItem()->setText(column, QString::fromUtf16(design.caption));
-        setColumnWidth(column,
-                       design.widthTwips > 0 ? pixelsFromTwips(design.widthTwips)
-                                             : header()->defaultSectionSize());
         setColumnTag(column, QString::fromUtf16(design.tag));
+        if (design.widthTwips > 0) {
+            setColumnWidth(column, pixelsFromTwips(design.widthTwips));
+        } else {
+            // Room for the caption and the sort arrow; the numbers are shorter than that.
+            header()->resizeSection(column, header()->sectionSizeHint(column));
+        }
     }
+    header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+}
+
+bool TrialListView::setRowMark(const QString &id, const QIcon &icon, const QString &description)
+{
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = topLevelItem(i);
+        if (row->text(1) != id)
+            continue;
+        row->setIcon(0, icon);
+        for (int column = 0; column < columnCount(); ++column)
+            row->setToolTip(column, description);
+        row->setData(0, Qt::AccessibleDescriptionRole, description);
+        return true;
+    }
+    return false;
 }
 
 int TrialListView::addEntry(const TrialEntry &entry)

@@ -2,6 +2,7 @@
 
 #include "trialentry.h"
 
+#include <QIcon>
 #include <QTreeWidget>
 
 #include <optional>
@@ -33,6 +34,8 @@ public:
 
     // Empties the list and gives it its six columns: "ID", "编号", "试品名称" (untagged) and
     // "原价", "试用份数", "申请人数" (tagged "NUMBER"), in report form without in-place editing.
+    // The number columns are as wide as their captions need; the name column takes the rest of
+    // the list's width, so that all six stay in view.
     void setUp();
 
     // Adds one trial as a row with an unchecked check box and returns the row's number (the number
@@ -47,6 +50,12 @@ public:
 
     // The ids (column 1) of the ticked rows in display order.
     QStringList checkedIds() const;
+
+    // Marks the row of the trial `id` with an icon in its first cell and a description that is the
+    // tooltip of each of its cells and the row's accessible description; a null icon and an empty
+    // description take the mark away. Texts, numbers, check states and columns stay as they are,
+    // and the mark moves with its row when the list is sorted. Returns whether such a row exists.
+    bool setRowMark(const QString &id, const QIcon &icon, const QString &description);
 
     // The number in the first cell of the selected row, rounded to a whole number; nullopt when no
     // row is selected or its first cell holds no number that fits an int.

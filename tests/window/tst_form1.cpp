@@ -105,7 +105,7 @@ public:
                 fetches.append(url + u' ' + charset);
                 return pages.value(url);
             },
-            timing);
+            timing, Journal([this](const QString &line) { journal.append(line); }));
     }
 
     FakeBrowser *browser(int number) const { return browsers[number - 1]; }
@@ -175,6 +175,7 @@ public:
 
     QList<FakeBrowser *> browsers;
     QStringList fetches;
+    QStringList journal;
     QHash<QString, QString> pages;
     std::unique_ptr<Form1> form;
 };
