@@ -19,7 +19,7 @@ constexpr Timing FastTiming {
     .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 100};
 // Offers that come later than a collection tick, but well within the three ticks after which a
 // page that shows no offers ends the collection.
-constexpr int LateOffersMs = 2000;
+constexpr int LateOffersMs = 1800;
 static_assert(LateOffersMs > FastTiming.categoryPageMs);
 
 QStringList faultArguments(const QStringList &faults)
