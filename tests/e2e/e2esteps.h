@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <optional>
+
 // Steps and expectations shared by the end-to-end tests: the demo user's login through the form,
 // and what the service says a category's collection must yield.
 
@@ -55,6 +58,55 @@ inline QStringList appliedTrials(const RunningService &service)
     for (const QJsonObject &event : service.events(u"apply"_qs))
         ids.append(event.value(u"trial"_qs).toString());
     return ids;
+}
+
+// The "apply" events of the service's log from its event number `mark` on.
+inline QList<QJsonObject> applicationsSince(const RunningService &service, qsizetype mark)
+{
+    QList<QJsonObject> applications;
+    for (const QJsonObject &event : allEvents(service).mid(mark)) {
+        if (event.value(u"event"_qs).toString() == u"apply")
+            applications.append(event);
+    }
+    return applications;
+}
+
+// The trial ids of the service's "apply" events from its event number `mark` on, in order.
+inline QStringList trialsAppliedSince(const RunningService &service, qsizetype mark)
+{
+    QStringList ids;
+    for (const QJsonObject &event : applicationsSince(service, mark))
+        ids.append(event.value(u"trial"_qs).toString());
+    return ids;
+}
+
+// Whether the service served a page at `path` from its event number `mark` on.
+inline bool servedSince(const RunningService &service, qsizetype mark, const QString &path)
+{
+    const QList<QJsonObject> events = allEvents(service).mid(mark);
+    return std::any_of(events.cbegin(), events.cend(), [&](const QJsonObject &event) {
+        return event.value(u"event"_qs).toString() == u"page"
+            && event.value(u"path"_qs).toString() == path;
+    });
+}
+
+// Opens the trial centre in the main browser and waits until the service has served it. The
+// browser sent whatever the window asked of it before this page, so the page served marks the end
+// of what came before: what the service logged until then is all that was sent.
+inline bool openTrialCentreAsMark(const LiveWindow &window, const RunningService &service)
+{
+    const qsizetype mark = allEvents(service).size();
+    window.click(u"Command4"_qs);
+    return LiveWindow::waitFor([&] { return servedSince(service, mark, u"/try"_qs); }, Patience);
+}
+
+// What the window recorded for a trial in this run, if anything.
+inline std::optional<TrialOutcome> outcomeOf(const LiveWindow &window, const QString &id)
+{
+    const auto found = window.state().Outcomes.constFind(id);
+    if (found == window.state().Outcomes.cend())
+        return std::nullopt;
+    return *found;
 }
 
 // The answer the service counts as right for a trial: the report sentence for report trials.
