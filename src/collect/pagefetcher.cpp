@@ -52,9 +52,13 @@ PageFetcher::PageFetcher(QNetworkCookieJar *cookieJar, QObject *parent)
 
 QString PageFetcher::FetchPage(const QString &url, const QString &charset)
 {
+    const auto failed = [this](const QString &reason) {
+        m_lastFailure = reason;
+        return QString();
+    };
     const QUrl address(url, QUrl::TolerantMode);
     if (!isRequestable(address))
-        return {};
+        return failed(u"not an http address"_qs);
 
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -77,12 +81,14 @@ QString PageFetcher::FetchPage(const QString &url, const QString &charset)
     }
     if (!reply->isFinished()) {
         reply->abort();
-        return {};
+        return failed(u"no reply within %1 ms"_qs.arg(m_timeLimit.count()));
     }
     if (!isAnswer(*reply))
-        return {};
+        return failed(reply->errorString());
     const QByteArray body = reply->readAll();
     if (body.isEmpty())
-        return {};
-    return BytesToText(body, charset);
+        return failed(u"empty reply"_qs);
+    const QString text = BytesToText(body, charset);
+    m_lastFailure = text.isEmpty() ? u"not readable as %1"_qs.arg(charset) : QString();
+    return text;
 }

@@ -31,10 +31,14 @@ public:
     // not completed within the time limit.
     QString FetchPage(const QString &url, const QString &charset);
 
+    // Why the latest fetch to return brought the empty text; empty when it brought a page.
+    const QString &lastFailure() const { return m_lastFailure; }
+
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
     std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
 
 private:
     QNetworkAccessManager m_network;
     std::chrono::milliseconds m_timeLimit = defaultTimeLimit;
+    QString m_lastFailure;
 };

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -188,6 +189,20 @@ QStringList columnTexts(const QTreeWidget *list, int column)
     return texts;
 }
 
+// Every row's cells and check state, in display order.
+QList<QStringList> rowTexts(const QTreeWidget *list)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = list->topLevelItem(row);
+        QStringList cells {QString::number(item->checkState(0))};
+        for (int column = 0; column < list->columnCount(); ++column)
+            cells.append(item->text(column));
+        rows.append(cells);
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestForm1 : public QObject
@@ -224,6 +239,10 @@ private Q_SLOTS:
     void batchAppliesTickedRowsInOrder();
     void batchWithoutTicks();
     void batchLeavesATrialWithoutItsAnswerUnsubmitted();
+    void rowsShowTheirOutcomes();
+    void currentRowFollowsTheBatch();
+    void allColumnsInView();
+    void journalNamesEachDecision();
     void secondBatchPressRestarts();
     void dailyLimitDuringWaitEndsBatch();
     void applyClickOutsideBatchOnly();
@@ -732,6 +751,135 @@ void TestForm1::secondBatchPressRestarts()
              QStringList({u"navigate http://try.test/item.htm?id=10001"_qs,
                           u"navigate http://try.test/item.htm?id=10001"_qs,
                           u"navigate http://try.test/item.htm?id=10002"_qs}));
+}
+
+void TestForm1::rowsShowTheirOutcomes()
+{
+    Harness h;
+    h.collect({{u"10001"_qs, u"5"_qs},
+               {u"10002"_qs, u"9"_qs},
+               {u"10003"_qs, u"7"_qs},
+               {u"10004"_qs, u"3"_qs},
+               {u"10009"_qs, u"1"_qs, true}});
+    for (int row = 0; row < 3; ++row)
+        h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    h.serveTrialPages({{u"10002"_qs, trialPage(u"品牌"_qs, u"777"_qs)}});
+    const QList<QStringList> textsBefore = rowTexts(h.list());
+    h.click(u"Command19"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+
+    const QString submittedText = u"已提交申请，答案：试用报告"_qs;
+    const QString noAnswerText
+        = u"未提交：没有找到答案（商品页打不开，或商品页上没有问题的关键词）"_qs;
+    const QHash<QString, QString> expected {
+        {u"10001"_qs, submittedText}, {u"10002"_qs, noAnswerText}, {u"10003"_qs, submittedText}};
+    const auto checkMarks = [&] {
+        for (int row = 0; row < h.list()->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem *item = h.list()->topLevelItem(row);
+            const QString description = expected.value(item->text(1));
+            QCOMPARE(item->data(0, Qt::AccessibleDescriptionRole).toString(), description);
+            for (int column = 0; column < 6; ++column)
+                QCOMPARE(item->toolTip(column), description);
+            QCOMPARE(item->icon(0).isNull(), description.isEmpty());
+        }
+    };
+    checkMarks();
+    QCOMPARE(rowTexts(h.list()), textsBefore); // no text, number or check state changed
+    const QTreeWidgetItem *first = h.list()->topLevelItem(0);
+    QVERIFY(first->icon(0).cacheKey() != h.list()->topLevelItem(1)->icon(0).cacheKey());
+    QVERIFY(!first->icon(0).pixmap(16).isNull());
+
+    // The marks go with their rows through a sort, and through unticking a row.
+    h.list()->sortByColumnClick(5);
+    QCOMPARE(columnTexts(h.list(), 1),
+             QStringList({u"10002"_qs, u"10003"_qs, u"10001"_qs, u"10004"_qs}));
+    h.list()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    checkMarks();
+
+    // A category click empties the list, marks and all.
+    h.collect({{u"20001"_qs}, {u"20009"_qs, u"1"_qs, true}}, u"Command9"_qs);
+    QCOMPARE(h.list()->topLevelItemCount(), 1);
+    QVERIFY(h.list()->topLevelItem(0)->icon(0).isNull());
+    QVERIFY(h.list()->topLevelItem(0)->toolTip(1).isEmpty());
+}
+
+void TestForm1::currentRowFollowsTheBatch()
+{
+    Harness h;
+    h.collect({{u"10001"_qs}, {u"10002"_qs}, {u"10003"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    for (int row : {0, 2})
+        h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    h.serveTrialPages();
+    // Whenever a trial page is asked for, the rows marked as the one being applied for.
+    QList<QStringList> currentAtEachTrial;
+    const auto serve = h.browser(1)->onNavigate;
+    h.browser(1)->onNavigate = [&](const QString &address) {
+        QStringList current;
+        for (int row = 0; row < h.list()->topLevelItemCount(); ++row) {
+            if (h.list()->topLevelItem(row)->toolTip(2) == u"正在申请")
+                current.append(h.list()->topLevelItem(row)->text(1));
+        }
+        currentAtEachTrial.append(current);
+        serve(address);
+    };
+    h.click(u"Command19"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    // The trial being opened is the one marked, alone, until the next is opened or the batch
+    // ends.
+    QCOMPARE(currentAtEachTrial, QList<QStringList>({{u"10001"_qs}, {u"10003"_qs}}));
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(h.list()->topLevelItem(row)->toolTip(2) != u"正在申请");
+}
+
+void TestForm1::allColumnsInView()
+{
+    Harness h;
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
+    QList<Offer> offers;
+    for (int i = 0; i < 40; ++i) // enough rows for a vertical scroll bar
+        offers.append({QString::number(10001 + i)});
+    offers.append({u"19999"_qs, u"1"_qs, true});
+    h.collect(offers);
+    const QHeaderView *header = h.list()->header();
+    const auto lastEdge
+        = [header] { return header->sectionViewportPosition(5) + header->sectionSize(5); };
+    QTRY_VERIFY(lastEdge() <= h.list()->viewport()->width());
+    QCOMPARE(h.list()->horizontalScrollBar()->maximum(), 0);
+
+    // A wider window gives the extra width to the name column.
+    const int nameWidth = header->sectionSize(2);
+    const int priceWidth = header->sectionSize(3);
+    h.form->resize(h.form->width() + 200, h.form->height());
+    QTRY_VERIFY(header->sectionSize(2) >= nameWidth + 150);
+    QCOMPARE(header->sectionSize(3), priceWidth);
+    QVERIFY(lastEdge() <= h.list()->viewport()->width());
+}
+
+void TestForm1::journalNamesEachDecision()
+{
+    Harness h;
+    h.pages.insert(appliedPage(1),
+                   u"<a href=\"http://try.test/item.htm?id=10003\">a</a> 到第 1 页"_qs);
+    h.browser(1)->load(u"http://i.test/home.htm"_qs,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
+    h.collect({{u"10001"_qs}, {u"10002"_qs, u"0"_qs}, {u"10003"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    h.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    h.serveTrialPages();
+    h.click(u"Command19"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+
+    QCOMPARE(h.journal.filter(u"applied-page "_qs),
+             QStringList {u"mossbell: applied-page page=1 fetched=yes recognised=yes ids=1 "
+                          "last=yes"_qs});
+    QCOMPARE(h.journal.filter(u"list-page "_qs),
+             QStringList {u"mossbell: list-page category=1 page=1 found=4 taken=1 seen=0 "
+                          "applied=1 no-applicants=1 short-id=0 ended=1"_qs});
+    QCOMPARE(h.journal.filter(u"collection-end"_qs),
+             QStringList {u"mossbell: collection-end category=1 pages=1 listed=1 reason=ended"_qs});
+    QCOMPARE(h.journal.filter(u"apply "_qs),
+             QStringList {u"mossbell: apply trial=10001 outcome=submitted answer=试用报告"_qs});
 }
 
 void TestForm1::dailyLimitDuringWaitEndsBatch()
