@@ -79,16 +79,13 @@ int main(int argc, char *argv[])
     // The profile outlives the window and with it every page made on it.
     BrowserProfile profile;
     CookieBridge cookies(profile.cookieStore());
-    PageFetcher fetcher(&cookies);
     const Journal journal = parser.isSet(verboseOption) ? Journal::standardError() : Journal();
+    PageFetcher fetcher(&cookies);
+    fetcher.setJournal(journal);
     auto window = std::make_unique<Form1>(
         settings, [&profile](QObject *owner) { return new WebEngineBrowser(&profile, owner); },
-        [&fetcher, &journal](const QString &url, const QString &charset) {
-            const QString page = fetcher.FetchPage(url, charset);
-            if (page.isEmpty())
-                journal.write(u"fetch-failed"_qs,
-                              {{u"address"_qs, url}, {u"reason"_qs, fetcher.lastFailure()}});
-            return page;
+        [&fetcher](const QString &url, const QString &charset) {
+            return fetcher.FetchPage(url, charset);
         },
         Timing {}, journal);
     window->show();

@@ -52,8 +52,9 @@ PageFetcher::PageFetcher(QNetworkCookieJar *cookieJar, QObject *parent)
 
 QString PageFetcher::FetchPage(const QString &url, const QString &charset)
 {
-    const auto failed = [this](const QString &reason) {
+    const auto failed = [this, &url](const QString &reason) {
         m_lastFailure = reason;
+        m_journal.write(u"fetch-failed"_qs, {{u"address"_qs, url}, {u"reason"_qs, reason}});
         return QString();
     };
     const QUrl address(url, QUrl::TolerantMode);
@@ -89,6 +90,8 @@ QString PageFetcher::FetchPage(const QString &url, const QString &charset)
     if (body.isEmpty())
         return failed(u"empty reply"_qs);
     const QString text = BytesToText(body, charset);
-    m_lastFailure = text.isEmpty() ? u"not readable as %1"_qs.arg(charset) : QString();
+    if (text.isEmpty())
+        return failed(u"not readable as %1"_qs.arg(charset));
+    m_lastFailure.clear();
     return text;
 }
