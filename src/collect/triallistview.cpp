@@ -161,9 +161,10 @@ bool TrialListView::setRowMark(const QString &id, const QIcon &icon, const QStri
         if (row->text(1) != id)
             continue;
         row->setIcon(0, icon);
-        for (int column = 0; column < columnCount(); ++column)
+        for (int column = 0; column < columnCount(); ++column) {
             row->setToolTip(column, description);
-        row->setData(0, Qt::AccessibleDescriptionRole, description);
+            row->setData(column, Qt::AccessibleDescriptionRole, description);
+        }
         return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #include "triallistview.h"
 #include "trialoutcome.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -187,6 +188,16 @@ QStringList columnTexts(const QTreeWidget *list, int column)
     for (int row = 0; row < list->topLevelItemCount(); ++row)
         texts.append(list->topLevelItem(row)->text(column));
     return texts;
+}
+
+// What assistive technology is told about a cell of the list.
+QString accessibleDescription(QTreeWidget *list, int row, int column)
+{
+    list->doItemsLayout(); // as the view does before it paints: the cells follow the rows
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(list);
+    QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+    QAccessibleInterface *cell = cells ? cells->cellAt(row, column) : nullptr;
+    return cell ? cell->text(QAccessible::Description) : u"(no accessible cell)"_qs;
 }
 
 // Every row's cells and check state, in display order.
@@ -756,6 +767,10 @@ void TestForm1::secondBatchPressRestarts()
 void TestForm1::rowsShowTheirOutcomes()
 {
     Harness h;
+    // As with a screen reader running: the accessible cells follow the rows as they move.
+    QAccessible::setActive(true);
+    h.form->show(); // the rows of a list that was never laid out have no accessible cells
+    QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
     h.collect({{u"10001"_qs, u"5"_qs},
                {u"10002"_qs, u"9"_qs},
                {u"10003"_qs, u"7"_qs},
@@ -777,9 +792,10 @@ void TestForm1::rowsShowTheirOutcomes()
         for (int row = 0; row < h.list()->topLevelItemCount(); ++row) {
             const QTreeWidgetItem *item = h.list()->topLevelItem(row);
             const QString description = expected.value(item->text(1));
-            QCOMPARE(item->data(0, Qt::AccessibleDescriptionRole).toString(), description);
-            for (int column = 0; column < 6; ++column)
+            for (int column = 0; column < 6; ++column) {
                 QCOMPARE(item->toolTip(column), description);
+                QCOMPARE(accessibleDescription(h.list(), row, column), description);
+            }
             QCOMPARE(item->icon(0).isNull(), description.isEmpty());
         }
     };
