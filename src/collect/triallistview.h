@@ -5,6 +5,11 @@
 #include <QIcon>
 #include <QTreeWidget>
 
+#include <functional>
+
+class QMenu;
+struct TickCandidate;
+
 #include <optional>
 
 // The trial list of the batch panel (ListView1): one checkable row per accepted trial, six columns,
@@ -13,6 +18,11 @@
 // Row identity: the first cell of every row holds the row's number (1 for the first row added after
 // the list was emptied, 2 for the next, ...). Sorting moves whole rows, so the number stays with
 // its row and always names that row's slot in the trial table.
+//
+// Ticking: besides the check boxes, Space ticks or unticks the current row, and the context menu
+// (right click, the menu key or Shift+F10) ticks rows by rule: all, none, the inverse, by a word
+// in the name, the best chances of being picked, the highest prices. These change check marks
+// only. A rule that needs a word or a number asks for it in a small popup; Escape cancels it.
 //
 // Sorting: the list does not sort by itself. The window connects header()->sectionClicked to its
 // ListView1_ColumnClick handler, which calls sortByColumnClick() once per click; Qt's own header
@@ -73,7 +83,24 @@ public:
     void setColumnTag(int column, const QString &tag);
     QString columnTag(int column) const;
 
+    // The context menu with the ticking rules.
+    QMenu *tickMenu() const { return m_tickMenu; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    using TickRule = std::function<QList<int>(const QList<TickCandidate> &rows)>;
+
+    void createTickMenu();
+    QList<TickCandidate> tickCandidates() const;
+    // Sets the check marks of the rows `rule` picks to `state`, leaving the others as they are.
+    void setTicks(const TickRule &rule, Qt::CheckState state);
+    void askForWord(const QString &label, Qt::CheckState state);
+    void askForCount(const QString &label,
+                     const std::function<QList<int>(const QList<TickCandidate> &, int)> &rule);
+
     enum class SortKind { Text, Number, Date };
 
     static SortKind sortKindOfTag(const QString &tag);
@@ -84,4 +111,5 @@ private:
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     SortKind m_sortKind = SortKind::Text;
+    QMenu *m_tickMenu = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "livewindow.h"
 #include "runningservice.h"
 #include "servicequery.h"
+#include "triallistview.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -107,6 +108,33 @@ inline std::optional<TrialOutcome> outcomeOf(const LiveWindow &window, const QSt
     if (found == window.state().Outcomes.cend())
         return std::nullopt;
     return *found;
+}
+
+// What the list row of trial `id` tells the user about it: the accessible description of its
+// cells when every cell agrees and the tooltips say the same; a note of the disagreement otherwise.
+inline QString rowOutcomeText(const LiveWindow &window, const QString &id)
+{
+    const QTreeWidget *list = window.list();
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = list->topLevelItem(row);
+        if (item->text(1) != id)
+            continue;
+        const QString description = item->data(0, Qt::AccessibleDescriptionRole).toString();
+        for (int column = 0; column < list->columnCount(); ++column) {
+            if (item->toolTip(column) != description
+                || item->data(column, Qt::AccessibleDescriptionRole).toString() != description)
+                return u"(cells disagree)"_qs;
+        }
+        if (item->icon(0).isNull() != description.isEmpty())
+            return u"(icon and description disagree)"_qs;
+        return description;
+    }
+    return u"(no row)"_qs;
+}
+
+inline QString submittedRowText(const QString &answer)
+{
+    return u"已提交申请，答案："_qs + answer;
 }
 
 // The answer the service counts as right for a trial: the report sentence for report trials.

@@ -66,6 +66,10 @@ void TestE2eDailyLimit::dailyLimitStopsALongerBatch()
         QVERIFY2(outcome, qPrintable(ids.at(row)));
         QCOMPARE(outcome->kind,
                  row < DailyLimit ? TrialOutcome::Kind::Submitted : TrialOutcome::Kind::NotReached);
+        // The list shows the same to the user.
+        QCOMPARE(rowOutcomeText(window, ids.at(row)),
+                 row < DailyLimit ? submittedRowText(rightAnswer(query, ids.at(row)))
+                                  : u"未申请：今天申请的次数已经达到上限"_qs);
     }
 }
 

@@ -151,9 +151,11 @@ void TestE2eFaults::batchLeavesATrialWithoutAnswerAlone()
         QVERIFY2(outcome, qPrintable(id));
         if (id == failing) {
             QCOMPARE(outcome->kind, TrialOutcome::Kind::NoAnswer);
+            QVERIFY(rowOutcomeText(window, id).startsWith(u"未提交：没有找到答案"));
         } else {
             QCOMPARE(outcome->kind, TrialOutcome::Kind::Submitted);
             QCOMPARE(outcome->answer, rightAnswer(query, id));
+            QCOMPARE(rowOutcomeText(window, id), submittedRowText(rightAnswer(query, id)));
         }
     }
 }

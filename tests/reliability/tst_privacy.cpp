@@ -204,6 +204,7 @@ void TestPrivacy::journeyLeavesNothingBehind()
     QVERIFY2(!output.contains(session), "the session cookie was written to the output");
     QVERIFY2(!output.contains(Password.toUtf8()), "the password was written to the output");
     QVERIFY(output.contains("mossbell: list-page category=1 page=1 "));
+    qInfo("the journal of the run:\n%s", qPrintable(m_journal.join(u'\n')));
 
     // Nothing in the empty home.
     QCOMPARE(filesBelow(home), QStringList());

@@ -48,6 +48,9 @@ struct Offer
     QString id;
     QString applicants = u"12"_qs;
     bool ended = false;
+    QString units = u"5"_qs;
+    QString price = u"99.00"_qs;
+    QString name = {}; // "试品" and the id when empty
 };
 
 // A list page as the service renders it: the price label the page test looks for, the region
@@ -60,10 +63,12 @@ QString listPage(const QList<Offer> &offers)
         + QString(950, u'x') + u"</p>"_qs;
     for (const Offer &offer : offers) {
         html += u"<div class=\"offer\"><a href=\"http://try.test/item.htm?id=%1\" "
-                "target=\"_blank\">试品%1</a><p>原价<s>99.00</s></p><p><em>5</em>份</p>"
+                "target=\"_blank\">%5</a><p>原价<s>%6</s></p><p><em>%7</em>份</p>"
                 "<p><em class=\"normal\">%2</em> 人申请</p><span>%3</span><p>%4</p></div>"_qs.arg(
                     offer.id, offer.applicants, offer.ended ? u"已结束"_qs : u"免费"_qs,
-                    QString(520, u'y'));
+                    QString(520, u'y'),
+                    offer.name.isEmpty() ? u"试品"_qs + offer.id : offer.name, offer.price,
+                    offer.units);
     }
     return html + u"<h2>主题试用</h2></body></html>"_qs;
 }
