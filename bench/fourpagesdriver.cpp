@@ -27,8 +27,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPushButton>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -63,17 +61,6 @@ QString origin(const Settings &settings)
 {
     const QString host = settings.TrialHost;
     return u"http://"_qs + host.left(host.indexOf(u'/'));
-}
-
-// Whether the demo service says that the trial asks a question (answered from its shop page).
-bool isQuestionTrial(QNetworkAccessManager &network, const Settings &settings, const QString &id)
-{
-    QNetworkReply *reply
-        = network.get(QNetworkRequest(QUrl(origin(settings) + u"/demo/trial?id="_qs + id)));
-    waitUntil([reply] { return reply->isFinished(); });
-    const QJsonObject trial = QJsonDocument::fromJson(reply->readAll()).object();
-    reply->deleteLater();
-    return trial.value(u"kind"_qs).toString() == u"question";
 }
 
 class Driver
@@ -170,14 +157,23 @@ private:
         return waitUntil([this] { return m_form->windowTitle().contains(u"[已登录]"_qs); });
     }
 
+    // Whether the demo service says that the trial asks a question (answered from its shop page).
+    // Asked with the window's own page fetch, so that the driver adds no network stack of its own.
+    bool isQuestionTrial(const QString &id)
+    {
+        const QString trial
+            = m_fetcher.FetchPage(origin(m_settings) + u"/demo/trial?id="_qs + id, u"utf-8"_qs);
+        return QJsonDocument::fromJson(trial.toUtf8()).object().value(u"kind"_qs).toString()
+            == u"question";
+    }
+
     // Ticks the first trial of the list that asks a question; its id, or empty.
     QString firstQuestionTrial()
     {
         TrialListView *list = control<TrialListView>(u"ListView1"_qs);
-        QNetworkAccessManager network;
         for (int row = 0; row < list->topLevelItemCount(); ++row) {
             QTreeWidgetItem *item = list->topLevelItem(row);
-            if (isQuestionTrial(network, m_settings, item->text(1))) {
+            if (isQuestionTrial(item->text(1))) {
                 item->setCheckState(0, Qt::Checked);
                 return item->text(1);
             }
