@@ -60,12 +60,13 @@ std::optional<QString> answerFromShopPage(QStringView body, QStringView question
     if (sectionStart == 0)
         return std::nullopt;
 
+    // A question without a keyword, or a page that does not name it, has no answer here: the
+    // text at the section's start would be a wrong one, and a wrong answer loses the trial.
     const QStringView section = Text::fromPosition(body, sectionStart);
     const qsizetype k = Text::positionOf(lowerKeepingPositions(section), questionKey);
-    // A keyword missing from the section still drops its length plus one character from the
-    // section's start, as it always has: the answer is then what the section begins with.
-    QStringView value = k > 0 ? skipSeparators(Text::fromPosition(section, k + questionKey.size()))
-                              : Text::fromPosition(section, questionKey.size() + 2);
+    if (questionKey.isEmpty() || k == 0)
+        return std::nullopt;
+    QStringView value = skipSeparators(Text::fromPosition(section, k + questionKey.size()));
     if (const qsizetype e = Text::positionOf(value, u"<"); e >= 1)
         value = Text::firstChars(value, e - 1);
 

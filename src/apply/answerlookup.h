@@ -10,5 +10,6 @@
 // section ("产品参数") when the page has no details section. The keyword is found whatever its
 // case on the page. The colons, blanks and "&nbsp;" entities that separate it from the value are
 // skipped, the value ends at the next tag, and blanks around it are trimmed.
-// Nothing when the page has neither section.
+// Nothing when the page has neither section, when the section does not name the keyword, or when
+// the keyword is empty.
 std::optional<QString> answerFromShopPage(QStringView body, QStringView questionKey);

@@ -78,6 +78,11 @@ QString cutTrialSnippet(QStringView page, qsizetype valuePosition, const Setting
 
 } // namespace
 
+bool showsDailyLimit(QStringView body)
+{
+    return body.contains(dailyLimitText);
+}
+
 QString coinTotalText(QStringView text)
 {
     QString number;
@@ -108,7 +113,7 @@ MainPageActions decideMainPage(const MainPageInput &input, const Settings &setti
     MainPageActions actions;
     const QStringView page = input.body;
 
-    actions.stopBatch = page.contains(dailyLimitText);
+    actions.stopBatch = showsDailyLimit(page);
 
     const QString personalCentre = QStringLiteral("http://") + settings.PersonalHost + u'/';
     if (!input.loginSeen && input.address.contains(personalCentre)

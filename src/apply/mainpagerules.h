@@ -29,6 +29,9 @@ struct MainPageActions
     QString shownText; // the text to show in RichTextBox1
 };
 
+// Whether the page says that today's applications are used up.
+bool showsDailyLimit(QStringView body);
+
 // Recognises the daily-limit text, the personal centre after a login, the member centre's coin
 // total and a trial's item page, and says what to do about each.
 MainPageActions decideMainPage(const MainPageInput &input, const Settings &settings);

@@ -40,6 +40,14 @@ public:
     // valid until control returns to the event loop.
     virtual const DocumentSnapshot *document() const = 0;
 
+    // Whether document() was read from the page after the latest navigate(), goBack(),
+    // goForward() or refresh(): an older reading may still show the page that was there before.
+    virtual bool documentReadSinceRequest() const = 0;
+
+    // Whether the current document was reached by going back or forward in the history or by
+    // reloading, rather than opened anew (by navigate(), a link or a form).
+    virtual bool revisited() const = 0;
+
     // Clicks, inside the page and in document order, every A element whose href equals `href`
     // exactly. Each click runs the page's own handling before the next element is looked up, so a
     // page script that changes the document affects the rest of the pass.

@@ -2,6 +2,23 @@
 
 #include "oldformserializer.h"
 
+namespace {
+
+// Whether the start tag `tag`, in the snapshot's form, has the attribute `name` with `value`:
+// written bare (" name=value" followed by a blank or the tag's end) or quoted.
+bool tagHasAttribute(QStringView tag, QStringView name, QStringView value)
+{
+    const QString bare = u' ' + name.toString() + u'=' + value.toString();
+    for (qsizetype at = tag.indexOf(bare); at >= 0; at = tag.indexOf(bare, at + 1)) {
+        const qsizetype end = at + bare.size();
+        if (end < tag.size() && (tag[end] == u' ' || tag[end] == u'>'))
+            return true;
+    }
+    return tag.contains(QString(bare).insert(name.size() + 2, u'"') + u'"');
+}
+
+} // namespace
+
 DocumentSnapshot DocumentSnapshot::fromHtml(QStringView html, const QString &activeElementHref)
 {
     OldFormSerializer::Result serialized = OldFormSerializer::serialize(html);
@@ -51,4 +68,21 @@ qsizetype DocumentSnapshot::anchorCount(QStringView href) const
             ++count;
     }
     return count;
+}
+
+bool DocumentSnapshot::hasInput(QStringView nameOrId) const
+{
+    const QStringView markup = m_markup;
+    for (const Element &element : m_elements) {
+        if (element.tagName != u"INPUT")
+            continue;
+        // An INPUT has no content: its start tag ends where its (empty) inner markup begins.
+        const qsizetype start = markup.first(element.innerStart).lastIndexOf(u"<INPUT");
+        if (start < 0)
+            continue;
+        const QStringView tag = markup.sliced(start, element.innerStart - start);
+        if (tagHasAttribute(tag, u"name", nameOrId) || tagHasAttribute(tag, u"id", nameOrId))
+            return true;
+    }
+    return false;
 }

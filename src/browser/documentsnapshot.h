@@ -45,6 +45,9 @@ public:
     // The number of A elements whose href equals `href` exactly.
     qsizetype anchorCount(QStringView href) const;
 
+    // Whether there is an INPUT element whose name or id is `nameOrId`.
+    bool hasInput(QStringView nameOrId) const;
+
     const QString &activeElementHref() const { return m_activeElementHref; }
     void setActiveElementHref(const QString &href) { m_activeElementHref = href; }
 

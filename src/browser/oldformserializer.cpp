@@ -296,7 +296,7 @@ void OldFormSerializer::Pass::readTextReference()
 {
     const Reference reference = readReference(m_in, m_pos);
     const bool blank
-            = reference.codePoint < 0x80 && isWhitespace(QChar(char16_t(reference.codePoint)));
+        = reference.codePoint < 0x80 && isWhitespace(QChar(char16_t(reference.codePoint)));
     if (reference.length > 0 && blank && m_keepWhitespace == 0) {
         // A blank written as a reference belongs to the run of blanks around it, like a raw one.
         m_pos += reference.length;

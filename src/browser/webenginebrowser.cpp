@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QUrl>
 #include <QVariant>
+#include <QWebEngineNavigationRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -93,6 +94,15 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
 
     connect(m_page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::onLoadStarted);
     connect(m_page, &QWebEnginePage::loadFinished, this, &WebEngineBrowser::onLoadFinished);
+    connect(m_page, &QWebEnginePage::navigationRequested, this,
+            [this](QWebEngineNavigationRequest &request) {
+                if (!request.isMainFrame()
+                    || request.navigationType() == QWebEngineNavigationRequest::RedirectNavigation)
+                    return;
+                const auto type = request.navigationType();
+                onNavigationRequested(type == QWebEngineNavigationRequest::BackForwardNavigation
+                                      || type == QWebEngineNavigationRequest::ReloadNavigation);
+            });
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
             &WebEngineBrowser::onNewWindowRequested);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
@@ -124,6 +134,7 @@ void WebEngineBrowser::setSilent(bool) { }
 
 void WebEngineBrowser::navigate(const QString &address)
 {
+    countRequest(false);
     if (!m_pageStarted && address == BlankAddress) {
         holdBlankPage();
         return;
@@ -135,22 +146,42 @@ void WebEngineBrowser::navigate(const QString &address)
 // A page that has only shown the blank document has no history to step through.
 void WebEngineBrowser::goBack()
 {
-    if (m_pageStarted)
-        m_page->triggerAction(QWebEnginePage::Back);
+    if (!m_pageStarted)
+        return;
+    countRequest(true);
+    m_page->triggerAction(QWebEnginePage::Back);
 }
 
 void WebEngineBrowser::goForward()
 {
-    if (m_pageStarted)
-        m_page->triggerAction(QWebEnginePage::Forward);
+    if (!m_pageStarted)
+        return;
+    countRequest(true);
+    m_page->triggerAction(QWebEnginePage::Forward);
 }
 
 void WebEngineBrowser::refresh()
 {
-    if (m_holdingBlank)
+    if (m_holdingBlank) {
+        countRequest(true);
         holdBlankPage();
-    else if (m_pageStarted)
+    } else if (m_pageStarted) {
+        countRequest(true);
         m_page->triggerAction(QWebEnginePage::Reload);
+    }
+}
+
+void WebEngineBrowser::countRequest(bool revisits)
+{
+    ++m_requests;
+    m_nextLoadRevisits = revisits;
+}
+
+// The page's own navigations (links, forms, scripts, the history) are told apart here; the type
+// of the last one decides whether the document it brings is shown again or anew.
+void WebEngineBrowser::onNavigationRequested(bool revisits)
+{
+    m_nextLoadRevisits = revisits;
 }
 
 QString WebEngineBrowser::locationUrl() const
@@ -163,6 +194,16 @@ QString WebEngineBrowser::locationUrl() const
 const DocumentSnapshot *WebEngineBrowser::document() const
 {
     return m_document ? &*m_document : nullptr;
+}
+
+bool WebEngineBrowser::documentReadSinceRequest() const
+{
+    return m_document && m_documentRequest == m_requests;
+}
+
+bool WebEngineBrowser::revisited() const
+{
+    return m_document && m_documentRevisited;
 }
 
 void WebEngineBrowser::clickAnchors(const QString &href)
@@ -189,7 +230,11 @@ void WebEngineBrowser::onLoadStarted()
 
 void WebEngineBrowser::onLoadFinished(bool)
 {
-    readDocument(ReadPurpose::FinishLoad, [this](bool stored) {
+    // The navigation that brought this document was the last one asked for.
+    const bool revisits = m_nextLoadRevisits;
+    readDocument(ReadPurpose::FinishLoad, [this, revisits](bool stored) {
+        if (stored)
+            m_documentRevisited = revisits;
         Q_EMIT downloadComplete();
         if (stored)
             Q_EMIT documentComplete();
@@ -214,16 +259,17 @@ void WebEngineBrowser::onRenderProcessTerminated()
 void WebEngineBrowser::readDocument(ReadPurpose purpose, std::function<void(bool stored)> done)
 {
     const quint64 serial = m_loadSerial;
+    const quint64 request = m_requests;
     const QPointer<WebEngineBrowser> self(this);
     m_page->runJavaScript(documentReadScript(), QWebEngineScript::ApplicationWorld,
-                          [self, serial, purpose, done](const QVariant &result) {
+                          [self, serial, request, purpose, done](const QVariant &result) {
                               if (!self || self->m_closing)
                                   return;
-                              done(self->storeDocument(purpose, serial, result));
+                              done(self->storeDocument(purpose, serial, request, result));
                           });
 }
 
-bool WebEngineBrowser::storeDocument(ReadPurpose purpose, quint64 serial,
+bool WebEngineBrowser::storeDocument(ReadPurpose purpose, quint64 serial, quint64 request,
                                      const QVariant &readResult)
 {
     if (serial != m_loadSerial)
@@ -236,6 +282,7 @@ bool WebEngineBrowser::storeDocument(ReadPurpose purpose, quint64 serial,
     if (parts.size() != 2 || parts.at(0).toString().isEmpty())
         return false;
     m_document = DocumentSnapshot::fromHtml(parts.at(0).toString(), parts.at(1).toString());
+    m_documentRequest = request;
     return true;
 }
 
@@ -269,6 +316,8 @@ void WebEngineBrowser::holdBlankPage()
             return;
         m_loading = false;
         m_document = DocumentSnapshot::fromHtml(BlankDocumentHtml);
+        m_documentRequest = m_requests;
+        m_documentRevisited = m_nextLoadRevisits;
         Q_EMIT downloadComplete();
         Q_EMIT documentComplete();
     });

@@ -63,6 +63,8 @@ public:
     void refresh() override;
     QString locationUrl() const override;
     const DocumentSnapshot *document() const override;
+    bool documentReadSinceRequest() const override;
+    bool revisited() const override;
     void clickAnchors(const QString &href) override;
     void setInputValue(const QString &nameOrId, const QString &value) override;
 
@@ -76,7 +78,11 @@ private:
     // newer load has begun meanwhile, when a refresh finds a load under way, or when nothing could
     // be read).
     void readDocument(ReadPurpose purpose, std::function<void(bool stored)> done);
-    bool storeDocument(ReadPurpose purpose, quint64 serial, const QVariant &readResult);
+    bool storeDocument(ReadPurpose purpose, quint64 serial, quint64 request,
+                       const QVariant &readResult);
+    void onNavigationRequested(bool revisits);
+    // Counts a request made of the page; a reading sent before it does not show its result.
+    void countRequest(bool revisits);
     void runAction(const QString &function, const QVariantList &arguments);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void holdBlankPage();
@@ -88,6 +94,10 @@ private:
     bool m_loading = false;
     quint64 m_loadSerial = 0; // counts the loads begun; a read answered after a newer one is void
     bool m_movedWithinDocument = false; // the address changed without a load since the last read
+    quint64 m_requests = 0; // counts navigate, goBack, goForward and refresh
+    quint64 m_documentRequest = 0; // the request count when the stored document was read
+    bool m_nextLoadRevisits = false; // the navigation asked for last goes through the history
+    bool m_documentRevisited = false;
     bool m_closing = false;
     bool m_pageStarted = false; // the page itself has been given work (see holdBlankPage)
     bool m_holdingBlank = false; // not started, and showing the blank document

@@ -80,16 +80,23 @@ qsizetype indexOfMarker(QStringView page, qsizetype from, const LinkMarker &mark
     return -1;
 }
 
-// Takes the ids that follow `marker` in the lowered page into `taken`, and returns where what is
-// left of the page after the last skip begins.
-qsizetype takeLinkedIds(QStringView page, const LinkMarker &marker, QStringView appliedIds,
+struct LinkedIds
+{
+    qsizetype leftAt = 0; // where what is left of the page after the last skip begins
+    bool linkFound = false;
+};
+
+// Takes the ids that follow `marker` in the lowered page into `taken`.
+LinkedIds takeLinkedIds(QStringView page, const LinkMarker &marker, QStringView appliedIds,
                         QStringList &taken)
 {
     qsizetype from = 0;
+    bool linkFound = false;
     for (int link = 0; link < linksPerForm; ++link) {
         const qsizetype at = indexOfMarker(page, from, marker);
         if (at < 0)
             break; // the rest is unchanged, so the remaining searches would find nothing either
+        linkFound = true;
         // Lowering changes no character a number is read from ("E" and "D" of an exponent are
         // read in either case), so the number is read from the page itself.
         const QString id = NumberText(LeadingNumber(page.sliced(at + marker.text.size())));
@@ -100,7 +107,7 @@ qsizetype takeLinkedIds(QStringView page, const LinkMarker &marker, QStringView 
             taken.append(id);
         from = qMin(at + linkBlockSkip, page.size());
     }
-    return from;
+    return {from, linkFound};
 }
 
 // Whether `text` holds `what`. Qt scans for one character many characters at a time, but for a
@@ -132,14 +139,16 @@ QString appliedPageAddress(QStringView trialHost, int page)
 AppliedPageRead readAppliedPage(QStringView page, QStringView trialHost, QStringView appliedIds)
 {
     AppliedPageRead read;
-    const qsizetype leftAt
+    const LinkedIds detailLinks
         = takeLinkedIds(page, linkMarker(trialHost, detailLinkPath), appliedIds, read.newIds);
-    takeLinkedIds(page, linkMarker(trialHost, itemLinkPath), appliedIds, read.newIds);
+    const LinkedIds itemLinks
+        = takeLinkedIds(page, linkMarker(trialHost, itemLinkPath), appliedIds, read.newIds);
     // The page-jump box ("到第 … 页") shows on every page; only the last lacks the next-page link.
     // Chinese characters have no case, and none is the lower case of another: the page itself
     // reads them where the lowered page does.
-    const QStringView left = page.sliced(leftAt);
+    const QStringView left = page.sliced(detailLinks.leftAt);
     read.lastPage = holds(left, u"到第") && !holds(left, u"下一页");
+    read.recognised = detailLinks.linkFound || itemLinks.linkFound || holds(page, u"到第");
     return read;
 }
 

@@ -16,7 +16,14 @@ struct AppliedPageRead
 {
     QStringList newIds; // ids not yet in the applied-trials text, in the order found
     bool lastPage = false; // the page shows its page-jump box but no "next page" link
+    // The text is an applied-trials page: it shows the page-jump box or links to trials. A failed
+    // fetch (the empty text), a login page or a page without these marks is not.
+    bool recognised = false;
 };
+
+// This many fetches in a row that bring no applied-trials page end the scan as its last page
+// does, so that a scan whose pages fail, or which the service sends to its login page, still ends.
+inline constexpr int appliedPageMissesToEnd = 3;
 
 // Reads the trial ids linked from one applied-trials page. `page` is the fetched text in any
 // case, `trialHost` the lower-case host of the trial centre. Both link forms, the item-detail

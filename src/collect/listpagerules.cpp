@@ -83,6 +83,7 @@ ListPageCut cutTrialList(QStringView pageText, const QSet<QString> &seenIds,
         if (const qsizetype p = Text::positionOf(rest, idMarker); p > 0) {
             rest = Text::fromPosition(rest, p + idMarker.size());
             offer.id = NumberText(LeadingNumber(rest));
+            cut.offerIds.append(offer.id);
             cutField(rest, nameMarkers, offer.name);
             cutField(rest, priceMarkers, offer.price);
             cutField(rest, unitsMarkers, offer.units);
@@ -103,4 +104,11 @@ ListPageCut cutTrialList(QStringView pageText, const QSet<QString> &seenIds,
         rest = Text::fromPosition(rest, q + freeBadgeStep);
     }
     return cut;
+}
+
+bool listPageArrived(const ListPageCut &cut, bool readSinceRequest,
+                     const QStringList &offersWhenAsked)
+{
+    return readSinceRequest && cut.recognised && !cut.offerIds.isEmpty()
+        && cut.offerIds != offersWhenAsked;
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // What one reading of a category list page yields.
@@ -13,6 +14,7 @@ struct ListPageCut
     bool recognised = false; // the page is a list page (it shows the "原价：￥" price label)
     bool ended = false; // an offer marked as ended was met: the category is done
     QList<TrialEntry> accepted; // the offers to list, in the order they were accepted
+    QStringList offerIds; // the id of every offer read, accepted or not, in page order
 };
 
 // Cuts the trial offers out of a list page's text.
@@ -30,3 +32,15 @@ struct ListPageCut
 // digits and it was not applied for. Runs in time linear in the page text.
 ListPageCut cutTrialList(QStringView pageText, const QSet<QString> &seenIds,
                          const QSet<QString> &appliedIds);
+
+// Whether the list page that was asked for is there: the document was read after the request, it
+// is a list page that shows offers, and they are not exactly the offers the list browser showed
+// when the page was asked for (a page that is slow to arrive may still show those). A page's
+// offers are written by its script after the address changed, so only the document can tell.
+bool listPageArrived(const ListPageCut &cut, bool readSinceRequest,
+                     const QStringList &offersWhenAsked);
+
+// This many ticks in a row on which the page asked for has not arrived end the collection, as
+// the ended offer does: a page past the last one, a login page after the session ended or a page
+// that never loads would otherwise be asked for forever.
+inline constexpr int listPageMissesToEnd = 3;

@@ -9,6 +9,7 @@
 #include "leadingnumber.h"
 #include "listpagerules.h"
 #include "mainpagerules.h"
+#include "submitrules.h"
 #include "trialentry.h"
 #include "triallistview.h"
 #include "waitms.h"
@@ -190,6 +191,9 @@ void Form1::createControls()
     Timer1 = timer(u"Timer1"_qs, m_timing.appliedScanMs);
     Timer2 = timer(u"Timer2"_qs, m_timing.categoryPageMs);
     Timer3 = timer(u"Timer3"_qs, m_timing.batchStepMs);
+    m_answerWait = new QTimer(this);
+    m_answerWait->setSingleShot(true);
+    m_answerWait->setInterval(m_timing.answerWaitMs);
 }
 
 void Form1::stackControls()
@@ -238,6 +242,7 @@ void Form1::connectHandlers()
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
     connect(Timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
+    connect(m_answerWait, &QTimer::timeout, this, &Form1::AnswerWait_Timeout);
 
     connect(WebBrowser1, &Browser::documentComplete, this, &Form1::WebBrowser1_DocumentComplete);
     connect(WebBrowser1, &Browser::downloadComplete, this, &Form1::WebBrowser1_DownloadComplete);
@@ -342,22 +347,22 @@ void Form1::Command3_Click()
 
 void Form1::Command4_Click()
 {
-    WebBrowser1->navigate(serviceAddress(m_settings.TrialHost));
+    openInMainBrowser(serviceAddress(m_settings.TrialHost));
 }
 
 void Form1::Command5_Click()
 {
-    WebBrowser1->navigate(serviceAddress(m_settings.TrialHost, u"/item/my_try_item.htm?type=2"_qs));
+    openInMainBrowser(serviceAddress(m_settings.TrialHost, u"/item/my_try_item.htm?type=2"_qs));
 }
 
 void Form1::Command6_Click()
 {
-    WebBrowser1->navigate(serviceAddress(m_settings.MissionHost, u"/umissionList.htm"_qs));
+    openInMainBrowser(serviceAddress(m_settings.MissionHost, u"/umissionList.htm"_qs));
 }
 
 void Form1::Command7_Click()
 {
-    WebBrowser1->navigate(Text1->text());
+    openInMainBrowser(Text1->text());
 }
 
 void Form1::Command18_Click()
@@ -367,12 +372,12 @@ void Form1::Command18_Click()
 
 void Form1::Command20_Click()
 {
-    WebBrowser1->navigate(serviceAddress(m_settings.MemberHost, u"/vip_home.htm"_qs));
+    openInMainBrowser(serviceAddress(m_settings.MemberHost, u"/vip_home.htm"_qs));
 }
 
 void Form1::Label1_Click()
 {
-    WebBrowser1->navigate(m_settings.PublisherSite);
+    openInMainBrowser(m_settings.PublisherSite);
 }
 
 // The new window has already been refused; the link the user activated opens here instead.
@@ -380,7 +385,7 @@ void Form1::WebBrowser1_NewWindow2()
 {
     const DocumentSnapshot *document = WebBrowser1->document();
     if (document && !document->activeElementHref().isEmpty())
-        WebBrowser1->navigate(document->activeElementHref());
+        openInMainBrowser(document->activeElementHref());
 }
 
 void Form1::ListView1_DblClick()
@@ -389,8 +394,8 @@ void Form1::ListView1_DblClick()
     if (row && *row >= 1 && *row < m_state.TrialIds.size()) {
         const QString &slot = m_state.TrialIds[*row];
         if (!slot.isEmpty()) {
-            WebBrowser1->navigate(serviceAddress(m_settings.TrialHost, u"/item.htm?id="_qs)
-                                  + NumberText(LeadingNumber(slot)));
+            openInMainBrowser(serviceAddress(m_settings.TrialHost, u"/item.htm?id="_qs)
+                              + NumberText(LeadingNumber(slot)));
         }
     }
     Frame1->raise();
@@ -414,6 +419,7 @@ void Form1::CategoryButton_Click(int category)
         = serviceAddress(m_settings.TrialHost, u"/list.htm?&catid=40#!/search/?o_cat_id="_qs)
         + QString::number(chosen.oCatId) + u"&page="_qs;
     m_state.CategoryPage = 0;
+    m_state.ListPageMisses = 0;
     // A running collection simply continues with the new category from its next tick.
     if (!Timer2->isActive())
         Timer2->start();
@@ -421,27 +427,49 @@ void Form1::CategoryButton_Click(int category)
 
 void Form1::Timer2_Timer()
 {
-    ++m_state.CategoryPage;
-    WebBrowser3->navigate(m_state.CategoryUrl + NumberText(m_state.CategoryPage) + u"&tab=0"_qs);
-    // Reads what the list browser shows now: normally the page an earlier tick asked for.
-    ParseTrialList();
+    // The page asked for is read once it is there; until then a tick only waits for it, and a
+    // page that does not come within a few ticks ends the collection.
+    if (m_state.CategoryPage > 0) {
+        if (!ParseTrialList()) {
+            if (++m_state.ListPageMisses >= listPageMissesToEnd)
+                EndCollection();
+            return;
+        }
+        m_state.ListPageMisses = 0;
+        if (!Timer2->isActive())
+            return; // the page read ended the category
+    } else if (const DocumentSnapshot *document = WebBrowser3->document()) {
+        // Whatever the list browser shows before the first page of the category is not its page.
+        m_state.ListOffersWhenAsked = cutTrialList(document->pageText(), {}, {}).offerIds;
+    } else {
+        m_state.ListOffersWhenAsked.clear();
+    }
+    RequestNextListPage();
 }
 
-void Form1::ParseTrialList()
+void Form1::RequestNextListPage()
+{
+    ++m_state.CategoryPage;
+    WebBrowser3->navigate(m_state.CategoryUrl + NumberText(m_state.CategoryPage) + u"&tab=0"_qs);
+}
+
+// Reads the list page asked for last, if it is there; returns whether it was.
+bool Form1::ParseTrialList()
 {
     const DocumentSnapshot *document = WebBrowser3->document();
     if (!document)
-        return;
+        return false;
     const ListPageCut cut
         = cutTrialList(document->pageText(), m_state.SeenIds, m_state.AppliedIdSet);
-    if (!cut.recognised)
-        return;
+    if (!listPageArrived(cut, WebBrowser3->documentReadSinceRequest(), m_state.ListOffersWhenAsked))
+        return false;
+    // These are the offers shown when the next page is asked for.
+    m_state.ListOffersWhenAsked = cut.offerIds;
     for (const TrialEntry &entry : cut.accepted)
         AddTrialEntry(entry);
-    if (cut.ended) {
-        Timer2->stop();
-        Label1->setText(m_settings.CreditsLine());
-    }
+    if (cut.ended)
+        EndCollection();
+    return true;
 }
 
 void Form1::AddTrialEntry(const TrialEntry &entry)
@@ -455,6 +483,12 @@ void Form1::AddTrialEntry(const TrialEntry &entry)
                                   + u" 价格："_qs + entry.price + u" 份数："_qs + entry.units
                                   + u" 申请人数："_qs + entry.applicants);
     ListView1->addEntry(entry);
+}
+
+void Form1::EndCollection()
+{
+    Timer2->stop();
+    Label1->setText(m_settings.CreditsLine());
 }
 
 void Form1::Timer1_Timer()
@@ -472,8 +506,13 @@ void Form1::Timer1_Timer()
     m_state.AppliedIds = withAppliedIds(m_state.AppliedIds, read.newIds);
     for (const QString &id : read.newIds)
         m_state.AppliedIdSet.insert(id);
-    if (!read.lastPage)
-        return;
+    m_state.AppliedPageMisses = read.recognised ? 0 : m_state.AppliedPageMisses + 1;
+    if (read.lastPage || m_state.AppliedPageMisses >= appliedPageMissesToEnd)
+        EndAppliedScan();
+}
+
+void Form1::EndAppliedScan()
+{
     Timer1->stop();
     RichTextBox2->setPlainText(m_state.AppliedIds);
     Label1->setText(Label1->text() + u" [扫描到申请试用:"_qs + u" "_qs
@@ -487,6 +526,10 @@ void Form1::Command19_Click()
     m_state.BatchIds = ListView1->checkedIds();
     m_state.BatchCount = int(m_state.BatchIds.size());
     m_state.BatchIndex = 0;
+    m_state.BatchSettled.clear();
+    // The batch does its own clicking: a single application still waiting for its answer ends.
+    m_state.Visit.awaitingSingleApply = false;
+    m_answerWait->stop();
     // Pressing again during a batch restarts it from the first ticked entry at the next tick.
     if (!Timer3->isActive())
         Timer3->start();
@@ -501,19 +544,62 @@ void Form1::Timer3_Timer()
     const QScopedValueRollback running(m_batchTickRunning, true);
 
     ++m_state.BatchIndex;
-    if (m_state.BatchIndex <= m_state.BatchCount) {
-        // Taken now: a press of the batch button during the waits refills the table.
-        const QString next = m_state.BatchIds[m_state.BatchIndex - 1];
-        WebBrowser1->clickAnchors(PassAHref);
-        WaitMs(m_timing.batchPauseMs);
-        WebBrowser1->clickAnchors(PassBHref);
-        WaitMs(m_timing.batchPauseMs);
-        WebBrowser1->navigate(serviceAddress(m_settings.TrialHost, u"/item.htm?id="_qs) + next);
-    } else {
+    const bool opensNext = m_state.BatchIndex <= m_state.BatchCount;
+    if (!opensNext)
         Timer3->stop();
-        WebBrowser1->clickAnchors(PassAHref);
-        WaitMs(m_timing.batchPauseMs);
-        WebBrowser1->clickAnchors(PassBHref);
+    // Taken now: a press of the batch button during the waits refills the table.
+    const QString next = opensNext ? m_state.BatchIds[m_state.BatchIndex - 1] : QString();
+    WebBrowser1->clickAnchors(PassAHref);
+    WaitMs(m_timing.batchPauseMs);
+    SubmitBatchTrial();
+    if (!opensNext) {
+        m_state.BatchOpenedId.clear();
+        return;
+    }
+    WaitMs(m_timing.batchPauseMs);
+    m_state.BatchOpenedId = next;
+    WebBrowser1->navigate(serviceAddress(m_settings.TrialHost, u"/item.htm?id="_qs) + next);
+}
+
+// The submitting pass of a batch tick, on the trial the previous tick opened: made only when that
+// trial's page is shown with its answer in place, and never twice for one trial.
+void Form1::SubmitBatchTrial()
+{
+    const QString id = m_state.BatchOpenedId;
+    if (id.isEmpty() || m_state.BatchSettled.contains(id))
+        return;
+    m_state.BatchSettled.insert(id);
+    const std::optional<TrialPageFacts> facts
+        = m_state.Visit.trialId == id ? shownTrialFacts() : std::nullopt;
+    const SubmitVerdict verdict = facts ? submitVerdict(*facts) : SubmitVerdict::AwaitAnswer;
+    switch (verdict) {
+    case SubmitVerdict::Submit:
+        // Written once more: a page that built its answer field after the first writing (for
+        // instance when the first pass opened its form) still sends the answer.
+        if (facts->hasAnswerField && facts->answerWritten)
+            WebBrowser1->setInputValue(AnswerField, *facts->answerWritten);
+        submitShownTrial(*facts);
+        break;
+    case SubmitVerdict::AwaitAnswer:
+    case SubmitVerdict::Revisited:
+        recordOutcome(id, TrialOutcome::Kind::NoAnswer);
+        break;
+    case SubmitVerdict::DailyLimit:
+        recordOutcome(id, TrialOutcome::Kind::NotReached);
+        break;
+    case SubmitVerdict::AlreadySubmitted:
+        break;
+    }
+}
+
+// The daily limit stopped the batch: the trials it has not settled yet are not reached.
+void Form1::MarkBatchNotReached()
+{
+    for (const QString &id : std::as_const(m_state.BatchIds)) {
+        if (m_state.BatchSettled.contains(id))
+            continue;
+        m_state.BatchSettled.insert(id);
+        recordOutcome(id, TrialOutcome::Kind::NotReached);
     }
 }
 
@@ -530,42 +616,132 @@ void Form1::WebBrowser1_DocumentComplete()
     const QString caption = windowTitle();
     const MainPageActions actions
         = decideMainPage({body, address, caption, m_state.LoginSeen}, m_settings);
+    const bool visitShown = !m_state.Visit.trialId.isEmpty()
+        && trialIdOfAddress(address, m_settings.TrialHost) == m_state.Visit.trialId;
 
     Text1->setText(address);
-    if (actions.stopBatch)
+    if (actions.stopBatch) {
+        if (Timer3->isActive())
+            MarkBatchNotReached();
         Timer3->stop();
+    }
     if (actions.startScan) {
         m_state.LoginSeen = true;
         Timer1->start();
     }
     if (actions.returnToTrialCentre)
-        WebBrowser1->navigate(serviceAddress(m_settings.TrialHost));
+        openInMainBrowser(serviceAddress(m_settings.TrialHost));
     if (actions.caption)
         setWindowTitle(*actions.caption);
-    if (actions.answer)
+    if (actions.answer) {
         WebBrowser1->setInputValue(AnswerField, *actions.answer);
+        if (visitShown)
+            m_state.Visit.answerWritten = *actions.answer;
+    }
     if (actions.questionKey)
         m_state.QuestionKey = *actions.questionKey;
-    if (actions.lookupAddress)
+    if (actions.lookupAddress) {
+        m_state.LookupTrialId = visitShown ? m_state.Visit.trialId : QString();
         setTriggerText(Text2, *actions.lookupAddress);
+    }
     RichTextBox1->setPlainText(actions.shownText);
+    ApplyWhenAnswered();
 }
 
-// Outside a batch, opening a trial's item page applies for it.
+// A load of the main browser ended: the page it brought is a new visit, with nothing written into
+// it yet. Outside a batch, a trial page opened anew is applied for once its answer is in place
+// (see ApplyWhenAnswered); the click never races the answer.
 void Form1::WebBrowser1_DownloadComplete()
 {
-    if (Timer3->isActive()
-        || !WebBrowser1->locationUrl().contains(m_settings.TrialHost + u"/item.htm"_qs))
+    m_answerWait->stop();
+    m_state.Visit = {};
+    if (!WebBrowser1->document())
         return;
+    WindowState::MainPageVisit &visit = m_state.Visit;
+    visit.trialId = trialIdOfAddress(WebBrowser1->locationUrl(), m_settings.TrialHost);
+    if (visit.trialId.isEmpty())
+        return;
+    visit.revisited = WebBrowser1->revisited();
+    visit.openedByBatch = visit.trialId == m_state.BatchOpenedId;
+    visit.awaitingSingleApply = !Timer3->isActive() && !visit.revisited && !visit.openedByBatch;
+    if (visit.awaitingSingleApply)
+        m_answerWait->start();
+}
+
+void Form1::ApplyWhenAnswered()
+{
+    if (!m_state.Visit.awaitingSingleApply)
+        return;
+    const std::optional<TrialPageFacts> facts = shownTrialFacts();
+    if (!facts)
+        return;
+    const SubmitVerdict verdict = submitVerdict(*facts);
+    if (verdict == SubmitVerdict::AwaitAnswer)
+        return;
+    m_state.Visit.awaitingSingleApply = false;
+    m_answerWait->stop();
+    if (verdict == SubmitVerdict::Submit)
+        submitShownTrial(*facts);
+    else if (verdict == SubmitVerdict::DailyLimit)
+        recordOutcome(m_state.Visit.trialId, TrialOutcome::Kind::NotReached);
+}
+
+// No answer came in time: the page stays as it is, for the user to answer by hand.
+void Form1::AnswerWait_Timeout()
+{
+    if (!std::exchange(m_state.Visit.awaitingSingleApply, false))
+        return;
+    recordOutcome(m_state.Visit.trialId, TrialOutcome::Kind::NoAnswer);
+}
+
+std::optional<TrialPageFacts> Form1::shownTrialFacts() const
+{
+    const WindowState::MainPageVisit &visit = m_state.Visit;
     const DocumentSnapshot *document = WebBrowser1->document();
-    if (!document)
-        return;
-    const qsizetype links = document->anchorCount(PassBHref);
+    if (!document || visit.trialId.isEmpty()
+        || trialIdOfAddress(WebBrowser1->locationUrl(), m_settings.TrialHost) != visit.trialId)
+        return std::nullopt;
+    const auto outcome = m_state.Outcomes.constFind(visit.trialId);
+    TrialPageFacts facts;
+    facts.body = document->bodyInnerHtml();
+    facts.revisited = visit.revisited;
+    facts.hasAnswerField = document->hasInput(AnswerField);
+    facts.answerWritten = visit.answerWritten;
+    facts.alreadySubmitted
+        = outcome != m_state.Outcomes.cend() && outcome->kind == TrialOutcome::Kind::Submitted;
+    return facts;
+}
+
+// Clicks the shown trial's submitting links; outside a batch the browser then steps back, once per
+// link clicked.
+void Form1::submitShownTrial(const TrialPageFacts &facts)
+{
+    const DocumentSnapshot *document = WebBrowser1->document();
+    const qsizetype links = document ? document->anchorCount(PassBHref) : 0;
     if (links == 0)
         return;
     WebBrowser1->clickAnchors(PassBHref);
-    for (qsizetype i = 0; i < links; ++i)
-        WebBrowser1->goBack();
+    recordOutcome(m_state.Visit.trialId, TrialOutcome::Kind::Submitted,
+                  facts.hasAnswerField ? facts.answerWritten.value_or(QString()) : QString());
+    if (!Timer3->isActive() && !m_state.Visit.openedByBatch) {
+        for (qsizetype i = 0; i < links; ++i)
+            WebBrowser1->goBack();
+    }
+}
+
+void Form1::recordOutcome(const QString &trialId, TrialOutcome::Kind kind, const QString &answer)
+{
+    // Once sent, an application stays sent whatever a later pass finds.
+    const auto known = m_state.Outcomes.constFind(trialId);
+    if (known != m_state.Outcomes.cend() && known->kind == TrialOutcome::Kind::Submitted)
+        return;
+    m_state.Outcomes.insert(trialId, {kind, answer});
+}
+
+void Form1::openInMainBrowser(const QString &address)
+{
+    m_state.BatchOpenedId.clear();
+    WebBrowser1->navigate(address);
 }
 
 void Form1::Text2_Change()
@@ -577,8 +753,10 @@ void Form1::Text2_Change()
 
 void Form1::WebBrowser2_DocumentComplete()
 {
+    // Only the shop page asked for last may answer: an older one still finishing would answer
+    // the question of another trial.
     const DocumentSnapshot *document = WebBrowser2->document();
-    if (!document)
+    if (!document || !WebBrowser2->documentReadSinceRequest())
         return;
     const std::optional<QString> answer
         = answerFromShopPage(document->bodyInnerHtml(), m_state.QuestionKey);
@@ -586,7 +764,13 @@ void Form1::WebBrowser2_DocumentComplete()
         setTriggerText(Text3, *answer);
 }
 
+// The answer goes into the trial page whose question it answers; a trial page opened since keeps
+// its own field, and an answer that comes too late for its trial is not written anywhere.
 void Form1::Text3_Change()
 {
+    if (m_state.LookupTrialId.isEmpty() || m_state.LookupTrialId != m_state.Visit.trialId)
+        return;
     WebBrowser1->setInputValue(AnswerField, Text3->text());
+    m_state.Visit.answerWritten = Text3->text();
+    ApplyWhenAnswered();
 }

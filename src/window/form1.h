@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings.h"
+#include "submitrules.h"
 #include "timing.h"
 #include "windowstate.h"
 
@@ -73,9 +74,12 @@ private:
     // Collection.
     void CategoryButton_Click(int category);
     void Timer2_Timer();
-    void ParseTrialList();
+    void RequestNextListPage();
+    bool ParseTrialList();
     void AddTrialEntry(const TrialEntry &entry);
+    void EndCollection();
     void Timer1_Timer();
+    void EndAppliedScan();
 
     // Application.
     void Command19_Click();
@@ -86,6 +90,17 @@ private:
     void Text2_Change();
     void WebBrowser2_DocumentComplete();
     void Text3_Change();
+    void ApplyWhenAnswered();
+    void AnswerWait_Timeout();
+    void SubmitBatchTrial();
+    void MarkBatchNotReached();
+    // The facts about the trial page the main browser shows, when it is the visit's trial page;
+    // nothing while another page (or none) is shown.
+    std::optional<TrialPageFacts> shownTrialFacts() const;
+    void submitShownTrial(const TrialPageFacts &facts);
+    void recordOutcome(const QString &trialId, TrialOutcome::Kind kind, const QString &answer = {});
+    // Opens a page in the main browser for the user (not for the batch).
+    void openInMainBrowser(const QString &address);
 
     QString serviceAddress(const QString &host, const QString &pathAndQuery = {}) const;
     // Sets a trigger box; a value equal to the current one runs its step again, so two trials in
@@ -129,4 +144,5 @@ private:
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
     QTimer *Timer3 = nullptr;
+    QTimer *m_answerWait = nullptr; // the single application's limit for its answer
 };

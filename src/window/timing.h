@@ -8,4 +8,7 @@ struct Timing
     int categoryPageMs = 3000; // Timer2
     int batchStepMs = 4000; // Timer3
     int batchPauseMs = 1000; // each WaitMs of a batch tick
+    // Outside a batch, how long an opened trial page waits for its answer before it is left to
+    // the user, unsubmitted.
+    int answerWaitMs = 10000;
 };

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "trialoutcome.h"
+
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Everything the window remembers during a run. Nothing of it is saved.
 struct WindowState
@@ -33,4 +38,34 @@ struct WindowState
     QSet<QString> SeenIds;
     // The personal centre page was recognised; the applied-trials scan runs once per run.
     bool LoginSeen = false;
+
+    // What this run did with each trial it applied for or meant to, by trial id.
+    QHash<QString, TrialOutcome> Outcomes;
+
+    // The offers the list browser showed when the page now awaited was asked for.
+    QStringList ListOffersWhenAsked;
+    // Ticks in a row on which the list page asked for had not arrived.
+    int ListPageMisses = 0;
+    // Fetches in a row that brought no applied-trials page.
+    int AppliedPageMisses = 0;
+
+    // The trial the batch's latest navigation opened; its submitting pass comes with the next tick.
+    QString BatchOpenedId;
+    // The trials of the current batch whose submitting pass has run, or which the daily limit
+    // left unreached.
+    QSet<QString> BatchSettled;
+    // The trial whose question the running answer lookup answers.
+    QString LookupTrialId;
+
+    // The page the main browser shows, as far as applying for a trial goes. A load that ends
+    // begins a new one.
+    struct MainPageVisit
+    {
+        QString trialId; // empty when the page is no trial item page
+        bool revisited = false; // reached through the history or by reloading
+        bool openedByBatch = false;
+        std::optional<QString> answerWritten; // what was written into its answer field
+        bool awaitingSingleApply = false; // opened outside a batch; submitted once answered
+    };
+    MainPageVisit Visit;
 };

@@ -10,6 +10,7 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void snapshotFollowsFragmentNavigation();
     void clickPassClicksExactMatchesInDocumentOrder();
     void clickThenStepBack();
+    void pagesShownAgainAreRevisits();
     void setInputValueSetsFirstInputByNameOrId();
     void newWindowIsRefused_data();
     void newWindowIsRefused();
@@ -242,7 +244,9 @@ void TestWebEngineBrowser::snapshotFollowsFragmentNavigation()
     const QMetaObject::Connection noting
         = connect(m_browser.get(), &Browser::documentComplete, this, [&] { atSignal << markup(); });
     m_browser->navigate(list + u"2&tab=0"_qs);
+    QVERIFY(!m_browser->documentReadSinceRequest()); // still the reading of page 1
     QTRY_COMPARE_WITH_TIMEOUT(atSignal.size(), 1, 5000);
+    QVERIFY(m_browser->documentReadSinceRequest());
     disconnect(noting);
     QVERIFY(atSignal.first().contains(u"offers of page 2<"_qs));
     QVERIFY(!markup().contains(u"offers of page 1<"_qs));
@@ -295,6 +299,43 @@ void TestWebEngineBrowser::clickThenStepBack()
     QVERIFY(completed.wait(10000));
     QCOMPARE(m_browser->locationUrl(), m_server->url(u"/trials.htm"_qs));
     QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsFor("/applied.htm").size(), 1, 5000);
+}
+
+void TestWebEngineBrowser::pagesShownAgainAreRevisits()
+{
+    // Steps through the history and reloads show a page again, whoever starts them; a link
+    // followed or an address given opens one anew.
+    m_server->setHtml("/first.htm",
+                      "<html><body><a href=\"javascript:void(0)\" "
+                      "onclick=\"location.href = '/second.htm'\">on</a></body></html>");
+    m_server->setHtml("/second.htm",
+                      "<html><body><a href=\"javascript:void(0)\" "
+                      "onclick=\"history.back()\">back</a></body></html>");
+    QVERIFY(load(u"/first.htm"_qs));
+    QVERIFY(!m_browser->revisited());
+
+    const auto shows = [this](const std::function<void()> &step, const QString &path) {
+        QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
+        step();
+        return completed.wait(10000) && m_browser->locationUrl() == m_server->url(path);
+    };
+    const auto clickLink = [this] { m_browser->clickAnchors(u"javascript:void(0)"_qs); };
+    QVERIFY(shows(clickLink, u"/second.htm"_qs));
+    QVERIFY(!m_browser->revisited());
+    QVERIFY(shows(clickLink, u"/first.htm"_qs)); // the page's own step back
+    QVERIFY(m_browser->revisited());
+    QVERIFY(shows([this] { m_browser->goForward(); }, u"/second.htm"_qs));
+    QVERIFY(m_browser->revisited());
+    QVERIFY(
+        shows([this] { m_browser->navigate(m_server->url(u"/first.htm"_qs)); }, u"/first.htm"_qs));
+    QVERIFY(!m_browser->revisited());
+    QVERIFY(shows([this] { m_browser->refresh(); }, u"/first.htm"_qs));
+    QVERIFY(m_browser->revisited());
+    QVERIFY(shows([this] { m_browser->navigate(m_server->url(u"/second.htm"_qs)); },
+                  u"/second.htm"_qs));
+    QVERIFY(!m_browser->revisited());
+    QVERIFY(shows([this] { m_browser->goBack(); }, u"/first.htm"_qs));
+    QVERIFY(m_browser->revisited());
 }
 
 void TestWebEngineBrowser::setInputValueSetsFirstInputByNameOrId()

@@ -27,6 +27,7 @@ void FakeBrowser::setSilent(bool silent)
 void FakeBrowser::navigate(const QString &address)
 {
     m_actions.append(u"navigate "_qs + address);
+    ++m_requests;
     m_address = address;
     if (onNavigate)
         onNavigate(address);
@@ -35,16 +36,19 @@ void FakeBrowser::navigate(const QString &address)
 void FakeBrowser::goBack()
 {
     m_actions.append(u"goBack"_qs);
+    ++m_requests;
 }
 
 void FakeBrowser::goForward()
 {
     m_actions.append(u"goForward"_qs);
+    ++m_requests;
 }
 
 void FakeBrowser::refresh()
 {
     m_actions.append(u"refresh"_qs);
+    ++m_requests;
 }
 
 QString FakeBrowser::locationUrl() const
@@ -55,6 +59,11 @@ QString FakeBrowser::locationUrl() const
 const DocumentSnapshot *FakeBrowser::document() const
 {
     return m_document ? &*m_document : nullptr;
+}
+
+bool FakeBrowser::documentReadSinceRequest() const
+{
+    return m_document && m_documentRequest == m_requests;
 }
 
 void FakeBrowser::clickAnchors(const QString &href)
@@ -75,10 +84,11 @@ QStringList FakeBrowser::takeActions()
     return std::exchange(m_actions, {});
 }
 
-void FakeBrowser::load(const QString &address, const QString &html)
+void FakeBrowser::load(const QString &address, const QString &html, Arrival arrival)
 {
     m_address = address;
     setDocument(html);
+    m_revisited = arrival == Arrival::Revisited;
     Q_EMIT downloadComplete();
     Q_EMIT documentComplete();
 }
@@ -86,6 +96,7 @@ void FakeBrowser::load(const QString &address, const QString &html)
 void FakeBrowser::setDocument(const QString &html)
 {
     m_document = DocumentSnapshot::fromHtml(html);
+    m_documentRequest = m_requests;
 }
 
 void FakeBrowser::requestNewWindow(const QString &activeHref)

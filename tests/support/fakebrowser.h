@@ -34,6 +34,8 @@ public:
     void refresh() override;
     QString locationUrl() const override;
     const DocumentSnapshot *document() const override;
+    bool documentReadSinceRequest() const override;
+    bool revisited() const override { return m_document && m_revisited; }
     void clickAnchors(const QString &href) override;
     void setInputValue(const QString &nameOrId, const QString &value) override;
 
@@ -45,11 +47,14 @@ public:
     // The last value set into the input `nameOrId`; empty when none was.
     QString inputValue(const QString &nameOrId) const { return m_inputValues.value(nameOrId); }
 
+    // How a loaded document was reached.
+    enum class Arrival { Opened, Revisited };
+
     // A finished load: sets the address and the document, then raises downloadComplete and
     // documentComplete.
-    void load(const QString &address, const QString &html);
+    void load(const QString &address, const QString &html, Arrival arrival = Arrival::Opened);
     // Sets the document (or none) without raising anything, as a page that changes itself or a
-    // load under way would.
+    // load under way would. The document counts as read after every request made so far.
     void setDocument(const QString &html);
     void clearDocument() { m_document.reset(); }
     void setLocationUrl(const QString &address) { m_address = address; }
@@ -69,5 +74,8 @@ private:
     QStringList m_actions;
     QString m_address;
     std::optional<DocumentSnapshot> m_document;
+    bool m_revisited = false;
+    int m_requests = 0; // navigate, goBack, goForward and refresh
+    int m_documentRequest = 0; // the request count when the document was set
     QHash<QString, QString> m_inputValues;
 };

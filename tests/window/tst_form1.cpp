@@ -1,6 +1,7 @@
 #include "fakebrowser.h"
 #include "form1.h"
 #include "triallistview.h"
+#include "trialoutcome.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -33,7 +34,11 @@ Settings testSettings()
 
 Timing fastTiming()
 {
-    return {.appliedScanMs = 20, .categoryPageMs = 30, .batchStepMs = 60, .batchPauseMs = 10};
+    return {.appliedScanMs = 20,
+            .categoryPageMs = 30,
+            .batchStepMs = 60,
+            .batchPauseMs = 10,
+            .answerWaitMs = 200};
 }
 
 struct Offer
@@ -72,6 +77,16 @@ QString trialPage(const QString &question, const QString &shopId)
         + u"</p><input name=\"J_AnswerInput\" id=\"J_AnswerInput\">"
           "<a href=\"javascript:void(0)\">申请</a><a href=\"javascript:void(0);\">提交</a>"
           "</body></html>"_qs;
+}
+
+TrialOutcome submitted(const QString &answer)
+{
+    return {TrialOutcome::Kind::Submitted, answer};
+}
+
+QString appliedPage(int page)
+{
+    return u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=%1"_qs.arg(page);
 }
 
 class Harness
@@ -123,10 +138,37 @@ public:
         return index(panel) > index(other);
     }
 
+    // The list browser shows page n of the category as the n-th of `pages` once it is asked for,
+    // and a list page without offers past the last.
+    void serveListPages(const QList<QList<Offer>> &pages)
+    {
+        browser(3)->onNavigate = [this, pages](const QString &address) {
+            const qsizetype at = address.indexOf(u"&page=");
+            const int page = address.sliced(at + 6).section(u'&', 0, 0).toInt();
+            browser(3)->setDocument(listPage(pages.value(page - 1)));
+        };
+    }
+
+    // The main browser loads a trial page for every trial address it is sent to, after returning
+    // to the event loop as a real load would: a report trial unless `pages` has its own page.
+    void serveTrialPages(const QHash<QString, QString> &pages = {})
+    {
+        browser(1)->onNavigate = [this, pages](const QString &address) {
+            const QString marker = u"http://try.test/item.htm?id="_qs;
+            if (!address.startsWith(marker))
+                return;
+            const QString page = pages.value(address.sliced(marker.size()), trialPage({}, {}));
+            QTimer::singleShot(0, browsers[0], [this, address, page] {
+                if (browser(1)->locationUrl() == address)
+                    browser(1)->load(address, page);
+            });
+        };
+    }
+
     // Collects one list page of the given offers through the category button and the page timer.
     void collect(const QList<Offer> &offers, const QString &categoryButton = u"Command8"_qs)
     {
-        browser(3)->setDocument(listPage(offers));
+        serveListPages({offers});
         click(categoryButton);
         QTRY_VERIFY_WITH_TIMEOUT(!timer(2)->isActive(), 5000);
     }
@@ -166,17 +208,27 @@ private Q_SLOTS:
     void resizeLaysOutPanels();
 
     void categoryClickStartsCollection();
-    void ticksRequestPagesInTurn();
+    void listPagesAreReadOnceThere_data();
+    void listPagesAreReadOnceThere();
+    void collectionEndsWhenPagesStopComing_data();
+    void collectionEndsWhenPagesStopComing();
     void collectionEndsAtEndedOffer();
     void secondCategoryClickRestarts();
     void appliedScanSkipsAppliedTrials();
+    void appliedScanEndsWhenPagesStopComing_data();
+    void appliedScanEndsWhenPagesStopComing();
     void doubleClickOpensTheRowsTrial();
 
     void batchAppliesTickedRowsInOrder();
     void batchWithoutTicks();
+    void batchLeavesATrialWithoutItsAnswerUnsubmitted();
     void secondBatchPressRestarts();
     void dailyLimitDuringWaitEndsBatch();
     void applyClickOutsideBatchOnly();
+    void singleApplicationWaitsForItsAnswer_data();
+    void singleApplicationWaitsForItsAnswer();
+    void trialIsSubmittedOncePerRun();
+    void lateAnswerStaysWithItsTrial();
     void questionAnswerChain();
     void reportTrialGetsFixedAnswer();
     void coinPage();
@@ -369,18 +421,93 @@ void TestForm1::categoryClickStartsCollection()
     QCOMPARE(h.list()->topLevelItemCount(), 0);
 }
 
-void TestForm1::ticksRequestPagesInTurn()
+void TestForm1::listPagesAreReadOnceThere_data()
 {
+    QTest::addColumn<int>("lateTicks"); // ticks on which page 2 still shows page 1
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>("pagesAsked");
+
+    const QStringList all {u"10001"_qs, u"10002"_qs, u"10003"_qs};
+    QTest::newRow("on time") << 0 << all << 3;
+    QTest::newRow("one tick late") << 1 << all << 3;
+    QTest::newRow("two ticks late") << 2 << all << 3;
+    // The third tick without the page ends the collection, as an ended offer would.
+    QTest::newRow("three ticks late") << 3 << QStringList {u"10001"_qs} << 2;
+}
+
+void TestForm1::listPagesAreReadOnceThere()
+{
+    QFETCH(int, lateTicks);
+    QFETCH(QStringList, listed);
+    QFETCH(int, pagesAsked);
     Harness h;
+    const QList<QList<Offer>> pages {
+        {{u"10001"_qs}}, {{u"10002"_qs}}, {{u"10003"_qs}, {u"10009"_qs, u"1"_qs, true}}};
+    h.serveListPages(pages);
+    // Page 2 is slow: the list browser goes on showing page 1, read again after page 2 was asked
+    // for, until it comes.
+    int ticksSincePage2 = -1;
+    auto serve = h.browser(3)->onNavigate;
+    h.browser(3)->onNavigate = [&](const QString &address) {
+        if (address.contains(u"&page=2&")) {
+            ticksSincePage2 = 0;
+            h.browser(3)->setDocument(listPage(pages.at(0)));
+        } else {
+            serve(address);
+        }
+    };
+    QObject::connect(h.timer(2), &QTimer::timeout, h.form.get(), [&] {
+        if (ticksSincePage2 >= 0 && ++ticksSincePage2 == lateTicks + 1)
+            h.browser(3)->setDocument(listPage(pages.at(1)));
+    });
+    if (lateTicks == 0)
+        h.browser(3)->onNavigate = serve;
     h.browser(3)->clearActions();
-    h.click(u"Command10"_qs);
-    QTRY_VERIFY(h.browser(3)->actions().size() >= 2);
-    h.timer(2)->stop();
-    QCOMPARE(
-        h.browser(3)->actions().mid(0, 2),
-        QStringList(
-            {u"navigate http://try.test/list.htm?&catid=40#!/search/?o_cat_id=58&page=1&tab=0"_qs,
-             u"navigate http://try.test/list.htm?&catid=40#!/search/?o_cat_id=58&page=2&tab=0"_qs}));
+    h.click(u"Command8"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive(), 5000);
+
+    QCOMPARE(columnTexts(h.list(), 1), listed);
+    QCOMPARE(h.status(), testSettings().CreditsLine());
+    QStringList asked;
+    for (int page = 1; page <= pagesAsked; ++page)
+        asked.append(
+            u"navigate http://try.test/list.htm?&catid=40#!/search/?o_cat_id=1&page=%1&tab=0"_qs
+                .arg(page));
+    QCOMPARE(h.browser(3)->actions(), asked); // each page once, in turn
+}
+
+void TestForm1::collectionEndsWhenPagesStopComing_data()
+{
+    QTest::addColumn<QString>("page2"); // what the list browser shows for page 2
+
+    QTest::newRow("past the last page") << listPage({});
+    QTest::newRow("login page after the session ended")
+        << u"<html><body><form>登录</form></body></html>"_qs;
+    QTest::newRow("page that never loads") << QString();
+}
+
+void TestForm1::collectionEndsWhenPagesStopComing()
+{
+    QFETCH(QString, page2);
+    Harness h;
+    h.serveListPages({{{u"10001"_qs}}});
+    auto serve = h.browser(3)->onNavigate;
+    h.browser(3)->onNavigate = [&](const QString &address) {
+        if (!address.contains(u"&page=2&"))
+            serve(address);
+        else if (!page2.isEmpty())
+            h.browser(3)->setDocument(page2);
+        else
+            h.browser(3)->clearDocument();
+    };
+    QSignalSpy ticks(h.timer(2), &QTimer::timeout);
+    h.browser(3)->clearActions();
+    h.click(u"Command8"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive(), 5000);
+    QCOMPARE(columnTexts(h.list(), 1), QStringList {u"10001"_qs});
+    QCOMPARE(h.status(), testSettings().CreditsLine());
+    QCOMPARE(h.browser(3)->actions().size(), 2); // page 3 is never asked for
+    QCOMPARE(ticks.size(), 5); // asks for page 1, reads it and asks for page 2, three misses
 }
 
 void TestForm1::collectionEndsAtEndedOffer()
@@ -445,6 +572,42 @@ void TestForm1::appliedScanSkipsAppliedTrials()
     QCOMPARE(columnTexts(h.list(), 1), QStringList {u"111111"_qs});
 }
 
+void TestForm1::appliedScanEndsWhenPagesStopComing_data()
+{
+    QTest::addColumn<QStringList>("pages"); // applied-trials pages 1, 2, …; past them: failed
+    QTest::addColumn<int>("fetches");
+    QTest::addColumn<QString>("ids");
+    QTest::addColumn<int>("count");
+
+    const QString page = u"<a href=\"http://try.test/item.htm?id=%1\">a</a> 到第 1 页 下一页"_qs;
+    const QString login = u"<html><body><form>登录</form></body></html>"_qs;
+    QTest::newRow("failed fetches") << QStringList {page.arg(11111)} << 4 << u" 11111 "_qs << 1;
+    QTest::newRow("login pages") << QStringList {page.arg(11111), login, login, login} << 4
+                                 << u" 11111 "_qs << 1;
+    QTest::newRow("a page between misses starts the count again")
+        << QStringList {page.arg(11111), QString(), QString(), page.arg(22222)} << 7
+        << u" 11111  22222 "_qs << 2;
+    QTest::newRow("nothing at all") << QStringList {} << 3 << QString() << 0;
+}
+
+void TestForm1::appliedScanEndsWhenPagesStopComing()
+{
+    QFETCH(QStringList, pages);
+    QFETCH(int, fetches);
+    QFETCH(QString, ids);
+    QFETCH(int, count);
+    Harness h;
+    for (int i = 0; i < pages.size(); ++i)
+        h.pages.insert(appliedPage(i + 1), pages.at(i));
+    h.browser(1)->load(u"http://i.test/home.htm"_qs,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
+    QCOMPARE(h.fetches.size(), fetches);
+    QCOMPARE(h.fetches.last(), appliedPage(fetches) + u" gb2312"_qs);
+    QCOMPARE(h.form->state().AppliedIds, ids);
+    QCOMPARE(h.status(), testSettings().CreditsLine() + u" [扫描到申请试用: %1个]"_qs.arg(count));
+}
+
 void TestForm1::doubleClickOpensTheRowsTrial()
 {
     Harness h;
@@ -477,6 +640,7 @@ void TestForm1::batchAppliesTickedRowsInOrder()
         {{u"10001"_qs}, {u"10002"_qs}, {u"10003"_qs}, {u"10004"_qs}, {u"10009"_qs, u"1"_qs, true}});
     for (int row : {0, 2, 3})
         h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    h.serveTrialPages();
     h.form->findChild<QGroupBox *>(u"Frame2"_qs)->raise();
     h.browser(1)->clearActions();
     h.click(u"Command19"_qs);
@@ -485,21 +649,58 @@ void TestForm1::batchAppliesTickedRowsInOrder()
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
     const QString passA = u"click javascript:void(0)"_qs;
     const QString passB = u"click javascript:void(0);"_qs;
+    const QString answer = u"setInputValue J_AnswerInput 试用报告"_qs;
+    // The first tick has no trial of its own to submit; each later one submits the trial the
+    // tick before opened, with its answer written again right before.
     QCOMPARE(h.browser(1)->actions(),
-             QStringList({passA, passB, u"navigate http://try.test/item.htm?id=10001"_qs, passA,
-                          passB, u"navigate http://try.test/item.htm?id=10003"_qs, passA, passB,
-                          u"navigate http://try.test/item.htm?id=10004"_qs, passA, passB}));
+             QStringList({passA, u"navigate http://try.test/item.htm?id=10001"_qs, answer, passA,
+                          answer, passB, u"navigate http://try.test/item.htm?id=10003"_qs, answer,
+                          passA, answer, passB, u"navigate http://try.test/item.htm?id=10004"_qs,
+                          answer, passA, answer, passB}));
+    for (const QString &id : {u"10001"_qs, u"10003"_qs, u"10004"_qs})
+        QCOMPARE(h.form->state().Outcomes.value(id), submitted(u"试用报告"_qs));
 }
 
 void TestForm1::batchWithoutTicks()
 {
     Harness h;
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, trialPage({}, {}));
     h.browser(1)->clearActions();
     h.click(u"Command19"_qs);
     QCOMPARE(h.form->state().BatchCount, 0);
     QTRY_VERIFY(!h.timer(3)->isActive());
-    QCOMPARE(h.browser(1)->actions(),
-             QStringList({u"click javascript:void(0)"_qs, u"click javascript:void(0);"_qs}));
+    // Only the batch's own trials are submitted by it, never the page that happens to be shown.
+    QCOMPARE(h.browser(1)->actions(), QStringList({u"click javascript:void(0)"_qs}));
+}
+
+void TestForm1::batchLeavesATrialWithoutItsAnswerUnsubmitted()
+{
+    Harness h;
+    h.collect({{u"10001"_qs}, {u"10002"_qs}, {u"10003"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    for (int row = 0; row < 3; ++row)
+        h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    // The middle trial asks a question whose shop page never answers.
+    h.serveTrialPages({{u"10002"_qs, trialPage(u"品牌"_qs, u"777"_qs)}});
+    h.browser(1)->clearActions();
+    h.click(u"Command19"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+
+    const QStringList actions = h.browser(1)->actions();
+    QCOMPARE(actions.filter(u"navigate"_qs),
+             QStringList({u"navigate http://try.test/item.htm?id=10001"_qs,
+                          u"navigate http://try.test/item.htm?id=10002"_qs,
+                          u"navigate http://try.test/item.htm?id=10003"_qs}));
+    QCOMPARE(actions.count(u"click javascript:void(0)"_qs), 4);
+    QCOMPARE(actions.count(u"click javascript:void(0);"_qs), 2);
+    // Trial 10002's tick clicks its first pass only, then opens the next trial as usual.
+    const qsizetype opened2 = actions.indexOf(u"navigate http://try.test/item.htm?id=10002"_qs);
+    const qsizetype opened3 = actions.indexOf(u"navigate http://try.test/item.htm?id=10003"_qs);
+    QCOMPARE(actions.mid(opened2 + 1, opened3 - opened2 - 1),
+             QStringList {u"click javascript:void(0)"_qs});
+    const QHash<QString, TrialOutcome> &outcomes = h.form->state().Outcomes;
+    QCOMPARE(outcomes.value(u"10001"_qs), submitted(u"试用报告"_qs));
+    QCOMPARE(outcomes.value(u"10002"_qs).kind, TrialOutcome::Kind::NoAnswer);
+    QCOMPARE(outcomes.value(u"10003"_qs), submitted(u"试用报告"_qs));
 }
 
 void TestForm1::secondBatchPressRestarts()
@@ -532,6 +733,7 @@ void TestForm1::dailyLimitDuringWaitEndsBatch()
     h.collect({{u"10001"_qs}, {u"10002"_qs}, {u"10003"_qs}, {u"10009"_qs, u"1"_qs, true}});
     for (int row = 0; row < 3; ++row)
         h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    h.serveTrialPages();
     h.browser(1)->clearActions();
     h.browser(1)->onClickAnchors = [&](const QString &href) {
         if (href == u"javascript:void(0);" && h.form->state().BatchIndex == 2) {
@@ -541,11 +743,18 @@ void TestForm1::dailyLimitDuringWaitEndsBatch()
     };
     h.click(u"Command19"_qs);
     QTRY_VERIFY_WITH_TIMEOUT(h.form->state().BatchIndex == 2 && !h.timer(3)->isActive(), 5000);
-    // The tick under way finishes with its navigation; no later tick runs.
+    // The tick under way finishes with its navigation; no later tick runs, and the trial it
+    // opens is not applied for once its page has loaded.
     QTRY_COMPARE(h.browser(1)->actions().filter(u"navigate"_qs).size(), 2);
+    QTRY_COMPARE(h.browser(1)->locationUrl(), u"http://try.test/item.htm?id=10002"_qs);
     QTest::qWait(3 * fastTiming().batchStepMs);
     QCOMPARE(h.form->state().BatchIndex, 2);
     QCOMPARE(h.browser(1)->actions().filter(u"navigate"_qs).size(), 2);
+    QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_qs), 1);
+    const QHash<QString, TrialOutcome> &outcomes = h.form->state().Outcomes;
+    QCOMPARE(outcomes.value(u"10001"_qs), submitted(u"试用报告"_qs));
+    QCOMPARE(outcomes.value(u"10002"_qs).kind, TrialOutcome::Kind::NotReached);
+    QCOMPARE(outcomes.value(u"10003"_qs).kind, TrialOutcome::Kind::NotReached);
 }
 
 void TestForm1::applyClickOutsideBatchOnly()
@@ -554,23 +763,130 @@ void TestForm1::applyClickOutsideBatchOnly()
     const QString page = u"<html><body><a href=\"javascript:void(0);\">1</a>"
                          "<a href=\"javascript:void(0)\">2</a><A HREF=\"javascript:void(0);\">3</A>"
                          "</body></html>"_qs;
+    // A page without an answer field asks for no answer: it is submitted once loaded.
     h.browser(1)->clearActions();
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, page);
-    QCOMPARE(h.browser(1)->actions().filter(u"click"_qs),
-             QStringList {u"click javascript:void(0);"_qs});
-    QCOMPARE(h.browser(1)->actions().filter(u"goBack"_qs).size(), 2);
+    QCOMPARE(h.browser(1)->actions(),
+             QStringList({u"click javascript:void(0);"_qs, u"goBack"_qs, u"goBack"_qs}));
 
     // Not a trial item page: nothing is clicked.
     h.browser(1)->clearActions();
-    h.browser(1)->load(u"http://try.test/other.htm?id=1"_qs, page);
+    h.browser(1)->load(u"http://try.test/other.htm?id=10002"_qs, page);
     QVERIFY(h.browser(1)->actions().filter(u"click"_qs).isEmpty());
 
     // During a batch the driver does its own clicking.
     h.timer(3)->setInterval(60000);
     h.timer(3)->start();
     h.browser(1)->clearActions();
-    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, page);
+    h.browser(1)->load(u"http://try.test/item.htm?id=10003"_qs, page);
     QVERIFY(h.browser(1)->actions().filter(u"click"_qs).isEmpty());
+}
+
+void TestForm1::singleApplicationWaitsForItsAnswer_data()
+{
+    QTest::addColumn<QString>("trial"); // the trial page
+    QTest::addColumn<QString>("shop"); // the shop page that comes in time; empty: none comes
+    QTest::addColumn<QStringList>("actions"); // of the main browser once the page has loaded
+    QTest::addColumn<int>("outcome"); // TrialOutcome::Kind, or -1 for none
+    QTest::addColumn<QString>("answer");
+
+    const QString click = u"click javascript:void(0);"_qs;
+    const QString shop = u"<html><body>宝贝详情<ul><li>品牌:&nbsp;美思</li></ul></body></html>"_qs;
+    const int submittedKind = int(TrialOutcome::Kind::Submitted);
+    QTest::newRow("report trial: submitted right after its fixed answer")
+        << trialPage({}, {}) << QString()
+        << QStringList {u"setInputValue J_AnswerInput 试用报告"_qs, click, u"goBack"_qs}
+        << submittedKind << u"试用报告"_qs;
+    QTest::newRow("question trial: submitted right after the shop page answered")
+        << trialPage(u"品牌"_qs, u"777"_qs) << shop
+        << QStringList {u"setInputValue J_AnswerInput 美思"_qs, click, u"goBack"_qs}
+        << submittedKind << u"美思"_qs;
+    QTest::newRow("question trial whose shop page never comes: left to the user")
+        << trialPage(u"品牌"_qs, u"777"_qs) << QString() << QStringList {}
+        << int(TrialOutcome::Kind::NoAnswer) << QString();
+    QTest::newRow("shop page without the keyword: left to the user")
+        << trialPage(u"颜色"_qs, u"777"_qs) << shop << QStringList {}
+        << int(TrialOutcome::Kind::NoAnswer) << QString();
+    QTest::newRow("page that shows the daily limit: never clicked")
+        << QString(trialPage({}, {})).replace(u"<p>"_qs, u"<p>今天申请的次数已经达到上限"_qs)
+        << QString() << QStringList {u"setInputValue J_AnswerInput 试用报告"_qs}
+        << int(TrialOutcome::Kind::NotReached) << QString();
+}
+
+void TestForm1::singleApplicationWaitsForItsAnswer()
+{
+    QFETCH(QString, trial);
+    QFETCH(QString, shop);
+    QFETCH(QStringList, actions);
+    QFETCH(int, outcome);
+    QFETCH(QString, answer);
+    Harness h;
+    h.browser(1)->clearActions();
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, trial);
+    // Nothing goes out before the answer is in place.
+    QVERIFY(!h.browser(1)->actions().contains(u"click javascript:void(0);"_qs)
+            || actions.first().endsWith(u"试用报告"));
+    if (!shop.isEmpty())
+        h.browser(2)->load(h.control<QLineEdit>(u"Text2"_qs)->text(), shop);
+    QTest::qWait(2 * fastTiming().answerWaitMs);
+    QCOMPARE(h.browser(1)->actions(), actions);
+    QCOMPARE(h.form->state().Outcomes.value(u"10001"_qs),
+             (TrialOutcome {TrialOutcome::Kind(outcome), answer}));
+
+    // An answer that comes after the limit is written for the user, and still not submitted.
+    if (shop.isEmpty() && trial.contains(u"品牌")) {
+        h.browser(2)->load(u"http://item.test/item.htm?id=777"_qs,
+                           u"<html><body>宝贝详情<p>品牌: 美思</p></body></html>"_qs);
+        QCOMPARE(h.browser(1)->actions(), QStringList {u"setInputValue J_AnswerInput 美思"_qs});
+    }
+}
+
+void TestForm1::trialIsSubmittedOncePerRun()
+{
+    Harness h;
+    const QString report = trialPage({}, {});
+    const QString click = u"click javascript:void(0);"_qs;
+    h.browser(1)->clearActions();
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, report);
+    QCOMPARE(h.browser(1)->actions().count(click), 1);
+
+    // The step back lands on the page before, in the history: never submitted from there.
+    h.browser(1)->load(u"http://try.test/item.htm?id=10002"_qs, report,
+                       FakeBrowser::Arrival::Revisited);
+    // The same trial opened again: it went out already.
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, report);
+    QCOMPARE(h.browser(1)->actions().count(click), 1);
+    QVERIFY(!h.form->state().Outcomes.contains(u"10002"_qs));
+
+    // A trial the batch has submitted is not submitted again by opening it by hand.
+    h.collect({{u"10003"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    h.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    h.serveTrialPages();
+    h.click(u"Command19"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    QCOMPARE(h.browser(1)->actions().count(click), 2);
+    h.browser(1)->load(u"http://try.test/item.htm?id=10003"_qs, report);
+    QCOMPARE(h.browser(1)->actions().count(click), 2);
+}
+
+void TestForm1::lateAnswerStaysWithItsTrial()
+{
+    Harness h;
+    h.timer(3)->setInterval(60000); // a batch is running: no automatic click
+    h.timer(3)->start();
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, trialPage(u"品牌"_qs, u"777"_qs));
+    // The next trial is shown before the first one's shop page has answered.
+    h.browser(1)->load(u"http://try.test/item.htm?id=10002"_qs, trialPage({}, {}));
+    h.browser(1)->clearActions();
+    h.browser(2)->load(u"http://item.test/item.htm?id=777"_qs,
+                       u"<html><body>宝贝详情<p>品牌: 美思</p></body></html>"_qs);
+    QVERIFY(h.browser(1)->actions().isEmpty());
+
+    // A shop page read before the latest lookup was asked for answers nothing.
+    h.browser(1)->load(u"http://try.test/item.htm?id=10003"_qs, trialPage(u"品牌"_qs, u"778"_qs));
+    h.browser(1)->clearActions();
+    Q_EMIT h.browser(2)->documentComplete();
+    QVERIFY(h.browser(1)->actions().isEmpty());
 }
 
 void TestForm1::questionAnswerChain()

@@ -60,13 +60,14 @@ void TestAnswerLookup::answer_data()
         << u"L&码&"_qs;
     QTest::newRow("empty value") << shopPage(u"<H3>宝贝详情</H3><LI>颜色:&nbsp;</LI>"_qs)
                                  << u"颜色"_qs << QString();
-    // A keyword that is not in the section: its length plus one character is dropped from the
-    // section's start.
+    // A page that does not name the keyword has no answer to give: the section's first text
+    // would be a wrong one.
     QTest::newRow("keyword not in the section")
-        << shopPage(u"宝贝详情</H3><LI>颜色: 红色</LI>"_qs) << u"重量"_qs << u"情"_qs;
-    // An empty keyword is found at the section's start.
+        << shopPage(u"宝贝详情</H3><LI>颜色: 红色</LI>"_qs) << u"重量"_qs << none;
+    QTest::newRow("keyword only in front of the section")
+        << shopPage(u"重量: 1kg<H3>宝贝详情</H3><LI>颜色: 红色</LI>"_qs) << u"重量"_qs << none;
     QTest::newRow("empty keyword")
-        << shopPage(u"宝贝详情</H3><LI>颜色: 红色</LI>"_qs) << QString() << u"宝贝详情"_qs;
+        << shopPage(u"宝贝详情</H3><LI>颜色: 红色</LI>"_qs) << QString() << none;
     QTest::newRow("no section") << shopPage(u"<LI>颜色: 红色</LI>"_qs) << u"颜色"_qs << none;
     QTest::newRow("empty page") << QString() << u"颜色"_qs << none;
 }

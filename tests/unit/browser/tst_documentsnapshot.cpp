@@ -13,6 +13,8 @@ private Q_SLOTS:
     void elementSpans();
     void bodyAndBounds();
     void anchors();
+    void inputs_data();
+    void inputs();
     void activeElementHref();
     void malformedKeepsStructure_data();
     void malformedKeepsStructure();
@@ -123,7 +125,8 @@ void TestDocumentSnapshot::oldForm_data()
     // Text.
     addOldFormRow("whitespace runs", u"<p>a \t\r\n b\tc\n</p>"_qs, u"<P>a b c </P>"_qs);
     addOldFormRow("blanks written as references join the run",
-                  u"<p>a&#10; &#9;b&#32;c</p><pre>x&#10;y</pre>"_qs, u"<P>a b c</P><PRE>x\ny</PRE>"_qs);
+                  u"<p>a&#10; &#9;b&#32;c</p><pre>x&#10;y</pre>"_qs,
+                  u"<P>a b c</P><PRE>x\ny</PRE>"_qs);
     addOldFormRow("whitespace around tags", u"<p> <b> x </b> </p>"_qs, u"<P> <B> x </B> </P>"_qs);
     addOldFormRow("no-break space", u"a\u00a0b&nbsp;c&#160;d"_qs, u"a&nbsp;b&nbsp;c&nbsp;d"_qs);
     addOldFormRow("text references", u"&amp;&lt;&gt;&#38;&#60;&quot;&apos;&#x4E2D;"_qs,
@@ -272,6 +275,30 @@ void TestDocumentSnapshot::anchors()
     QCOMPARE(snapshot.anchorCount(u""), 2); // the A without href and the one with href=""
     QCOMPARE(snapshot.elements().at(4).tagName, u"AREA"_qs);
     QCOMPARE(snapshot.elements().at(4).href, u"javascript:void(0);"_qs);
+}
+
+void TestDocumentSnapshot::inputs_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("by name") << u"<input type=text name=\"J_AnswerInput\" value=\"\">"_qs << true;
+    QTest::newRow("by id") << u"<form><INPUT ID='J_AnswerInput'></form>"_qs << true;
+    QTest::newRow("name as the last attribute") << u"<input name=J_AnswerInput>"_qs << true;
+    QTest::newRow("quoted value with a blank") << u"<input name=\"J_AnswerInput x\">"_qs << false;
+    QTest::newRow("longer name") << u"<input name=J_AnswerInput2>"_qs << false;
+    QTest::newRow("other attribute") << u"<input class=J_AnswerInput>"_qs << false;
+    QTest::newRow("not an input") << u"<textarea name=J_AnswerInput></textarea>"_qs << false;
+    QTest::newRow("only in text") << u"<p>name=J_AnswerInput</p><input name=x>"_qs << false;
+    QTest::newRow("second input") << u"<input name=a><br><input id=J_AnswerInput>"_qs << true;
+}
+
+void TestDocumentSnapshot::inputs()
+{
+    QFETCH(QString, html);
+    QFETCH(bool, found);
+
+    QCOMPARE(DocumentSnapshot::fromHtml(html).hasInput(u"J_AnswerInput"), found);
 }
 
 void TestDocumentSnapshot::activeElementHref()

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void atMost30LinksOfEachForm();
     void lastPage_data();
     void lastPage();
+    void recognised_data();
+    void recognised();
     void containsAppliedId_data();
     void containsAppliedId();
     void withAppliedIdsAppendsEntries();
@@ -155,6 +157,29 @@ void TestAppliedPageRules::lastPage()
     QFETCH(bool, lastPage);
 
     QCOMPARE(readAppliedPage(page, trialHost, {}).lastPage, lastPage);
+}
+
+void TestAppliedPageRules::recognised_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("recognised");
+
+    QTest::newRow("failed fetch") << QString() << false;
+    QTest::newRow("login page") << u"<html><body><form>登录 密码</form></body></html>"_qs << false;
+    QTest::newRow("page without the marks") << u"<p>下一页</p>"_qs + QString(2000, u'x') << false;
+    QTest::newRow("link to another host") << u"http://other.test/item.htm?id=12345678"_qs << false;
+    QTest::newRow("jump box alone") << u"共 0 条 到第 1 页"_qs << true;
+    QTest::newRow("detail link, no jump box") << link(detailForm, u"12345678"_qs, 50) << true;
+    QTest::newRow("item link of an id already known") << link(itemForm, u"11111111"_qs, 50) << true;
+    QTest::newRow("link without an id") << link(itemForm, QString(), 50) << true;
+}
+
+void TestAppliedPageRules::recognised()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, recognised);
+
+    QCOMPARE(readAppliedPage(page, trialHost, u" 11111111 ").recognised, recognised);
 }
 
 void TestAppliedPageRules::containsAppliedId_data()

@@ -120,6 +120,9 @@ private Q_SLOTS:
     void atMost56OffersPerPage();
     void samePageTwiceAddsNothing();
     void largePage();
+    void offerIdsInPageOrder();
+    void arrival_data();
+    void arrival();
 };
 
 void TestListPageRules::fieldsOfAnOffer()
@@ -409,3 +412,44 @@ void TestListPageRules::largePage()
 
 QTEST_APPLESS_MAIN(TestListPageRules)
 #include "tst_listpagerules.moc"
+
+void TestListPageRules::offerIdsInPageOrder()
+{
+    // Every offer read counts, whether it is listed, seen before, applied for or unwanted.
+    Offer unwanted = offer(u"22222222"_qs);
+    unwanted.applicants = u"0"_qs;
+    const ListPageCut cut
+        = cutTrialList(listPage({offer(u"11111111"_qs), unwanted, offer(u"33333333"_qs)}),
+                       {u"11111111"_qs}, {u"33333333"_qs});
+    QCOMPARE(cut.offerIds, QStringList({u"11111111"_qs, u"22222222"_qs, u"33333333"_qs}));
+    QVERIFY(cut.accepted.isEmpty());
+}
+
+void TestListPageRules::arrival_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("readSinceRequest");
+    QTest::addColumn<QStringList>("offersWhenAsked");
+    QTest::addColumn<bool>("arrived");
+
+    const QString page = listPage({offer(u"11111111"_qs), offer(u"22222222"_qs)});
+    const QStringList shown {u"11111111"_qs, u"22222222"_qs};
+    QTest::newRow("new offers") << page << true << QStringList {u"99999999"_qs} << true;
+    QTest::newRow("first page, nothing shown before") << page << true << QStringList {} << true;
+    QTest::newRow("read before the request") << page << false << QStringList {} << false;
+    QTest::newRow("still the offers shown when asked") << page << true << shown << false;
+    QTest::newRow("some offers in common") << page << true << shown.first(1) << true;
+    QTest::newRow("list page without offers") << listPage({}) << true << QStringList {} << false;
+    QTest::newRow("not a list page") << u"<P>登录</P>"_qs << true << QStringList {} << false;
+}
+
+void TestListPageRules::arrival()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, readSinceRequest);
+    QFETCH(QStringList, offersWhenAsked);
+    QFETCH(bool, arrived);
+
+    const ListPageCut cut = cutTrialList(page, {}, {});
+    QCOMPARE(listPageArrived(cut, readSinceRequest, offersWhenAsked), arrived);
+}

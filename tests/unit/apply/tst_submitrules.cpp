@@ -1,0 +1,93 @@
+#include "submitrules.h"
+
+#include <QTest>
+
+class TestSubmitRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void verdict_data();
+    void verdict();
+    void trialIdOfAddress_data();
+    void trialIdOfAddress();
+};
+
+void TestSubmitRules::verdict_data()
+{
+    QTest::addColumn<bool>("revisited");
+    QTest::addColumn<bool>("alreadySubmitted");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("hasAnswerField");
+    QTest::addColumn<QString>("answer"); // "(none)": nothing was written
+    QTest::addColumn<int>("verdict");
+
+    const QString page = QStringLiteral("<P>价值 :</P><INPUT name=J_AnswerInput>");
+    const QString limit = QStringLiteral("<P>今天申请的次数已经达到上限</P>");
+    const QString none = QStringLiteral("(none)");
+    const int submit = int(SubmitVerdict::Submit);
+    const int await = int(SubmitVerdict::AwaitAnswer);
+
+    QTest::newRow("answer written") << false << false << page << true << u"美思"_qs << submit;
+    QTest::newRow("report answer") << false << false << page << true << u"试用报告"_qs << submit;
+    QTest::newRow("no answer field, nothing to answer")
+        << false << false << page << false << none << submit;
+    QTest::newRow("answer field, nothing written")
+        << false << false << page << true << none << await;
+    QTest::newRow("answer field, empty answer written")
+        << false << false << page << true << QString() << await;
+    QTest::newRow("reached through the history")
+        << true << false << page << true << u"美思"_qs << int(SubmitVerdict::Revisited);
+    QTest::newRow("submitted before in this run")
+        << false << true << page << true << u"美思"_qs << int(SubmitVerdict::AlreadySubmitted);
+    QTest::newRow("daily limit shown")
+        << false << false << limit << false << none << int(SubmitVerdict::DailyLimit);
+    QTest::newRow("daily limit shown, answer written")
+        << false << false << limit + page << true << u"美思"_qs << int(SubmitVerdict::DailyLimit);
+}
+
+void TestSubmitRules::verdict()
+{
+    QFETCH(bool, revisited);
+    QFETCH(bool, alreadySubmitted);
+    QFETCH(QString, body);
+    QFETCH(bool, hasAnswerField);
+    QFETCH(QString, answer);
+    QFETCH(int, verdict);
+
+    TrialPageFacts facts;
+    facts.body = body;
+    facts.revisited = revisited;
+    facts.hasAnswerField = hasAnswerField;
+    if (answer != u"(none)")
+        facts.answerWritten = answer;
+    facts.alreadySubmitted = alreadySubmitted;
+    QCOMPARE(int(submitVerdict(facts)), verdict);
+}
+
+void TestSubmitRules::trialIdOfAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("id");
+
+    QTest::newRow("trial page") << u"http://try.test/item.htm?id=10001"_qs << u"10001"_qs;
+    QTest::newRow("more query after the id")
+        << u"http://try.test/item.htm?id=10001&from=list"_qs << u"10001"_qs;
+    QTest::newRow("host with a path prefix")
+        << u"http://127.0.0.1:8080/try.test/item.htm?id=42"_qs << u"42"_qs;
+    QTest::newRow("no id") << u"http://try.test/item.htm?id="_qs << QString();
+    QTest::newRow("other page") << u"http://try.test/list.htm?id=10001"_qs << QString();
+    QTest::newRow("shop item page") << u"http://item.test/item.htm?id=10001"_qs << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestSubmitRules::trialIdOfAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, id);
+
+    QCOMPARE(::trialIdOfAddress(address, u"try.test"), id);
+}
+
+QTEST_APPLESS_MAIN(TestSubmitRules)
+#include "tst_submitrules.moc"
