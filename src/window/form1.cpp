@@ -262,11 +262,11 @@ void Form1::Form_Load()
     WebBrowser1->navigate(serviceAddress(m_settings.LoginHost));
     WebBrowser2->navigate(u"about:blank"_qs);
     WebBrowser3->navigate(u"about:blank"_qs);
-    // The notice sits in the batch panel, behind the panel shown at start. It is asked for when the
-    // first load of the login page ends, loaded or not, so that its page does not compete with the
-    // login page while the engine starts.
+    // The notice sits in the batch panel, behind the panel shown at start. It is asked for when
+    // that panel first comes to the front, so that no page (and no renderer process) runs for it
+    // while nobody can see it.
     connect(
-        WebBrowser1, &Browser::downloadComplete, this,
+        Label2, &ClickableLabel::clicked, this,
         [this] { WebBrowser4->navigate(m_settings.PublisherSite + u"/tb.asp"_qs); },
         Qt::SingleShotConnection);
     ListView1->setUp();

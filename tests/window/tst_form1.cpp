@@ -227,8 +227,7 @@ class TestForm1 : public QObject
 
 private Q_SLOTS:
     void startUp();
-    void noticeFollowsTheFirstLoginLoad_data();
-    void noticeFollowsTheFirstLoginLoad();
+    void noticeLoadsWhenTheBatchPanelFirstComesToTheFront();
     void productionPeriods();
     void controlsBeneathThePanelsAreCovered();
     void panelSwitching();
@@ -290,25 +289,20 @@ void TestForm1::startUp()
     QCOMPARE(h.control<QLineEdit>(u"Text4"_qs)->text(), u"Text4"_qs);
 }
 
-void TestForm1::noticeFollowsTheFirstLoginLoad_data()
+void TestForm1::noticeLoadsWhenTheBatchPanelFirstComesToTheFront()
 {
-    QTest::addColumn<bool>("loaded"); // the login page loaded, or its load failed
-
-    QTest::newRow("login page loaded") << true;
-    QTest::newRow("login page failed") << false;
-}
-
-void TestForm1::noticeFollowsTheFirstLoginLoad()
-{
-    QFETCH(bool, loaded);
     Harness h;
+    h.form->show();
+    const QStringList notAsked {u"silent true"_qs};
+    h.browser(1)->load(u"http://login.test"_qs, u"<html><body>login</body></html>"_qs);
+    QCOMPARE(h.browser(4)->actions(), notAsked);
     const QStringList noticeAsked {u"silent true"_qs, u"navigate http://pub.test/tb.asp"_qs};
-    for (int load = 0; load < 2; ++load) {
-        if (loaded)
-            h.browser(1)->load(u"http://login.test"_qs, u"<html><body>login</body></html>"_qs);
-        else
-            Q_EMIT h.browser(1)->downloadComplete();
-        QCOMPARE(h.browser(4)->actions(), noticeAsked); // once, however many loads follow
+    for (int shown = 0; shown < 2; ++shown) {
+        h.clickLabel(u"Label2"_qs);
+        QVERIFY(h.inFront(u"Frame2"_qs));
+        QCOMPARE(h.browser(4)->actions(), noticeAsked); // once, however often the panel is shown
+        h.clickLabel(u"Label3"_qs);
+        QCOMPARE(h.browser(4)->actions(), noticeAsked);
     }
 }
 
