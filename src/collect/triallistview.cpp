@@ -218,18 +218,29 @@ void TrialListView::askForCount(
 
 void TrialListView::contextMenuEvent(QContextMenuEvent *event)
 {
-    // From the keyboard the menu opens at the current row, or at the list's top left.
-    QPoint at = event->globalPos();
-    if (event->reason() == QContextMenuEvent::Keyboard) {
-        const QRect row = currentItem() ? visualItemRect(currentItem()) : QRect();
-        at = viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint());
-    }
-    m_tickMenu->popup(at);
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        openTickMenuAtCurrentRow();
+    else
+        m_tickMenu->popup(event->globalPos());
     event->accept();
+}
+
+// From the keyboard the menu opens below the current row, or at the list's top left.
+void TrialListView::openTickMenuAtCurrentRow()
+{
+    const QRect row = currentItem() ? visualItemRect(currentItem()) : QRect();
+    m_tickMenu->popup(viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint()));
 }
 
 void TrialListView::keyPressEvent(QKeyEvent *event)
 {
+    // Not every platform turns the menu key and Shift+F10 into a context menu request.
+    if (event->key() == Qt::Key_Menu
+        || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        openTickMenuAtCurrentRow();
+        event->accept();
+        return;
+    }
     QTreeWidgetItem *row = currentItem();
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && row) {
         row->setCheckState(0, row->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);

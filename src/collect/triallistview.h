@@ -94,6 +94,7 @@ private:
     using TickRule = std::function<QList<int>(const QList<TickCandidate> &rows)>;
 
     void createTickMenu();
+    void openTickMenuAtCurrentRow();
     QList<TickCandidate> tickCandidates() const;
     // Sets the check marks of the rows `rule` picks to `state`, leaving the others as they are.
     void setTicks(const TickRule &rule, Qt::CheckState state);

@@ -4,16 +4,21 @@
 #include "trialoutcome.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -66,9 +71,8 @@ QString listPage(const QList<Offer> &offers)
                 "target=\"_blank\">%5</a><p>原价<s>%6</s></p><p><em>%7</em>份</p>"
                 "<p><em class=\"normal\">%2</em> 人申请</p><span>%3</span><p>%4</p></div>"_qs.arg(
                     offer.id, offer.applicants, offer.ended ? u"已结束"_qs : u"免费"_qs,
-                    QString(520, u'y'),
-                    offer.name.isEmpty() ? u"试品"_qs + offer.id : offer.name, offer.price,
-                    offer.units);
+                    QString(520, u'y'), offer.name.isEmpty() ? u"试品"_qs + offer.id : offer.name,
+                    offer.price, offer.units);
     }
     return html + u"<h2>主题试用</h2></body></html>"_qs;
 }
@@ -258,6 +262,9 @@ private Q_SLOTS:
     void currentRowFollowsTheBatch();
     void allColumnsInView();
     void journalNamesEachDecision();
+    void tickMenu_data();
+    void tickMenu();
+    void tickMenuByKeyboard();
     void secondBatchPressRestarts();
     void dailyLimitDuringWaitEndsBatch();
     void applyClickOutsideBatchOnly();
@@ -895,6 +902,168 @@ void TestForm1::journalNamesEachDecision()
              QStringList {u"mossbell: collection-end category=1 pages=1 listed=1 reason=ended"_qs});
     QCOMPARE(h.journal.filter(u"apply "_qs),
              QStringList {u"mossbell: apply trial=10001 outcome=submitted answer=试用报告"_qs});
+}
+
+namespace {
+
+// Five rows whose chances (units ÷ (applicants + 1)) are 0.05, 1, 2, 0.001 and 1.
+const QList<Offer> TickOffers {
+    {u"10001"_qs, u"99"_qs, false, u"5"_qs, u"10"_qs, u"不锈钢保温杯"_qs},
+    {u"10002"_qs, u"1"_qs, false, u"2"_qs, u"30"_qs, u"MINI 风扇"_qs},
+    {u"10003"_qs, u"4"_qs, false, u"10"_qs, u"20"_qs, u"新款 保温杯"_qs},
+    {u"10004"_qs, u"999"_qs, false, u"1"_qs, u"500"_qs, u"手表"_qs},
+    {u"10005"_qs, u"2"_qs, false, u"3"_qs, u"80"_qs, u"茶叶"_qs},
+    {u"10009"_qs, u"1"_qs, true},
+};
+
+QStringList tickedIds(const QTreeWidget *list)
+{
+    QStringList ids;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        if (list->topLevelItem(row)->checkState(0) == Qt::Checked)
+            ids.append(list->topLevelItem(row)->text(1));
+    }
+    ids.sort();
+    return ids;
+}
+
+// Answers the popup that a menu item opened: "(escape)" cancels it, an empty text keeps what it
+// proposes, anything else is typed in; then Enter.
+void answerPopup(QWidget *list, const QString &input)
+{
+    QInputDialog *popup = nullptr;
+    QTRY_VERIFY((popup = list->findChild<QInputDialog *>()) && popup->isVisible());
+    if (input == u"(escape)") {
+        QTest::keyClick(popup, Qt::Key_Escape);
+        return;
+    }
+    if (!input.isEmpty()) {
+        if (popup->inputMode() == QInputDialog::IntInput)
+            popup->setIntValue(input.toInt());
+        else
+            popup->setTextValue(input);
+    }
+    QTest::keyClick(popup, Qt::Key_Return);
+}
+
+} // namespace
+
+void TestForm1::tickMenu_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("input"); // for the popup; "(none)": the item opens no popup
+    QTest::addColumn<QStringList>("before"); // the rows ticked before, by id
+    QTest::addColumn<QStringList>("after");
+
+    const QString none = u"(none)"_qs;
+    const QStringList all {u"10001"_qs, u"10002"_qs, u"10003"_qs, u"10004"_qs, u"10005"_qs};
+    QTest::newRow("tick all") << u"tickAll"_qs << none << QStringList {u"10002"_qs} << all;
+    QTest::newRow("untick all") << u"untickAll"_qs << none << QStringList {u"10001"_qs, u"10003"_qs}
+                                << QStringList {};
+    QTest::newRow("invert") << u"invertTicks"_qs << none << QStringList {u"10001"_qs, u"10003"_qs}
+                            << QStringList {u"10002"_qs, u"10004"_qs, u"10005"_qs};
+    QTest::newRow("tick by a word") << u"tickNamed"_qs << u"保温杯"_qs << QStringList {u"10004"_qs}
+                                    << QStringList {u"10001"_qs, u"10003"_qs, u"10004"_qs};
+    QTest::newRow("tick by a word, letter case aside")
+        << u"tickNamed"_qs << u"mini"_qs << QStringList {} << QStringList {u"10002"_qs};
+    QTest::newRow("untick by a word")
+        << u"untickNamed"_qs << u"保温杯"_qs << QStringList {u"10001"_qs, u"10002"_qs, u"10003"_qs}
+        << QStringList {u"10002"_qs};
+    QTest::newRow("a word that matches nothing")
+        << u"tickNamed"_qs << u"手机壳"_qs << QStringList {u"10002"_qs}
+        << QStringList {u"10002"_qs};
+    // Chances 2, then 1 and 1: the higher price (80) wins the tie.
+    QTest::newRow("two best chances") << u"tickBestChance"_qs << u"2"_qs << QStringList {}
+                                      << QStringList {u"10003"_qs, u"10005"_qs};
+    QTest::newRow("best chances add to the ticks")
+        << u"tickBestChance"_qs << u"1"_qs << QStringList {u"10004"_qs}
+        << QStringList {u"10003"_qs, u"10004"_qs};
+    QTest::newRow("the proposed 20, more than the list")
+        << u"tickBestChance"_qs << QString() << QStringList {} << all;
+    QTest::newRow("two highest prices") << u"tickHighestPrice"_qs << u"2"_qs << QStringList {}
+                                        << QStringList {u"10004"_qs, u"10005"_qs};
+    QTest::newRow("escape changes nothing")
+        << u"tickBestChance"_qs << u"(escape)"_qs << QStringList {u"10001"_qs}
+        << QStringList {u"10001"_qs};
+}
+
+void TestForm1::tickMenu()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, input);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    Harness h;
+    h.form->show();
+    h.collect(TickOffers);
+    for (int row = 0; row < h.list()->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = h.list()->topLevelItem(row);
+        item->setCheckState(0, before.contains(item->text(1)) ? Qt::Checked : Qt::Unchecked);
+    }
+    const auto cells = [&] {
+        QList<QStringList> rows = rowTexts(h.list());
+        for (QStringList &row : rows)
+            row.removeFirst(); // the check state
+        return rows;
+    };
+    const QList<QStringList> cellsBefore = cells();
+    QAction *item = h.list()->tickMenu()->findChild<QAction *>(action);
+    QVERIFY(item);
+    item->trigger();
+    if (input != u"(none)")
+        answerPopup(h.list(), input);
+    QTRY_COMPARE(tickedIds(h.list()), after);
+    QCOMPARE(cells(), cellsBefore); // numbers, ids, texts and order unchanged
+    QVERIFY(!h.timer(3)->isActive());
+
+    // The ticks stay with their rows when the list is sorted.
+    h.list()->sortByColumnClick(3);
+    QCOMPARE(tickedIds(h.list()), after);
+}
+
+void TestForm1::tickMenuByKeyboard()
+{
+    Harness h;
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
+    h.clickLabel(u"Label2"_qs);
+    h.collect(TickOffers);
+    TrialListView *list = h.list();
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(1));
+
+    // Space ticks and unticks the current row.
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(tickedIds(list), QStringList {u"10002"_qs});
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(tickedIds(list), QStringList {});
+
+    // A right click opens the menu where it was made.
+    const QPoint clicked = list->visualItemRect(list->topLevelItem(2)).center();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, clicked,
+                                 list->viewport()->mapToGlobal(clicked));
+    QApplication::sendEvent(list->viewport(), &rightClick);
+    QTRY_VERIFY(list->tickMenu()->isVisible());
+    QCOMPARE(list->tickMenu()->pos(), list->viewport()->mapToGlobal(clicked));
+    QTest::keyClick(list->tickMenu(), Qt::Key_Escape);
+    QTRY_VERIFY(!list->tickMenu()->isVisible());
+
+    // Shift+F10 opens the menu and Escape closes it again.
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(list->tickMenu()->isVisible());
+    QTest::keyClick(list->tickMenu(), Qt::Key_Escape);
+    QTRY_VERIFY(!list->tickMenu()->isVisible());
+
+    // The menu key, then down to "the best chances" and Enter, a count, Enter.
+    QTest::keyClick(list, Qt::Key_Menu);
+    QTRY_VERIFY(list->tickMenu()->isVisible());
+    const QAction *bestChance = list->tickMenu()->findChild<QAction *>(u"tickBestChance"_qs);
+    for (int step = 0; step < 10 && list->tickMenu()->activeAction() != bestChance; ++step)
+        QTest::keyClick(list->tickMenu(), Qt::Key_Down);
+    QCOMPARE(list->tickMenu()->activeAction(), bestChance);
+    QTest::keyClick(list->tickMenu(), Qt::Key_Return);
+    answerPopup(list, u"2"_qs);
+    QTRY_COMPARE(tickedIds(list), QStringList({u"10003"_qs, u"10005"_qs}));
 }
 
 void TestForm1::dailyLimitDuringWaitEndsBatch()
