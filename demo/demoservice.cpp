@@ -445,6 +445,8 @@ HttpResponse DemoService::trialJson(const QString &id) const
         {u"category"_qs, trial->categoryId},
         {u"ended"_qs, trial->ended},
         {u"applicants"_qs, trial->applicants},
+        {u"units"_qs, trial->units},
+        {u"price"_qs, trial->price},
         {u"kind"_qs, trial->kind == Trial::Kind::Question ? u"question"_qs : u"report"_qs},
         {u"answer"_qs, trial->answer}};
     if (trial->kind == Trial::Kind::Question) {
