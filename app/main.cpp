@@ -2,6 +2,7 @@
 #include "cookiebridge.h"
 #include "demoservice.h"
 #include "form1.h"
+#include "journal.h"
 #include "pagefetcher.h"
 #include "settings.h"
 #include "webenginebrowser.h"
@@ -39,7 +40,9 @@ int main(int argc, char *argv[])
         u"settings"_qs, u"Read the service's addresses from an INI file."_qs, u"FILE"_qs);
     const QCommandLineOption demoOption(u"demo"_qs,
                                         u"Start the bundled demo service and use it."_qs);
-    parser.addOptions({helpOption, settingsOption, demoOption});
+    const QCommandLineOption verboseOption(
+        u"verbose"_qs, u"Write one line per decision (pages read, applications) to stderr."_qs);
+    parser.addOptions({helpOption, settingsOption, demoOption, verboseOption});
     if (!parser.parse(arguments))
         return failWith(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -76,12 +79,15 @@ int main(int argc, char *argv[])
     // The profile outlives the window and with it every page made on it.
     BrowserProfile profile;
     CookieBridge cookies(profile.cookieStore());
+    const Journal journal = parser.isSet(verboseOption) ? Journal::standardError() : Journal();
     PageFetcher fetcher(&cookies);
+    fetcher.setJournal(journal);
     auto window = std::make_unique<Form1>(
         settings, [&profile](QObject *owner) { return new WebEngineBrowser(&profile, owner); },
         [&fetcher](const QString &url, const QString &charset) {
             return fetcher.FetchPage(url, charset);
-        });
+        },
+        Timing {}, journal);
     window->show();
     const int exitCode = QApplication::exec();
     window.reset();

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +107,41 @@ qint64 pssKiB(const QList<pid_t> &pids)
         }
     }
     return total;
+}
+
+QHash<pid_t, double> cpuMs(const QList<pid_t> &pids)
+{
+    static const double msPerTick = 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    QHash<pid_t, double> times;
+    for (const pid_t pid : pids) {
+        QFile stat(u"/proc/%1/stat"_qs.arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // After "pid (name) ": state is field 3, utime field 14 and stime field 15.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            times.insert(
+                pid, double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * msPerTick);
+    }
+    return times;
+}
+
+QByteArray readLine(int fd, int timeoutMs)
+{
+    const QDeadlineTimer patience(timeoutMs);
+    QByteArray line;
+    for (;;) {
+        pollfd ready {fd, POLLIN, 0};
+        if (::poll(&ready, 1, int(patience.remainingTime())) <= 0)
+            return {};
+        char byte = 0;
+        if (::read(fd, &byte, 1) != 1)
+            return {};
+        if (byte == '\n')
+            return line;
+        line.append(byte);
+    }
 }
 
 void endTree(pid_t root)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,14 @@ QList<pid_t> processTree(pid_t root);
 
 // The proportional set size of `pids` together, in KiB (from /proc/PID/smaps_rollup).
 qint64 pssKiB(const QList<pid_t> &pids);
+
+// The CPU time (user and system) that each of `pids` has used so far, in milliseconds, from
+// /proc/PID/stat; a process that has gone is left out.
+QHash<pid_t, double> cpuMs(const QList<pid_t> &pids);
+
+// One line (without its end) from `fd`, waiting at most `timeoutMs` for it; empty at the end of
+// the input or when the time is up.
+QByteArray readLine(int fd, int timeoutMs);
 
 // Ends `root` and everything below it: SIGTERM, then SIGKILL to what is left after a moment.
 void endTree(pid_t root);

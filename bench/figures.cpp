@@ -1,5 +1,6 @@
 #include "figures.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 
 namespace {
@@ -26,57 +27,64 @@ const QList<Figure> &figures()
     static const QList<Figure> all = {
         {u"parse_list_page"_qs,
          u"us"_qs,
-         3,
+         2.5,
          u"parse_list_page/ours"_qs,
          u"parse_list_page/baseline"_qs,
          {},
          u"one QString::indexOf scan of the same page text for a missing string"_qs},
         {u"snapshot_list_page"_qs,
          u"ms"_qs,
-         2,
+         1.5,
          u"snapshot_list_page/ours"_qs,
          u"snapshot_list_page/baseline"_qs,
          {},
          u"document.documentElement.outerHTML of the same page by runJavaScript"_qs},
         {u"sort_3000_rows"_qs,
          u"ms"_qs,
-         2,
+         1.0,
          u"sort_3000_rows/ours"_qs,
          u"sort_3000_rows/baseline"_qs,
          {},
          u"QTreeWidget::sortItems by text on the same 3000 rows"_qs},
         {u"scan_page"_qs,
          u"us"_qs,
-         3,
+         1.6,
          u"scan_page/ours"_qs,
          u"scan_page/baseline"_qs,
          {},
          u"one QString::indexOf scan of the same page for a missing string"_qs},
         {u"startup_to_login_page"_qs,
          u"ms"_qs,
-         1.3,
+         1.2,
          u"startup_to_login_page/ours"_qs,
          u"startup_to_login_page/baseline"_qs,
          {},
          u"minimal program with one QWebEngineView loading the same address"_qs},
-        {u"memory_after_login_page"_qs, u"MiB"_qs, 2, u"startup_to_login_page/ours"_qs,
+        {u"memory_after_login_page"_qs, u"MiB"_qs, 1.25, u"startup_to_login_page/ours"_qs,
          u"startup_to_login_page/baseline"_qs, u"pss_mib"_qs,
          u"the same minimal program, PSS of its process tree"_qs},
         {u"fetch_1mb_gb2312"_qs,
          u"ms"_qs,
-         1.0,
+         0.9,
          u"fetch_1mb_gb2312/ours"_qs,
          u"fetch_1mb_gb2312/baseline"_qs,
          {},
          u"curl -s URL | iconv -f GB18030 -t UTF-8, whole processes"_qs},
         {u"collect_growth"_qs,
          u"us"_qs,
-         1.5,
+         1.2,
          u"collect_growth/ours"_qs,
          u"collect_growth/baseline"_qs,
          {},
          u"one more offer with 100 rows and 100 applied ids"_qs},
-        {u"idle_wait_cpu"_qs, u"ms"_qs, 0.01, u"idle_wait_cpu"_qs, u"idle_wait_cpu"_qs,
+        {u"memory_four_pages"_qs, u"MiB"_qs, 1.15, u"memory_four_pages/ours"_qs,
+         u"memory_four_pages/baseline"_qs, u"pss_mib"_qs,
+         u"a minimal program with four QWebEngineViews holding the same pages, PSS of its "
+         "process tree"_qs},
+        {u"ticking_page_cpu"_qs, u"ms"_qs, 1.3, u"ticking_page_cpu/ours"_qs,
+         u"ticking_page_cpu/baseline"_qs, u"cpu_ms"_qs,
+         u"the minimal program showing the same page, CPU time of its process tree"_qs},
+        {u"idle_wait_cpu"_qs, u"ms"_qs, 0.001, u"idle_wait_cpu"_qs, u"idle_wait_cpu"_qs,
          u"cpu_ms|wall_ms"_qs, u"the wall time of the wait"_qs},
     };
     return all;
@@ -115,6 +123,41 @@ QList<FigureResult> evaluate(const RunMedians &medians)
         results.append(result);
     }
     return results;
+}
+
+QJsonObject mediansJson(const RunMedians &medians)
+{
+    QJsonObject json;
+    for (auto it = medians.seconds.cbegin(); it != medians.seconds.cend(); ++it) {
+        QJsonObject counters;
+        const QMap<QString, double> runCounters = medians.counters.value(it.key());
+        for (auto counter = runCounters.cbegin(); counter != runCounters.cend(); ++counter)
+            counters.insert(counter.key(), counter.value());
+        json.insert(it.key(),
+                    QJsonObject {{u"seconds"_qs, it.value()}, {u"counters"_qs, counters}});
+    }
+    return json;
+}
+
+RunMedians mediansFromJson(const QJsonObject &json)
+{
+    RunMedians medians;
+    for (auto it = json.constBegin(); it != json.constEnd(); ++it) {
+        const QJsonObject run = it.value().toObject();
+        medians.seconds.insert(it.key(), run.value(u"seconds"_qs).toDouble());
+        const QJsonObject counters = run.value(u"counters"_qs).toObject();
+        for (auto counter = counters.constBegin(); counter != counters.constEnd(); ++counter)
+            medians.counters[it.key()].insert(counter.key(), counter.value().toDouble());
+    }
+    return medians;
+}
+
+void addMedians(RunMedians &medians, const RunMedians &more)
+{
+    for (auto it = more.seconds.cbegin(); it != more.seconds.cend(); ++it)
+        medians.seconds.insert(it.key(), it.value());
+    for (auto it = more.counters.cbegin(); it != more.counters.cend(); ++it)
+        medians.counters.insert(it.key(), it.value());
 }
 
 QString summaryLine(const FigureResult &result)

@@ -28,6 +28,12 @@ struct RunMedians
     QMap<QString, QMap<QString, double>> counters;
 };
 
+// The medians as JSON, for a benchmark process that hands its medians to another, and back.
+QJsonObject mediansJson(const RunMedians &medians);
+RunMedians mediansFromJson(const QJsonObject &json);
+// `more` added to `medians`.
+void addMedians(RunMedians &medians, const RunMedians &more);
+
 struct FigureResult
 {
     Figure figure;

@@ -1,9 +1,15 @@
-// mossbell-bench-pagehost: serves one applied-trials page of about 1 MB in GB2312 on loopback,
-// written by the demo service's own page template and encoder and sent by its HTTP server, for
-// the page-fetch benchmark. Prints "PageUrl=ADDRESS" and a blank line once it listens; ends when
-// its standard input closes.
+// mossbell-bench-pagehost: serves, on loopback, the pages of the benchmarks that the demo service
+// does not have, written with the service's own page templates and encoder and sent by its HTTP
+// server:
+// - an applied-trials page of about 1 MB in GB2312, for the page-fetch benchmark (every address
+//   not named below);
+// - /ticking: a 300 KB trial page whose countdown changes a text node every 50 ms; its load event
+//   requests /ticking/pv.gif, and /ticking/loads answers how many such requests came so far.
+// Prints "PageUrl=ADDRESS", "TickingHost=HOST/PATH", "TickingLoads=ADDRESS" and a blank line once
+// it listens; ends when its standard input closes.
 
 #include "gbcodec.h"
+#include "htmlpages.h"
 #include "httpserver.h"
 #include "pagefixtures.h"
 
@@ -21,10 +27,24 @@ int main(int argc, char *argv[])
         std::fputs("mossbell-bench-pagehost: the page does not fit GB2312\n", stderr);
         return 2;
     }
-    HttpServer server([&body](const HttpRequest &) {
+    const QByteArray tickingPage
+        = PageFixtures::tickingPage(300 * 1024, 50, u"/ticking/pv.gif"_qs).toUtf8();
+    int tickingLoads = 0;
+    HttpServer server([&](const HttpRequest &request) {
         HttpResponse response;
-        response.contentType = "text/html; charset=gb2312";
-        response.body = *body;
+        if (request.path == "/ticking") {
+            response.body = tickingPage;
+        } else if (request.path == "/ticking/pv.gif") {
+            ++tickingLoads;
+            response.contentType = "image/gif";
+            response.body = HtmlPages::pixelImage();
+        } else if (request.path == "/ticking/loads") {
+            response.contentType = "text/plain";
+            response.body = QByteArray::number(tickingLoads);
+        } else {
+            response.contentType = "text/html; charset=gb2312";
+            response.body = *body;
+        }
         return response;
     });
     if (!server.listen(0)) {
@@ -39,9 +59,12 @@ int main(int argc, char *argv[])
             QCoreApplication::quit();
         }
     });
+    const unsigned port = server.port();
     std::printf("PageUrl=http://127.0.0.1:%u/try/item/my_try_item.htm?&type=2&area=1&page=1\n"
-                "PageBytes=%lld\n\n",
-                unsigned(server.port()), static_cast<long long>(body->size()));
+                "PageBytes=%lld\n"
+                "TickingHost=127.0.0.1:%u/ticking\n"
+                "TickingLoads=http://127.0.0.1:%u/ticking/loads\n\n",
+                port, static_cast<long long>(body->size()), port, port);
     std::fflush(stdout);
     return app.exec();
 }

@@ -67,6 +67,35 @@ QString appliedPage(qsizetype bytes)
     return page;
 }
 
+QString tickingPage(qsizetype bytes, int tickMs, const QString &loadReportPath)
+{
+    const QString countdown
+        = u"<div class=\"countdown\">距结束还剩 <span id=\"J_Countdown\">3天 "
+          u"00:00:00.000</span></div>\n"
+          "<script>\n"
+          "(function () {\n"
+          "    var node = document.getElementById('J_Countdown').firstChild;\n"
+          "    var end = Date.now() + 3 * 86400000;\n"
+          "    var two = function (n) { return (n < 10 ? '0' : '') + n; };\n"
+          "    setInterval(function () {\n"
+          "        var left = Math.max(0, end - Date.now());\n"
+          "        var s = Math.floor(left / 1000);\n"
+          "        node.data = Math.floor(s / 86400) + '天 ' + two(Math.floor(s / 3600) % 24) + "
+          "':'\n"
+          "            + two(Math.floor(s / 60) % 60) + ':' + two(s % 60) + '.'\n"
+          "            + ('00' + left % 1000).slice(-3);\n"
+          "    }, %1);\n"
+          "    window.addEventListener('load', function () {\n"
+          "        new Image().src = '%2';\n"
+          "    });\n"
+          "})();\n"
+          "</script>\n"_qs.arg(tickMs)
+              .arg(loadReportPath);
+    QString page = appliedPage(bytes - countdown.toUtf8().size());
+    page.insert(page.lastIndexOf(u"</body>"_qs), countdown);
+    return page;
+}
+
 QList<TrialEntry> trialEntries(int count)
 {
     const QList<const Trial *> listed = listedTrials(catalog(6, 56));

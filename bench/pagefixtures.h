@@ -20,6 +20,12 @@ QString listPageText(int offers);
 // it takes.
 QString appliedPage(qsizetype bytes);
 
+// A trial page that keeps changing, as trial pages with a countdown do: the applied-trials page of
+// about `bytes` UTF-8 bytes with a countdown whose script changes its one text node every
+// `tickMs` milliseconds. From its load event the page requests `loadReportPath` (relative to its
+// own address), so that its server sees when it has loaded.
+QString tickingPage(qsizetype bytes, int tickMs, const QString &loadReportPath);
+
 // `count` trials as a list page would yield them, every id different.
 QList<TrialEntry> trialEntries(int count);
 

@@ -9,12 +9,15 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +30,13 @@ constexpr int LaunchPatience = 30000;
 constexpr int SettleMs = 1000;
 constexpr int LaunchRepetitions = 5;
 constexpr int IdleRepetitions = 3;
+constexpr int FourPagesRepetitions = 3;
+constexpr int TickingRepetitions = 3;
+// How long a program has to bring its four pages (log-in, scan, collection and one batch step at
+// the window's own periods take some 20 s).
+constexpr int FourPagesPatience = 120000;
+// How long the CPU time of a program showing the ticking page is counted.
+constexpr int TickingMs = 20000;
 
 // Which of the login page's requests the service log records from `offset` on.
 struct LoginPageProgress
@@ -55,6 +65,14 @@ LoginPageProgress loginPageProgress(const QString &logPath, qint64 offset)
     return progress;
 }
 
+// The environment of a program started in the fresh home folder `homePath`.
+QStringList freshHome(const QString &homePath)
+{
+    return {u"HOME="_qs + homePath, u"XDG_CONFIG_HOME="_qs + homePath + u"/config"_qs,
+            u"XDG_CACHE_HOME="_qs + homePath + u"/cache"_qs,
+            u"XDG_DATA_HOME="_qs + homePath + u"/data"_qs};
+}
+
 // Launches `program` with `arguments` in a fresh home folder and waits until the login page has
 // loaded, which the page itself reports to the service from its load event. Records the time
 // from the launch to then, the time to the service's serving the page itself (request_ms), and
@@ -75,12 +93,8 @@ void launchToLoginPage(benchmark::State &state, const QString &program,
         const QString homePath = home.path();
         const qint64 offset = QFile(logPath).size();
         const auto start = Clock::now();
-        const pid_t pid = ChildProcess::spawn(program, arguments, -1,
-                                              {u"HOME="_qs + homePath,
-                                               u"XDG_CONFIG_HOME="_qs + homePath + u"/config"_qs,
-                                               u"XDG_CACHE_HOME="_qs + homePath + u"/cache"_qs,
-                                               u"XDG_DATA_HOME="_qs + homePath + u"/data"_qs},
-                                              -1, true);
+        const pid_t pid
+            = ChildProcess::spawn(program, arguments, -1, freshHome(homePath), -1, true);
         if (pid <= 0) {
             state.SkipWithError("the program did not start");
             return;
@@ -135,6 +149,173 @@ void startMinimalBrowser(benchmark::State &state)
                       {u"http://"_qs + service.setting(u"LoginHost"_qs)});
 }
 
+// Launches `program` with `arguments` in a fresh home folder, standard output to a pipe, and waits
+// for it to print a line that begins with "ready"; then leaves it SettleMs and records the PSS of
+// its process tree. The words of the ready line after "ready", or nullopt (with the benchmark
+// skipped) when the line did not come.
+std::optional<QStringList> launchUntilReady(benchmark::State &state, const QString &program,
+                                            const QStringList &arguments, double *pssMiB)
+{
+    const QTemporaryDir home;
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        state.SkipWithError("no pipe");
+        return std::nullopt;
+    }
+    const pid_t pid
+        = ChildProcess::spawn(program, arguments, pipe[1], freshHome(home.path()), -1, true);
+    ::close(pipe[1]);
+    const QByteArray line = ChildProcess::readLine(pipe[0], FourPagesPatience);
+    ::close(pipe[0]);
+    if (pid <= 0 || !line.startsWith("ready")) {
+        if (pid > 0)
+            ChildProcess::endTree(pid);
+        state.SkipWithError(line.isEmpty() ? "the program did not get ready" : line.constData());
+        return std::nullopt;
+    }
+    QThread::msleep(SettleMs);
+    *pssMiB = double(ChildProcess::pssKiB(ChildProcess::processTree(pid))) / 1024.0;
+    ChildProcess::endTree(pid);
+    return QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts).mid(1);
+}
+
+// A fresh demo user for every launch: each batch applies, and the service counts a daily limit
+// per user.
+QString nextUser()
+{
+    static int users = 0;
+    return u"bench%1"_qs.arg(++users);
+}
+
+// The addresses of the four pages that Mossbell's browsers held in its last launch.
+QStringList fourPageAddresses;
+
+void fourPagesMossbell(benchmark::State &state)
+{
+    double pssMiB = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const auto addresses = launchUntilReady(
+            state, ChildProcess::siblingProgram(u"mossbell-bench-fourpages"_qs),
+            {u"--settings"_qs, settingsFile(), u"--user"_qs, nextUser()}, &pssMiB);
+        if (!addresses)
+            return;
+        fourPageAddresses = *addresses;
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["pss_mib"] = pssMiB;
+}
+
+void fourPagesMinimal(benchmark::State &state)
+{
+    double pssMiB = 0;
+    if (fourPageAddresses.size() != 4) {
+        // The pages are those that Mossbell holds: a first launch of it, not measured, tells them.
+        if (!launchUntilReady(state, ChildProcess::siblingProgram(u"mossbell-bench-fourpages"_qs),
+                              {u"--settings"_qs, settingsFile(), u"--user"_qs, nextUser()},
+                              &pssMiB))
+            return;
+    }
+    const QString loginAddress
+        = u"http://"_qs + BenchServices::demoService().setting(u"LoginHost"_qs);
+    for (auto _ : state) {
+        const QStringList arguments
+            = QStringList {u"--log-in"_qs, loginAddress, nextUser(), u"demo"_qs}
+            + fourPageAddresses;
+        const auto start = Clock::now();
+        if (!launchUntilReady(state, ChildProcess::siblingProgram(u"mossbell-bench-minimal"_qs),
+                              arguments, &pssMiB))
+            return;
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["pss_mib"] = pssMiB;
+}
+
+// How many times the ticking page has reported its load to its host.
+int tickingLoads()
+{
+    const QUrl address(BenchServices::pageHost().setting(u"TickingLoads"_qs));
+    QTcpSocket socket;
+    socket.connectToHost(address.host(), quint16(address.port()));
+    if (!socket.waitForConnected(5000))
+        return -1;
+    socket.write("GET " + address.path().toUtf8() + " HTTP/1.1\r\nHost: "
+                 + address.authority().toUtf8() + "\r\nConnection: close\r\n\r\n");
+    QByteArray reply;
+    while (socket.waitForReadyRead(5000))
+        reply += socket.readAll();
+    reply += socket.readAll();
+    const qsizetype body = reply.indexOf("\r\n\r\n");
+    return body < 0 ? -1 : reply.mid(body + 4).trimmed().toInt();
+}
+
+// The settings of the demo service with the login address on the ticking page, so that Mossbell
+// shows that page in WebBrowser1 from its start.
+QString tickingSettingsFile()
+{
+    static const QString path = [] {
+        const QString file = BenchServices::demoLogPath() + u".ticking.ini"_qs;
+        QString ini = QString::fromUtf8(BenchServices::demoService().settingsIni());
+        const QString login = BenchServices::demoService().setting(u"LoginHost"_qs);
+        ini.replace(u"LoginHost="_qs + login,
+                    u"LoginHost="_qs + BenchServices::pageHost().setting(u"TickingHost"_qs));
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(ini.toUtf8());
+        return file;
+    }();
+    return path;
+}
+
+// Launches `program` and, once the ticking page has loaded and SettleMs passed, counts the CPU
+// time of its whole process tree over TickingMs.
+void tickingPage(benchmark::State &state, const QString &program, const QStringList &arguments)
+{
+    if (!BenchServices::pageHost().ready() || !BenchServices::demoService().ready()) {
+        state.SkipWithError("the page host or the demo service did not start");
+        return;
+    }
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const QTemporaryDir home;
+        const int loadsBefore = tickingLoads();
+        const pid_t pid
+            = ChildProcess::spawn(program, arguments, -1, freshHome(home.path()), -1, true);
+        const QDeadlineTimer patience(LaunchPatience);
+        while (tickingLoads() <= loadsBefore && !patience.hasExpired())
+            QThread::msleep(20);
+        if (pid <= 0 || patience.hasExpired()) {
+            if (pid > 0)
+                ChildProcess::endTree(pid);
+            state.SkipWithError("the ticking page did not load");
+            return;
+        }
+        QThread::msleep(SettleMs);
+        const QHash<pid_t, double> before = ChildProcess::cpuMs(ChildProcess::processTree(pid));
+        QThread::msleep(TickingMs);
+        const QHash<pid_t, double> after = ChildProcess::cpuMs(ChildProcess::processTree(pid));
+        ChildProcess::endTree(pid);
+        // A process started meanwhile counts from nothing.
+        cpuMs = 0;
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            cpuMs += it.value() - before.value(it.key(), 0);
+        state.SetIterationTime(cpuMs / 1e3);
+    }
+    state.counters["cpu_ms"] = cpuMs;
+}
+
+void tickingMossbell(benchmark::State &state)
+{
+    tickingPage(state, ChildProcess::siblingProgram(u"mossbell"_qs),
+                {u"--settings"_qs, tickingSettingsFile()});
+}
+
+void tickingMinimal(benchmark::State &state)
+{
+    tickingPage(state, ChildProcess::siblingProgram(u"mossbell-bench-minimal"_qs),
+                {u"http://"_qs + BenchServices::pageHost().setting(u"TickingHost"_qs)});
+}
+
 // The wait runs in a program of its own, so that nothing of this one (the browser engine's
 // threads above all) runs meanwhile.
 void idleWait(benchmark::State &state)
@@ -184,6 +365,26 @@ void registerProcessBenchmarks()
         ->UseManualTime()
         ->Iterations(1)
         ->Repetitions(LaunchRepetitions);
+    benchmark::RegisterBenchmark("memory_four_pages/ours", fourPagesMossbell)
+        ->Unit(kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(FourPagesRepetitions);
+    benchmark::RegisterBenchmark("memory_four_pages/baseline", fourPagesMinimal)
+        ->Unit(kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(FourPagesRepetitions);
+    benchmark::RegisterBenchmark("ticking_page_cpu/ours", tickingMossbell)
+        ->Unit(kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(TickingRepetitions);
+    benchmark::RegisterBenchmark("ticking_page_cpu/baseline", tickingMinimal)
+        ->Unit(kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(TickingRepetitions);
     benchmark::RegisterBenchmark("idle_wait_cpu", idleWait)
         ->Unit(kMillisecond)
         ->UseManualTime()

@@ -192,6 +192,30 @@ QString Catalog::reportAnswer()
     return QStringLiteral("试用报告");
 }
 
+QList<int> Catalog::categoryIds()
+{
+    QList<int> ids;
+    for (const CategoryWords &category : Words)
+        ids.append(category.id);
+    return ids;
+}
+
+void Catalog::keepRunning(int categoryId)
+{
+    const Category *running = category(categoryId);
+    if (!running)
+        return;
+    for (const QStringList &ids : running->pages) {
+        for (const QString &id : ids) {
+            Trial &trial = m_trials[id];
+            if (trial.ended) {
+                trial.ended = false;
+                trial.daysLeft = 1;
+            }
+        }
+    }
+}
+
 void Catalog::addQuestion(Trial &trial, int categoryIndex, int brandIndex)
 {
     const CategoryWords &category = Words.at(categoryIndex);

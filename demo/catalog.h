@@ -90,6 +90,11 @@ public:
 
     // The answer for a report trial: the text the trial asks to be written into the answer field.
     static QString reportAnswer();
+    // The o_cat_id of every category, in the order the trial centre lists them.
+    static QList<int> categoryIds();
+
+    // Lets every offer of a category run on, so that none of its pages shows an ended offer.
+    void keepRunning(int categoryId);
 
 private:
     QString newTrialId(int digits);

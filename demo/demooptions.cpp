@@ -1,5 +1,11 @@
 #include "demooptions.h"
 
+#include "catalog.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -13,28 +19,88 @@ std::optional<long long> wholeNumber(const QString &text, long long lowest, long
     return value;
 }
 
+// The faults a --fault option can name, with what each one does, for the usage text.
+struct KnownFault
+{
+    const char16_t *form;
+    const char16_t *effect;
+};
+constexpr KnownFault KnownFaults[] = {
+    {u"slow:MS", u"every reply comes MS late"},
+    {u"status:CODE", u"applied-trials pages answer that error status"},
+    {u"reset", u"applied-trials requests get a reset connection"},
+    {u"hang", u"applied-trials replies never complete"},
+    {u"badbytes", u"applied-trials pages carry bytes that are not GB2312"},
+    {u"loginpage", u"applied-trials pages show the login page"},
+    {u"huge", u"the list page weighs about 20 MB"},
+    {u"nomarkers", u"pages carry none of the texts a reader looks for"},
+    {u"shopfail:TRIALID", u"the shop page of that question trial answers 503"},
+    {u"shopslow:MS", u"shop item pages come MS late"},
+    {u"endless:OCATID", u"no offer of that category ends; pages past its last show none"},
+    {u"slowlist:MS", u"the offers of a list page come MS late"},
+};
+
+QString faultName(const KnownFault &fault)
+{
+    return QString::fromUtf16(fault.form).section(u':', 0, 0);
+}
+
 // Reads one --fault value into `faults`; returns an error line, or an empty text.
 QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
 {
     const qsizetype colon = faultText.indexOf(u':');
     const QString name = colon < 0 ? faultText : faultText.first(colon);
     const QString argument = colon < 0 ? QString() : faultText.sliced(colon + 1);
-    const bool takesArgument = name == u"slow" || name == u"status";
+    const auto known
+        = std::find_if(std::cbegin(KnownFaults), std::cend(KnownFaults),
+                       [&](const KnownFault &fault) { return faultName(fault) == name; });
+    if (known == std::cend(KnownFaults)) {
+        QStringList forms;
+        for (const KnownFault &fault : KnownFaults)
+            forms.append(QString::fromUtf16(fault.form));
+        return u"unknown fault \"%1\" (known: %2)"_qs.arg(name, forms.join(u", "_qs));
+    }
+    const QString form = QString::fromUtf16(known->form);
+    const bool takesArgument = form.contains(u':');
     if (takesArgument == (colon < 0))
-        return takesArgument ? u"--fault %1 needs an argument (%1:N)"_qs.arg(name)
+        return takesArgument ? u"--fault %1 needs an argument (%2)"_qs.arg(name, form)
                              : u"--fault %1 takes no argument"_qs.arg(name);
 
-    if (name == u"slow") {
-        const auto ms = wholeNumber(argument, 1, 600000);
-        if (!ms)
-            return u"--fault slow:MS needs MS between 1 and 600000, not \"%1\""_qs.arg(argument);
-        faults.slowMs = int(*ms);
-    } else if (name == u"status") {
+    // A delay of up to ten minutes, for the faults that make replies late.
+    const auto delay = [&](int &ms) {
+        const auto value = wholeNumber(argument, 1, 600000);
+        if (!value)
+            return u"--fault %1 needs MS between 1 and 600000, not \"%2\""_qs.arg(form, argument);
+        ms = int(*value);
+        return QString();
+    };
+
+    if (name == u"slow")
+        return delay(faults.slowMs);
+    if (name == u"shopslow")
+        return delay(faults.shopSlowMs);
+    if (name == u"slowlist")
+        return delay(faults.slowListMs);
+    if (name == u"status") {
         const auto code = wholeNumber(argument, 400, 599);
         if (!code)
             return u"--fault status:CODE needs an error status 400 to 599, not \"%1\""_qs.arg(
                 argument);
         faults.appliedStatus = int(*code);
+    } else if (name == u"shopfail") {
+        // Trial ids are four or eight digits; whether one names a question trial is the
+        // catalogue's to say.
+        static const QRegularExpression trialId(u"^[0-9]{4}([0-9]{4})?$"_qs);
+        if (!trialId.match(argument).hasMatch())
+            return u"--fault shopfail:TRIALID needs a trial id of 4 or 8 digits, not \"%1\""_qs.arg(
+                argument);
+        faults.shopFailTrial = argument;
+    } else if (name == u"endless") {
+        const auto category = wholeNumber(argument, 1, 1000);
+        if (!category || !Catalog::categoryIds().contains(int(*category)))
+            return u"--fault endless:OCATID needs the o_cat_id of a category, not \"%1\""_qs.arg(
+                argument);
+        faults.endlessCategory = int(*category);
     } else if (name == u"reset") {
         faults.appliedReset = true;
     } else if (name == u"hang") {
@@ -47,9 +113,6 @@ QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
         faults.hugeList = true;
     } else if (name == u"nomarkers") {
         faults.noMarkers = true;
-    } else {
-        return u"unknown fault \"%1\" (known: slow:MS, status:CODE, reset, hang, badbytes, huge, "
-               "nomarkers, loginpage)"_qs.arg(name);
     }
     return {};
 }
@@ -58,8 +121,12 @@ QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
 
 QString DemoOptions::usage()
 {
+    QStringList faults;
+    for (const KnownFault &fault : KnownFaults)
+        faults.append(QString::fromUtf16(fault.form) + u": "_qs + QString::fromUtf16(fault.effect));
     return u"usage: mossbell-demo-service [--port N] [--log FILE] [--seed N] [--daily-limit N] "
-           "[--password TEXT] [--pages N --offers-per-page M] [--fault NAME[:ARG]]..."_qs;
+           "[--password TEXT] [--pages N --offers-per-page M] [--fault NAME[:ARG]]... "
+           "(faults: %1)"_qs.arg(faults.join(u"; "_qs));
 }
 
 std::variant<DemoOptions, QString> DemoOptions::parse(const QStringList &arguments)

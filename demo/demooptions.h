@@ -20,6 +20,10 @@ struct DemoOptions
         bool appliedLoginPage = false; // loginpage applied-trials pages show the login page
         bool hugeList = false; // huge     the list page weighs about 20 MB
         bool noMarkers = false; // nomarkers pages carry none of the texts a reader looks for
+        QString shopFailTrial; // shopfail:TRIALID  the shop page of that question trial fails
+        int shopSlowMs = 0; // shopslow:MS  shop item pages answer this late
+        int endlessCategory = 0; // endless:OCATID  that category shows no ended offer
+        int slowListMs = 0; // slowlist:MS  the offers a list page asks for answer this late
     };
 
     quint16 port = 0;

@@ -55,6 +55,16 @@ QString formName(AttributeForm form)
     return {};
 }
 
+// The bare page a failing server behind the site answers with.
+HttpResponse errorReply(int status)
+{
+    HttpResponse response;
+    response.status = status;
+    response.body = "<html><body><h1>" + QByteArray::number(status)
+        + "</h1><p>service unavailable</p></body></html>";
+    return response;
+}
+
 int pageNumber(const QString &text)
 {
     bool ok = false;
@@ -72,6 +82,19 @@ DemoService::DemoService(const DemoOptions &options, EventLog *log, QObject *par
     , m_server([this](const HttpRequest &request) { return handle(request); })
 {
     m_server.setReplyDelay(options.faults.slowMs);
+    if (options.faults.endlessCategory != 0)
+        m_catalog.keepRunning(options.faults.endlessCategory);
+    if (const Trial *trial = m_catalog.trial(options.faults.shopFailTrial);
+        trial && trial->kind == Trial::Kind::Question)
+        m_failingShopItem = trial->shopItemId;
+}
+
+QString DemoService::faultProblem() const
+{
+    const QString &id = m_options.faults.shopFailTrial;
+    if (!id.isEmpty() && m_failingShopItem.isEmpty())
+        return u"--fault shopfail:%1 names no question trial of this catalogue"_qs.arg(id);
+    return {};
 }
 
 bool DemoService::listen()
@@ -179,6 +202,7 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
         response.contentType = "application/json; charset=utf-8";
         response.body = HtmlPages::offersJson(m_catalog, request.queryValue(u"o_cat_id"_qs).toInt(),
                                               pageNumber(request.queryValue(u"page"_qs)));
+        response.delayMs = m_options.faults.slowListMs;
         return response;
     }
     if (path == "/try/item.htm") {
@@ -205,7 +229,11 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
         if (!item)
             return html(HtmlPages::notFoundPage(context(user), u"很抱歉，您查看的宝贝不存在。"_qs),
                         404);
-        return html(HtmlPages::shopPage(context(user), *item));
+        HttpResponse response = item->id == m_failingShopItem
+            ? errorReply(503)
+            : html(HtmlPages::shopPage(context(user), *item));
+        response.delayMs = m_options.faults.shopSlowMs;
+        return response;
     }
     if (path == "/publisher" || path == "/publisher/")
         return html(HtmlPages::publisherSite(context(user)));
@@ -246,13 +274,9 @@ HttpResponse DemoService::loginPost(const HttpRequest &request)
 HttpResponse DemoService::appliedPages(const HttpRequest &request, const QString &user)
 {
     const DemoOptions::Faults &faults = m_options.faults;
+    if (faults.appliedStatus != 0)
+        return errorReply(faults.appliedStatus);
     HttpResponse response;
-    if (faults.appliedStatus != 0) {
-        response.status = faults.appliedStatus;
-        response.body = "<html><body><h1>" + QByteArray::number(faults.appliedStatus)
-            + "</h1><p>service unavailable</p></body></html>";
-        return response;
-    }
     if (faults.appliedReset) {
         response.delivery = HttpResponse::Delivery::Reset;
         return response;

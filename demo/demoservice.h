@@ -21,6 +21,9 @@ class DemoService : public QObject
 public:
     DemoService(const DemoOptions &options, EventLog *log, QObject *parent = nullptr);
 
+    // What is wrong with the faults asked for, given this catalogue; empty when nothing is.
+    QString faultProblem() const;
+
     bool listen();
     QString errorString() const { return m_server.errorString(); }
     quint16 port() const { return m_server.port(); }
@@ -67,6 +70,7 @@ private:
     EventLog *m_log;
     Catalog m_catalog;
     HttpServer m_server;
+    QString m_failingShopItem; // the shop item whose page answers an error status
     QHash<QByteArray, QString> m_sessions; // session cookie -> user name
     QHash<QString, UserState> m_users;
 };

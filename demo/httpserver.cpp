@@ -173,11 +173,13 @@ void HttpServer::readFrom(QTcpSocket *socket)
     } else {
         response = m_handler(request);
     }
-    if (m_replyDelayMs <= 0) {
+    const int delayMs = m_replyDelayMs + response.delayMs;
+    if (delayMs <= 0) {
         deliver(socket, response);
         return;
     }
-    QTimer::singleShot(m_replyDelayMs, socket,
+    // Precise: a coarse timer may fire up to 5 % early, and a late reply is never early.
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, socket,
                        [this, socket, response] { deliver(socket, response); });
 }
 

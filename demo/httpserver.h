@@ -40,6 +40,8 @@ struct HttpResponse
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     Delivery delivery = Delivery::Complete;
+    // How long this reply waits before it is sent, on top of the server's reply delay.
+    int delayMs = 0;
 
     static HttpResponse redirect(const QByteArray &location);
 };

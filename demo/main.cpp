@@ -85,6 +85,10 @@ int main(int argc, char *argv[])
     quitWhenStdinCloses(app);
 
     DemoService service(options, &log);
+    if (const QString problem = service.faultProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "mossbell-demo-service: %s\n", problem.toLocal8Bit().constData());
+        return 2;
+    }
     if (!service.listen()) {
         std::fprintf(stderr, "mossbell-demo-service: cannot listen on 127.0.0.1:%u: %s\n",
                      unsigned(options.port), service.errorString().toLocal8Bit().constData());

@@ -3,7 +3,7 @@
 
 MOSSBELL_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libgl-dev
+    qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libqt6svg6 libgl-dev
     libcpp-httplib-dev
     fonts-noto-cjk
 )

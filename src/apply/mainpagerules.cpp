@@ -130,6 +130,7 @@ MainPageActions decideMainPage(const MainPageInput &input, const Settings &setti
                                                      : input.caption.contains(coinsReadFlag);
         actions.returnToTrialCentre = !coinsReadBefore;
         actions.caption = coinCaption(total);
+        actions.coinTotal = total;
     }
 
     const qsizetype valuePosition = Text::positionOf(page, valueLabel);

@@ -22,6 +22,7 @@ struct MainPageActions
     bool stopBatch = false; // the daily application limit is reached: stop Timer3
     bool startScan = false; // login recognised: remember it and start Timer1
     std::optional<QString> caption; // the new window caption
+    std::optional<QString> coinTotal; // the member centre's coin total, when the page shows it
     bool returnToTrialCentre = false; // navigate the main browser to "http://" + TrialHost
     std::optional<QString> answer; // write into the answer field at once
     std::optional<QString> questionKey; // the new keyword of the trial's question

@@ -15,6 +15,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -73,6 +74,11 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
             return;
         const bool moved = std::exchange(m_movedWithinDocument, false);
         readDocument(ReadPurpose::Refresh, [this, moved](bool stored) {
+            // Only a read for a reported change counts towards the page's changing on.
+            if (moved)
+                m_sinceRead.invalidate();
+            else
+                m_sinceRead.start();
             if (moved && stored)
                 Q_EMIT documentComplete();
         });
@@ -83,7 +89,7 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
         if (m_loading || !m_document)
             return;
         m_movedWithinDocument = true;
-        m_settle.start();
+        m_settle.start(settleTime);
     });
 
     connect(m_page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::onLoadStarted);
@@ -102,8 +108,12 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             &WebEngineBrowser::onRenderProcessTerminated);
     connect(m_page, &QuietPage::documentChanged, this, [this] {
-        if (!m_settle.isActive())
-            m_settle.start();
+        if (m_settle.isActive())
+            return;
+        const bool changingOn
+            = m_sinceRead.isValid() && !m_sinceRead.hasExpired(keepsChangingTime.count());
+        m_settle.start(changingOn ? std::min(2 * m_settle.intervalAsDuration(), longestSettleTime)
+                                  : settleTime);
     });
 }
 
@@ -214,6 +224,7 @@ void WebEngineBrowser::onLoadStarted()
     m_loading = true;
     m_document.reset();
     m_settle.stop();
+    m_sinceRead.invalidate();
     m_movedWithinDocument = false;
 }
 

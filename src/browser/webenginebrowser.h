@@ -3,6 +3,7 @@
 #include "browser.h"
 #include "documentsnapshot.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -23,9 +24,15 @@ class QuietPage;
 // changes of the document, and the snapshot is read again shortly after each, without a signal:
 // a page that builds its content by script after the load is seen as it is now. When the address
 // changes without a load (only the fragment changed), the snapshot is read after the same short
-// settling time and documentComplete is raised again. Actions are scripts sent to the page in the
-// order of the calls and not awaited. A request for a new window is refused; newWindow2 is raised
-// once the snapshot carries the href of the focused element.
+// settling time and documentComplete is raised again. A page that keeps changing (a ticking
+// countdown) is read at a gentler pace, since reading the whole document several times a second
+// would cost more than the page itself: a change that comes within keepsChangingTime of the
+// previous read for a change doubles the wait before the next read, up to longestSettleTime. A
+// change after a quiet spell is read after settleTime again, and loads and moves within the
+// document are read at once as before, so documentComplete always comes with the new document.
+// Actions are scripts sent to the page in the order of the calls and not awaited. A request for a
+// new window is refused; newWindow2 is raised once the snapshot carries the href of the focused
+// element.
 //
 // A browser whose page has only ever been asked for "about:blank" holds that empty document
 // itself: the page is not started (no renderer process runs for it) until it is first given
@@ -39,6 +46,10 @@ class WebEngineBrowser : public Browser
 public:
     // How long the document is left to settle after a reported change before it is read again.
     static constexpr std::chrono::milliseconds settleTime {150};
+    // The longest wait before a page that keeps changing is read again.
+    static constexpr std::chrono::milliseconds longestSettleTime {1200};
+    // A change this soon after the previous read counts as the page's changing on.
+    static constexpr std::chrono::milliseconds keepsChangingTime {1000};
 
     // `profile` is shared by all browsers of the window and must outlive this browser.
     explicit WebEngineBrowser(QWebEngineProfile *profile, QObject *parent = nullptr);
@@ -91,4 +102,5 @@ private:
     bool m_pageStarted = false; // the page itself has been given work (see holdBlankPage)
     bool m_holdingBlank = false; // not started, and showing the blank document
     QTimer m_settle;
+    QElapsedTimer m_sinceRead; // since the last read for a reported change
 };

@@ -89,15 +89,20 @@ ListPageCut cutTrialList(QStringView pageText, const QSet<QString> &seenIds,
             cutField(rest, unitsMarkers, offer.units);
             cutField(rest, applicantsMarkers, offer.applicants);
 
-            const bool seen = seenIds.contains(offer.id) || acceptedIds.contains(offer.id);
-            if (!seen) {
-                if (endsWithinWindow(rest)) {
-                    cut.ended = true;
-                } else if (LeadingNumber(offer.applicants) > 0 && offer.id.size() > 4
-                           && !appliedIds.contains(offer.id)) {
-                    cut.accepted.append(offer);
-                    acceptedIds.insert(offer.id);
-                }
+            if (seenIds.contains(offer.id) || acceptedIds.contains(offer.id)) {
+                ++cut.skipped.seen;
+            } else if (endsWithinWindow(rest)) {
+                cut.ended = true;
+                ++cut.skipped.ended;
+            } else if (!(LeadingNumber(offer.applicants) > 0)) {
+                ++cut.skipped.noApplicants;
+            } else if (offer.id.size() <= 4) {
+                ++cut.skipped.shortId;
+            } else if (appliedIds.contains(offer.id)) {
+                ++cut.skipped.applied;
+            } else {
+                cut.accepted.append(offer);
+                acceptedIds.insert(offer.id);
             }
         }
         const qsizetype q = Text::positionOf(rest, freeBadge);

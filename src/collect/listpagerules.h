@@ -15,6 +15,16 @@ struct ListPageCut
     bool ended = false; // an offer marked as ended was met: the category is done
     QList<TrialEntry> accepted; // the offers to list, in the order they were accepted
     QStringList offerIds; // the id of every offer read, accepted or not, in page order
+    // Why the offers read were not listed, by reason; each offer counts under its first reason.
+    struct Skipped
+    {
+        int seen = 0; // listed earlier in this run, or twice on the page
+        int ended = 0; // marked as ended
+        int noApplicants = 0; // nobody applied yet
+        int shortId = 0; // an id of four digits or fewer is no trial's
+        int applied = 0; // the user applied for it already
+    };
+    Skipped skipped;
 };
 
 // Cuts the trial offers out of a list page's text.

@@ -52,9 +52,14 @@ PageFetcher::PageFetcher(QNetworkCookieJar *cookieJar, QObject *parent)
 
 QString PageFetcher::FetchPage(const QString &url, const QString &charset)
 {
+    const auto failed = [this, &url](const QString &reason) {
+        m_lastFailure = reason;
+        m_journal.write(u"fetch-failed"_qs, {{u"address"_qs, url}, {u"reason"_qs, reason}});
+        return QString();
+    };
     const QUrl address(url, QUrl::TolerantMode);
     if (!isRequestable(address))
-        return {};
+        return failed(u"not an http address"_qs);
 
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -77,12 +82,16 @@ QString PageFetcher::FetchPage(const QString &url, const QString &charset)
     }
     if (!reply->isFinished()) {
         reply->abort();
-        return {};
+        return failed(u"no reply within %1 ms"_qs.arg(m_timeLimit.count()));
     }
     if (!isAnswer(*reply))
-        return {};
+        return failed(reply->errorString());
     const QByteArray body = reply->readAll();
     if (body.isEmpty())
-        return {};
-    return BytesToText(body, charset);
+        return failed(u"empty reply"_qs);
+    const QString text = BytesToText(body, charset);
+    if (text.isEmpty())
+        return failed(u"not readable as %1"_qs.arg(charset));
+    m_lastFailure.clear();
+    return text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "journal.h"
+
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
@@ -31,10 +33,18 @@ public:
     // not completed within the time limit.
     QString FetchPage(const QString &url, const QString &charset);
 
+    // Why the latest fetch to return brought the empty text; empty when it brought a page.
+    const QString &lastFailure() const { return m_lastFailure; }
+
+    // Each fetch that brings nothing is written to `journal` with its address and why.
+    void setJournal(const Journal &journal) { m_journal = journal; }
+
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
     std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
 
 private:
     QNetworkAccessManager m_network;
     std::chrono::milliseconds m_timeLimit = defaultTimeLimit;
+    QString m_lastFailure;
+    Journal m_journal;
 };

@@ -2,13 +2,19 @@
 
 #include "leadingnumber.h"
 #include "sortkeys.h"
+#include "tickrules.h"
 
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
 
 #include <array>
 #include <climits>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -69,6 +75,10 @@ struct ColumnSpec
     const char16_t *tag;
 };
 
+constexpr int NameColumn = 2;
+// The number of rows a rule with a count ticks unless the user says otherwise.
+constexpr int DefaultTickCount = 20;
+
 constexpr std::array<ColumnSpec, 6> TrialColumns = {{
     {u"ID", 1000, u""},
     {u"编号", 1000, u""},
@@ -118,7 +128,116 @@ private:
 
 TrialListView::TrialListView(QWidget *parent)
     : QTreeWidget(parent)
-{ }
+{
+    createTickMenu();
+}
+
+void TrialListView::createTickMenu()
+{
+    m_tickMenu = new QMenu(this);
+    m_tickMenu->setObjectName(u"TickMenu"_qs);
+    const auto add = [this](const QString &name, const QString &caption, auto handler) {
+        QAction *action = m_tickMenu->addAction(caption, this, handler);
+        action->setObjectName(name);
+    };
+    const auto every = [](const QList<TickCandidate> &rows) {
+        QList<int> all(rows.size());
+        std::iota(all.begin(), all.end(), 0);
+        return all;
+    };
+    add(u"tickAll"_qs, u"全部勾选"_qs, [this, every] { setTicks(every, Qt::Checked); });
+    add(u"untickAll"_qs, u"全部取消勾选"_qs, [this, every] { setTicks(every, Qt::Unchecked); });
+    add(u"invertTicks"_qs, u"反向勾选"_qs, [this] {
+        for (int i = 0; i < topLevelItemCount(); ++i) {
+            QTreeWidgetItem *row = topLevelItem(i);
+            row->setCheckState(0, row->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        }
+    });
+    m_tickMenu->addSeparator();
+    add(u"tickNamed"_qs, u"勾选名称含关键词的试品..."_qs,
+        [this] { askForWord(u"勾选名称含有此关键词的试品："_qs, Qt::Checked); });
+    add(u"untickNamed"_qs, u"取消勾选名称含关键词的试品..."_qs,
+        [this] { askForWord(u"取消勾选名称含有此关键词的试品："_qs, Qt::Unchecked); });
+    m_tickMenu->addSeparator();
+    add(u"tickBestChance"_qs, u"勾选中选机会最大的前N个..."_qs, [this] {
+        askForCount(u"勾选中选机会（试用份数÷(申请人数+1)）最大的试品个数："_qs,
+                    rowsWithBestChance);
+    });
+    add(u"tickHighestPrice"_qs, u"勾选原价最高的前N个..."_qs,
+        [this] { askForCount(u"勾选原价最高的试品个数："_qs, rowsWithHighestPrice); });
+}
+
+QList<TickCandidate> TrialListView::tickCandidates() const
+{
+    QList<TickCandidate> rows;
+    rows.reserve(topLevelItemCount());
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = topLevelItem(i);
+        rows.append({row->text(2), LeadingNumber(row->text(3)), LeadingNumber(row->text(4)),
+                     LeadingNumber(row->text(5))});
+    }
+    return rows;
+}
+
+void TrialListView::setTicks(const TickRule &rule, Qt::CheckState state)
+{
+    for (const int position : rule(tickCandidates()))
+        topLevelItem(position)->setCheckState(0, state);
+}
+
+// The popups are opened without a loop of their own: the window's timers and pages go on meanwhile.
+void TrialListView::askForWord(const QString &label, Qt::CheckState state)
+{
+    auto *popup = new QInputDialog(this);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setWindowTitle(u"按关键词勾选"_qs);
+    popup->setLabelText(label);
+    popup->setInputMode(QInputDialog::TextInput);
+    connect(popup, &QInputDialog::textValueSelected, this, [this, state](const QString &word) {
+        setTicks([word](const QList<TickCandidate> &rows) { return rowsNamed(rows, word); }, state);
+    });
+    popup->open();
+}
+
+void TrialListView::askForCount(
+    const QString &label, const std::function<QList<int>(const QList<TickCandidate> &, int)> &rule)
+{
+    auto *popup = new QInputDialog(this);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setWindowTitle(u"按规则勾选"_qs);
+    popup->setLabelText(label);
+    popup->setInputMode(QInputDialog::IntInput);
+    popup->setIntRange(1, 9999);
+    popup->setIntValue(DefaultTickCount);
+    connect(popup, &QInputDialog::intValueSelected, this, [this, rule](int count) {
+        setTicks([rule, count](const QList<TickCandidate> &rows) { return rule(rows, count); },
+                 Qt::Checked);
+    });
+    popup->open();
+}
+
+void TrialListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // From the keyboard the menu opens at the current row, or at the list's top left.
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QRect row = currentItem() ? visualItemRect(currentItem()) : QRect();
+        at = viewport()->mapToGlobal(row.isValid() ? row.bottomLeft() : QPoint());
+    }
+    m_tickMenu->popup(at);
+    event->accept();
+}
+
+void TrialListView::keyPressEvent(QKeyEvent *event)
+{
+    QTreeWidgetItem *row = currentItem();
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && row) {
+        row->setCheckState(0, row->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
 
 void TrialListView::setUp()
 {
@@ -141,11 +260,31 @@ void TrialListView::setUp()
     for (int column = 0; column < int(TrialColumns.size()); ++column) {
         const ColumnSpec &design = TrialColumns[std::size_t(column)];
         headerItem()->setText(column, QString::fromUtf16(design.caption));
-        setColumnWidth(column,
-                       design.widthTwips > 0 ? pixelsFromTwips(design.widthTwips)
-                                             : header()->defaultSectionSize());
         setColumnTag(column, QString::fromUtf16(design.tag));
+        if (design.widthTwips > 0) {
+            setColumnWidth(column, pixelsFromTwips(design.widthTwips));
+        } else {
+            // Room for the caption and the sort arrow; the numbers are shorter than that.
+            header()->resizeSection(column, header()->sectionSizeHint(column));
+        }
     }
+    header()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+}
+
+bool TrialListView::setRowMark(const QString &id, const QIcon &icon, const QString &description)
+{
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = topLevelItem(i);
+        if (row->text(1) != id)
+            continue;
+        row->setIcon(0, icon);
+        for (int column = 0; column < columnCount(); ++column) {
+            row->setToolTip(column, description);
+            row->setData(column, Qt::AccessibleDescriptionRole, description);
+        }
+        return true;
+    }
+    return false;
 }
 
 int TrialListView::addEntry(const TrialEntry &entry)

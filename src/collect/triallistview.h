@@ -2,7 +2,13 @@
 
 #include "trialentry.h"
 
+#include <QIcon>
 #include <QTreeWidget>
+
+#include <functional>
+
+class QMenu;
+struct TickCandidate;
 
 #include <optional>
 
@@ -12,6 +18,11 @@
 // Row identity: the first cell of every row holds the row's number (1 for the first row added after
 // the list was emptied, 2 for the next, ...). Sorting moves whole rows, so the number stays with
 // its row and always names that row's slot in the trial table.
+//
+// Ticking: besides the check boxes, Space ticks or unticks the current row, and the context menu
+// (right click, the menu key or Shift+F10) ticks rows by rule: all, none, the inverse, by a word
+// in the name, the best chances of being picked, the highest prices. These change check marks
+// only. A rule that needs a word or a number asks for it in a small popup; Escape cancels it.
 //
 // Sorting: the list does not sort by itself. The window connects header()->sectionClicked to its
 // ListView1_ColumnClick handler, which calls sortByColumnClick() once per click; Qt's own header
@@ -33,6 +44,8 @@ public:
 
     // Empties the list and gives it its six columns: "ID", "编号", "试品名称" (untagged) and
     // "原价", "试用份数", "申请人数" (tagged "NUMBER"), in report form without in-place editing.
+    // The number columns are as wide as their captions need; the name column takes the rest of
+    // the list's width, so that all six stay in view.
     void setUp();
 
     // Adds one trial as a row with an unchecked check box and returns the row's number (the number
@@ -47,6 +60,12 @@ public:
 
     // The ids (column 1) of the ticked rows in display order.
     QStringList checkedIds() const;
+
+    // Marks the row of the trial `id` with an icon in its first cell and a description that is the
+    // tooltip of each of its cells and the row's accessible description; a null icon and an empty
+    // description take the mark away. Texts, numbers, check states and columns stay as they are,
+    // and the mark moves with its row when the list is sorted. Returns whether such a row exists.
+    bool setRowMark(const QString &id, const QIcon &icon, const QString &description);
 
     // The number in the first cell of the selected row, rounded to a whole number; nullopt when no
     // row is selected or its first cell holds no number that fits an int.
@@ -64,7 +83,24 @@ public:
     void setColumnTag(int column, const QString &tag);
     QString columnTag(int column) const;
 
+    // The context menu with the ticking rules.
+    QMenu *tickMenu() const { return m_tickMenu; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    using TickRule = std::function<QList<int>(const QList<TickCandidate> &rows)>;
+
+    void createTickMenu();
+    QList<TickCandidate> tickCandidates() const;
+    // Sets the check marks of the rows `rule` picks to `state`, leaving the others as they are.
+    void setTicks(const TickRule &rule, Qt::CheckState state);
+    void askForWord(const QString &label, Qt::CheckState state);
+    void askForCount(const QString &label,
+                     const std::function<QList<int>(const QList<TickCandidate> &, int)> &rule);
+
     enum class SortKind { Text, Number, Date };
 
     static SortKind sortKindOfTag(const QString &tag);
@@ -75,4 +111,5 @@ private:
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     SortKind m_sortKind = SortKind::Text;
+    QMenu *m_tickMenu = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "leadingnumber.h"
 #include "listpagerules.h"
 #include "mainpagerules.h"
+#include "outcomemarks.h"
 #include "submitrules.h"
 #include "trialentry.h"
 #include "triallistview.h"
@@ -82,10 +83,11 @@ template<typename Widget> Widget *named(Widget *widget, const QString &name, con
 } // namespace
 
 Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFetch fetchPage,
-             const Timing &timing, QWidget *parent)
+             const Timing &timing, Journal journal, QWidget *parent)
     : QWidget(parent)
     , m_settings(settings)
     , m_timing(timing)
+    , m_journal(std::move(journal))
     , m_fetchPage(std::move(fetchPage))
 {
     setObjectName(u"Form1"_qs);
@@ -260,11 +262,11 @@ void Form1::Form_Load()
     WebBrowser1->navigate(serviceAddress(m_settings.LoginHost));
     WebBrowser2->navigate(u"about:blank"_qs);
     WebBrowser3->navigate(u"about:blank"_qs);
-    // The notice sits in the batch panel, behind the panel shown at start. It is asked for when the
-    // first load of the login page ends, loaded or not, so that its page does not compete with the
-    // login page while the engine starts.
+    // The notice sits in the batch panel, behind the panel shown at start. It is asked for when
+    // that panel first comes to the front, so that no page (and no renderer process) runs for it
+    // while nobody can see it.
     connect(
-        WebBrowser1, &Browser::downloadComplete, this,
+        Label2, &ClickableLabel::clicked, this,
         [this] { WebBrowser4->navigate(m_settings.PublisherSite + u"/tb.asp"_qs); },
         Qt::SingleShotConnection);
     ListView1->setUp();
@@ -414,7 +416,9 @@ void Form1::CategoryButton_Click(int category)
     Label1->setText(u"正在采集[淘宝试用]["_qs + QString::fromUtf16(chosen.caption)
                     + u"]栏目信息中,请稍等......."_qs);
     ListView1->removeAllRows();
+    m_currentBatchRow.clear();
     m_state.TrialCount = 0;
+    m_state.CategoryId = chosen.oCatId;
     m_state.CategoryUrl
         = serviceAddress(m_settings.TrialHost, u"/list.htm?&catid=40#!/search/?o_cat_id="_qs)
         + QString::number(chosen.oCatId) + u"&page="_qs;
@@ -431,8 +435,13 @@ void Form1::Timer2_Timer()
     // page that does not come within a few ticks ends the collection.
     if (m_state.CategoryPage > 0) {
         if (!ParseTrialList()) {
-            if (++m_state.ListPageMisses >= listPageMissesToEnd)
-                EndCollection();
+            ++m_state.ListPageMisses;
+            m_journal.write(u"list-page-awaited"_qs,
+                            {{u"category"_qs, QString::number(m_state.CategoryId)},
+                             {u"page"_qs, QString::number(m_state.CategoryPage)},
+                             {u"misses"_qs, QString::number(m_state.ListPageMisses)}});
+            if (m_state.ListPageMisses >= listPageMissesToEnd)
+                EndCollection(u"page-missing"_qs);
             return;
         }
         m_state.ListPageMisses = 0;
@@ -465,10 +474,20 @@ bool Form1::ParseTrialList()
         return false;
     // These are the offers shown when the next page is asked for.
     m_state.ListOffersWhenAsked = cut.offerIds;
+    m_journal.write(u"list-page"_qs,
+                    {{u"category"_qs, QString::number(m_state.CategoryId)},
+                     {u"page"_qs, QString::number(m_state.CategoryPage)},
+                     {u"found"_qs, QString::number(cut.offerIds.size())},
+                     {u"taken"_qs, QString::number(cut.accepted.size())},
+                     {u"seen"_qs, QString::number(cut.skipped.seen)},
+                     {u"applied"_qs, QString::number(cut.skipped.applied)},
+                     {u"no-applicants"_qs, QString::number(cut.skipped.noApplicants)},
+                     {u"short-id"_qs, QString::number(cut.skipped.shortId)},
+                     {u"ended"_qs, QString::number(cut.skipped.ended)}});
     for (const TrialEntry &entry : cut.accepted)
         AddTrialEntry(entry);
     if (cut.ended)
-        EndCollection();
+        EndCollection(u"ended"_qs);
     return true;
 }
 
@@ -485,8 +504,13 @@ void Form1::AddTrialEntry(const TrialEntry &entry)
     ListView1->addEntry(entry);
 }
 
-void Form1::EndCollection()
+void Form1::EndCollection(const QString &reason)
 {
+    m_journal.write(u"collection-end"_qs,
+                    {{u"category"_qs, QString::number(m_state.CategoryId)},
+                     {u"pages"_qs, QString::number(m_state.CategoryPage)},
+                     {u"listed"_qs, QString::number(m_state.TrialCount)},
+                     {u"reason"_qs, reason}});
     Timer2->stop();
     Label1->setText(m_settings.CreditsLine());
 }
@@ -507,12 +531,24 @@ void Form1::Timer1_Timer()
     for (const QString &id : read.newIds)
         m_state.AppliedIdSet.insert(id);
     m_state.AppliedPageMisses = read.recognised ? 0 : m_state.AppliedPageMisses + 1;
-    if (read.lastPage || m_state.AppliedPageMisses >= appliedPageMissesToEnd)
-        EndAppliedScan();
+    m_journal.write(u"applied-page"_qs,
+                    {{u"page"_qs, QString::number(m_state.AppliedScanPage)},
+                     {u"fetched"_qs, page.isEmpty() ? u"no"_qs : u"yes"_qs},
+                     {u"recognised"_qs, read.recognised ? u"yes"_qs : u"no"_qs},
+                     {u"ids"_qs, QString::number(read.newIds.size())},
+                     {u"last"_qs, read.lastPage ? u"yes"_qs : u"no"_qs}});
+    if (read.lastPage)
+        EndAppliedScan(u"last-page"_qs);
+    else if (m_state.AppliedPageMisses >= appliedPageMissesToEnd)
+        EndAppliedScan(u"pages-missing"_qs);
 }
 
-void Form1::EndAppliedScan()
+void Form1::EndAppliedScan(const QString &reason)
 {
+    m_journal.write(u"applied-scan-end"_qs,
+                    {{u"pages"_qs, QString::number(m_state.AppliedScanPage)},
+                     {u"ids"_qs, QString::number(appliedIdCount(m_state.AppliedIds))},
+                     {u"reason"_qs, reason}});
     Timer1->stop();
     RichTextBox2->setPlainText(m_state.AppliedIds);
     Label1->setText(Label1->text() + u" [扫描到申请试用:"_qs + u" "_qs
@@ -527,6 +563,7 @@ void Form1::Command19_Click()
     m_state.BatchCount = int(m_state.BatchIds.size());
     m_state.BatchIndex = 0;
     m_state.BatchSettled.clear();
+    m_journal.write(u"batch-start"_qs, {{u"trials"_qs, QString::number(m_state.BatchCount)}});
     // The batch does its own clicking: a single application still waiting for its answer ends.
     m_state.Visit.awaitingSingleApply = false;
     m_answerWait->stop();
@@ -554,10 +591,14 @@ void Form1::Timer3_Timer()
     SubmitBatchTrial();
     if (!opensNext) {
         m_state.BatchOpenedId.clear();
+        markCurrentBatchRow({});
+        m_journal.write(u"batch-end"_qs);
         return;
     }
     WaitMs(m_timing.batchPauseMs);
     m_state.BatchOpenedId = next;
+    if (Timer3->isActive())
+        markCurrentBatchRow(next);
     WebBrowser1->navigate(serviceAddress(m_settings.TrialHost, u"/item.htm?id="_qs) + next);
 }
 
@@ -621,9 +662,12 @@ void Form1::WebBrowser1_DocumentComplete()
 
     Text1->setText(address);
     if (actions.stopBatch) {
+        m_journal.write(u"daily-limit"_qs,
+                        {{u"batch-stopped"_qs, Timer3->isActive() ? u"yes"_qs : u"no"_qs}});
         if (Timer3->isActive())
             MarkBatchNotReached();
         Timer3->stop();
+        markCurrentBatchRow({});
     }
     if (actions.startScan) {
         m_state.LoginSeen = true;
@@ -633,6 +677,8 @@ void Form1::WebBrowser1_DocumentComplete()
         openInMainBrowser(serviceAddress(m_settings.TrialHost));
     if (actions.caption)
         setWindowTitle(*actions.caption);
+    if (actions.coinTotal)
+        m_journal.write(u"coins"_qs, {{u"total"_qs, *actions.coinTotal}});
     if (actions.answer) {
         WebBrowser1->setInputValue(AnswerField, *actions.answer);
         if (visitShown)
@@ -642,6 +688,10 @@ void Form1::WebBrowser1_DocumentComplete()
         m_state.QuestionKey = *actions.questionKey;
     if (actions.lookupAddress) {
         m_state.LookupTrialId = visitShown ? m_state.Visit.trialId : QString();
+        m_journal.write(u"answer-lookup"_qs,
+                        {{u"trial"_qs, m_state.LookupTrialId},
+                         {u"keyword"_qs, m_state.QuestionKey},
+                         {u"shop-page"_qs, *actions.lookupAddress}});
         setTriggerText(Text2, *actions.lookupAddress);
     }
     RichTextBox1->setPlainText(actions.shownText);
@@ -736,6 +786,41 @@ void Form1::recordOutcome(const QString &trialId, TrialOutcome::Kind kind, const
     if (known != m_state.Outcomes.cend() && known->kind == TrialOutcome::Kind::Submitted)
         return;
     m_state.Outcomes.insert(trialId, {kind, answer});
+    QList<Journal::Field> fields {{u"trial"_qs, trialId}};
+    switch (kind) {
+    case TrialOutcome::Kind::Submitted:
+        fields.append({{u"outcome"_qs, u"submitted"_qs}, {u"answer"_qs, answer}});
+        break;
+    case TrialOutcome::Kind::NoAnswer:
+        fields.append({u"outcome"_qs, u"no-answer"_qs});
+        break;
+    case TrialOutcome::Kind::NotReached:
+        fields.append({u"outcome"_qs, u"not-reached"_qs});
+        break;
+    }
+    m_journal.write(u"apply"_qs, fields);
+    if (trialId != m_currentBatchRow)
+        showRowOutcome(trialId);
+}
+
+void Form1::showRowOutcome(const QString &trialId)
+{
+    const auto outcome = m_state.Outcomes.constFind(trialId);
+    if (outcome == m_state.Outcomes.cend())
+        ListView1->setRowMark(trialId, {}, {});
+    else
+        ListView1->setRowMark(trialId, OutcomeMarks::icon(outcome->kind),
+                              OutcomeMarks::description(*outcome));
+}
+
+void Form1::markCurrentBatchRow(const QString &trialId)
+{
+    const QString previous = std::exchange(m_currentBatchRow, trialId);
+    if (!previous.isEmpty())
+        showRowOutcome(previous);
+    if (!trialId.isEmpty())
+        ListView1->setRowMark(trialId, OutcomeMarks::currentIcon(),
+                              OutcomeMarks::currentDescription());
 }
 
 void Form1::openInMainBrowser(const QString &address)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal.h"
 #include "settings.h"
 #include "submitrules.h"
 #include "timing.h"
@@ -37,7 +38,7 @@ public:
     using PageFetch = std::function<QString(const QString &url, const QString &charset)>;
 
     Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFetch fetchPage,
-          const Timing &timing = {}, QWidget *parent = nullptr);
+          const Timing &timing = {}, Journal journal = {}, QWidget *parent = nullptr);
     ~Form1() override;
 
     const WindowState &state() const { return m_state; }
@@ -77,9 +78,9 @@ private:
     void RequestNextListPage();
     bool ParseTrialList();
     void AddTrialEntry(const TrialEntry &entry);
-    void EndCollection();
+    void EndCollection(const QString &reason);
     void Timer1_Timer();
-    void EndAppliedScan();
+    void EndAppliedScan(const QString &reason);
 
     // Application.
     void Command19_Click();
@@ -99,6 +100,9 @@ private:
     std::optional<TrialPageFacts> shownTrialFacts() const;
     void submitShownTrial(const TrialPageFacts &facts);
     void recordOutcome(const QString &trialId, TrialOutcome::Kind kind, const QString &answer = {});
+    // Shows the row of the trial the batch opens now as the current one; an empty id shows none.
+    void markCurrentBatchRow(const QString &trialId);
+    void showRowOutcome(const QString &trialId);
     // Opens a page in the main browser for the user (not for the batch).
     void openInMainBrowser(const QString &address);
 
@@ -109,10 +113,12 @@ private:
 
     const Settings m_settings;
     const Timing m_timing;
+    const Journal m_journal;
     const PageFetch m_fetchPage;
     WindowState m_state;
     bool m_scanTickRunning = false;
     bool m_batchTickRunning = false;
+    QString m_currentBatchRow; // the trial whose row is marked as the one being applied for
 
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;

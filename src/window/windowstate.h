@@ -20,6 +20,8 @@ struct WindowState
     QString AppliedIds;
     // The same ids as a set, for the list page's applied test.
     QSet<QString> AppliedIdSet;
+    // The o_cat_id of the category being collected.
+    int CategoryId = 0;
     // List-page address of the chosen category up to and including "&page=".
     QString CategoryUrl;
     // The list page requested last.

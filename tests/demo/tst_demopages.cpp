@@ -371,6 +371,25 @@ void TestDemoPages::options_data()
     QTest::newRow("slow without time") << QStringList {u"--fault"_qs, u"slow"_qs} << false;
     QTest::newRow("status not an error") << QStringList {u"--fault"_qs, u"status:200"_qs} << false;
     QTest::newRow("reset with argument") << QStringList {u"--fault"_qs, u"reset:1"_qs} << false;
+    QTest::newRow("late and failing shop pages, endless category, late offers")
+        << QStringList {u"--fault"_qs, u"shopfail:12345678"_qs, u"--fault"_qs, u"shopslow:2500"_qs,
+                        u"--fault"_qs, u"endless:58"_qs,        u"--fault"_qs, u"slowlist:1800"_qs}
+        << true;
+    QTest::newRow("shopfail of a short trial id")
+        << QStringList {u"--fault"_qs, u"shopfail:1234"_qs} << true;
+    QTest::newRow("shopfail without a trial")
+        << QStringList {u"--fault"_qs, u"shopfail"_qs} << false;
+    QTest::newRow("shopfail of no trial id")
+        << QStringList {u"--fault"_qs, u"shopfail:12ab"_qs} << false;
+    QTest::newRow("shopfail of six digits")
+        << QStringList {u"--fault"_qs, u"shopfail:123456"_qs} << false;
+    QTest::newRow("shopslow of no time") << QStringList {u"--fault"_qs, u"shopslow:0"_qs} << false;
+    QTest::newRow("slowlist of no number")
+        << QStringList {u"--fault"_qs, u"slowlist:2s"_qs} << false;
+    QTest::newRow("endless of no category")
+        << QStringList {u"--fault"_qs, u"endless:2"_qs} << false;
+    QTest::newRow("endless without a category")
+        << QStringList {u"--fault"_qs, u"endless:"_qs} << false;
     QTest::newRow("pages alone") << QStringList {u"--pages"_qs, u"60"_qs} << false;
     QTest::newRow("negative limit") << QStringList {u"--daily-limit"_qs, u"-1"_qs} << false;
 }
@@ -384,6 +403,16 @@ void TestDemoPages::options()
     if (!valid) {
         const QString error = std::get<QString>(parsed);
         QVERIFY(!error.isEmpty() && !error.contains(u'\n'));
+    }
+    // The usage line names every fault that is taken, in the form it is written.
+    for (qsizetype k = 1; valid && k < arguments.size(); ++k) {
+        if (arguments.at(k - 1) == u"--fault") {
+            const QString fault = arguments.at(k);
+            const qsizetype colon = fault.indexOf(u':');
+            QVERIFY2(DemoOptions::usage().contains(colon < 0 ? fault + u": "_qs
+                                                             : fault.first(colon + 1)),
+                     qPrintable(fault));
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "settings.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -119,6 +120,32 @@ Picks pick(const Catalog &catalog)
     }
     picks.seededApplied = catalog.seededApplied().first();
     return picks;
+}
+
+// A reply that comes late, and whether a request sent while it was under way came back first.
+struct LateReply
+{
+    Reply reply;
+    qint64 elapsedMs = 0;
+    bool overtaken = false;
+};
+
+// Asks for `late`, and while that is under way for `quick`, which the service answers at once.
+LateReply lateReply(QNetworkAccessManager &network, const QString &late, const QString &quick)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkReply *pending = network.get(QNetworkRequest(QUrl(late)));
+    const Reply quickReply = request(network, quick);
+    LateReply result;
+    result.overtaken = quickReply.status == 200 && !pending->isFinished();
+    QSignalSpy finished(pending, &QNetworkReply::finished);
+    result.reply.finished = pending->isFinished() || finished.wait(60000);
+    result.elapsedMs = clock.elapsed();
+    result.reply.status = pending->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.reply.body = pending->readAll();
+    pending->deleteLater();
+    return result;
 }
 
 } // namespace
@@ -453,6 +480,10 @@ void TestDemoService::faults_data()
     QTest::newRow("loginpage") << u"loginpage"_qs;
     QTest::newRow("huge") << u"huge"_qs;
     QTest::newRow("nomarkers") << u"nomarkers"_qs;
+    QTest::newRow("shopfail") << u"shopfail:"_qs + pick(m_catalog).questions.first();
+    QTest::newRow("shopslow") << u"shopslow:3000"_qs;
+    QTest::newRow("endless") << u"endless:58"_qs;
+    QTest::newRow("slowlist") << u"slowlist:3000"_qs;
 }
 
 void TestDemoService::faults()
@@ -504,6 +535,89 @@ void TestDemoService::faults()
         QVERIFY(applied.contains(u"我申请的试用"_qs));
         QVERIFY(!applied.contains(u"到第"_qs));
         QVERIFY(!applied.contains(u"item.htm?id="_qs));
+    } else if (fault.startsWith(u"shopfail:")) {
+        // That trial's shop page fails; its trial page still points to it, and other shop pages
+        // answer as ever.
+        const Trial &failing = *m_catalog.trial(fault.section(u':', 1));
+        const Trial &other = *m_catalog.trial(pick(m_catalog).questions.at(1));
+        const QString trialPage = QString::fromUtf8(
+            request(network, service.address(settings.TrialHost, u"/item.htm?id="_qs + failing.id))
+                .body);
+        QVERIFY(trialPage.contains(u"/item/item.htm?id="_qs + failing.shopItemId));
+        const Reply failed = request(
+            network, service.address(settings.ItemHost, u"/item.htm?id="_qs + failing.shopItemId));
+        QCOMPARE(failed.status, 503);
+        QVERIFY(!QString::fromUtf8(failed.body).contains(failing.answer));
+        const Reply served = request(
+            network, service.address(settings.ItemHost, u"/item.htm?id="_qs + other.shopItemId));
+        QCOMPARE(served.status, 200);
+        QVERIFY(QString::fromUtf8(served.body).contains(u"attributes-list"_qs));
+    } else if (fault == u"shopslow:3000") {
+        // Shop pages come late; a trial page asked for meanwhile comes at once.
+        const Trial &question = *m_catalog.trial(pick(m_catalog).questions.first());
+        const LateReply shop = lateReply(
+            network, service.address(settings.ItemHost, u"/item.htm?id="_qs + question.shopItemId),
+            service.address(settings.TrialHost, u"/item.htm?id="_qs + question.id));
+        QVERIFY(shop.overtaken);
+        QVERIFY(shop.reply.finished);
+        QVERIFY2(shop.elapsedMs >= 3000, qPrintable(QString::number(shop.elapsedMs)));
+        QCOMPARE(shop.reply.status, 200);
+        QVERIFY(QString::fromUtf8(shop.reply.body).contains(u"attributes-list"_qs));
+    } else if (fault == u"endless:58") {
+        // The last page of that category shows its offers running, and a page past the last
+        // shows none; another category still ends.
+        for (const int categoryId : {58, 40}) {
+            const Category &category = *m_catalog.category(categoryId);
+            const qsizetype pages = category.pages.size();
+            const auto offersOf = [&](qsizetype page) {
+                const QString address
+                    = u"/json/offers.htm?o_cat_id=%1&page=%2&tab=0"_qs.arg(categoryId).arg(page);
+                return QJsonDocument::fromJson(
+                           request(network, service.address(settings.TrialHost, address)).body)
+                    .object()
+                    .value(u"offers"_qs)
+                    .toArray();
+            };
+            QStringList lastIds;
+            QStringList ended;
+            for (const QJsonValue &offer : offersOf(pages)) {
+                lastIds.append(offer[u"id"_qs].toString());
+                if (offer[u"ended"_qs].toBool())
+                    ended.append(offer[u"id"_qs].toString());
+            }
+            QCOMPARE(lastIds, category.pages.constLast());
+            QCOMPARE(ended.isEmpty(), categoryId == 58);
+            QVERIFY(offersOf(pages + 1).isEmpty());
+        }
+        // The trials that end elsewhere run on, on their own pages too.
+        const QString lastOfCategory = m_catalog.category(58)->pages.constLast().constLast();
+        QVERIFY(m_catalog.trial(lastOfCategory)->ended);
+        const QJsonObject trial
+            = QJsonDocument::fromJson(
+                  request(network,
+                          service.address(settings.TrialHost.section(u'/', 0, 0),
+                                          u"/demo/trial?id="_qs + lastOfCategory))
+                      .body)
+                  .object();
+        QCOMPARE(trial.value(u"ended"_qs).toBool(true), false);
+        const QString page = QString::fromUtf8(
+            request(network,
+                    service.address(settings.TrialHost, u"/item.htm?id="_qs + lastOfCategory))
+                .body);
+        QVERIFY(!page.contains(u"该试用已结束"_qs));
+    } else if (fault == u"slowlist:3000") {
+        // The offers come late; the list page that asks for them comes at once.
+        const LateReply offers = lateReply(
+            network,
+            service.address(settings.TrialHost, u"/json/offers.htm?o_cat_id=58&page=2&tab=0"_qs),
+            service.address(settings.TrialHost,
+                            u"/list.htm?&catid=40#!/search/?o_cat_id=58&page=2&tab=0"_qs));
+        QVERIFY(offers.overtaken);
+        QVERIFY(offers.reply.finished);
+        QVERIFY2(offers.elapsedMs >= 3000, qPrintable(QString::number(offers.elapsedMs)));
+        QCOMPARE(offers.reply.status, 200);
+        QVERIFY(QString::fromUtf8(offers.reply.body)
+                    .contains(m_catalog.category(58)->pages.at(1).constFirst()));
     }
 }
 
@@ -515,6 +629,10 @@ void TestDemoService::badArguments_data()
     QTest::newRow("bad port") << QStringList {u"--port"_qs, u"-3"_qs};
     QTest::newRow("unknown fault") << QStringList {u"--fault"_qs, u"explode"_qs};
     QTest::newRow("bad fault argument") << QStringList {u"--fault"_qs, u"slow:soon"_qs};
+    QTest::newRow("shop page of a report trial")
+        << QStringList {u"--fault"_qs, u"shopfail:"_qs + pick(m_catalog).report};
+    QTest::newRow("shop page of no trial") << QStringList {u"--fault"_qs, u"shopfail:99999999"_qs};
+    QTest::newRow("endless unknown category") << QStringList {u"--fault"_qs, u"endless:7"_qs};
     QTest::newRow("unwritable log") << QStringList {u"--log"_qs, u"/nonexistent/dir/log"_qs};
 }
 

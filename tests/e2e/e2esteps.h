@@ -3,6 +3,7 @@
 #include "livewindow.h"
 #include "runningservice.h"
 #include "servicequery.h"
+#include "triallistview.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -11,6 +12,9 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <optional>
 
 // Steps and expectations shared by the end-to-end tests: the demo user's login through the form,
 // and what the service says a category's collection must yield.
@@ -55,6 +59,82 @@ inline QStringList appliedTrials(const RunningService &service)
     for (const QJsonObject &event : service.events(u"apply"_qs))
         ids.append(event.value(u"trial"_qs).toString());
     return ids;
+}
+
+// The "apply" events of the service's log from its event number `mark` on.
+inline QList<QJsonObject> applicationsSince(const RunningService &service, qsizetype mark)
+{
+    QList<QJsonObject> applications;
+    for (const QJsonObject &event : allEvents(service).mid(mark)) {
+        if (event.value(u"event"_qs).toString() == u"apply")
+            applications.append(event);
+    }
+    return applications;
+}
+
+// The trial ids of the service's "apply" events from its event number `mark` on, in order.
+inline QStringList trialsAppliedSince(const RunningService &service, qsizetype mark)
+{
+    QStringList ids;
+    for (const QJsonObject &event : applicationsSince(service, mark))
+        ids.append(event.value(u"trial"_qs).toString());
+    return ids;
+}
+
+// Whether the service served a page at `path` from its event number `mark` on.
+inline bool servedSince(const RunningService &service, qsizetype mark, const QString &path)
+{
+    const QList<QJsonObject> events = allEvents(service).mid(mark);
+    return std::any_of(events.cbegin(), events.cend(), [&](const QJsonObject &event) {
+        return event.value(u"event"_qs).toString() == u"page"
+            && event.value(u"path"_qs).toString() == path;
+    });
+}
+
+// Opens the trial centre in the main browser and waits until the service has served it. The
+// browser sent whatever the window asked of it before this page, so the page served marks the end
+// of what came before: what the service logged until then is all that was sent.
+inline bool openTrialCentreAsMark(const LiveWindow &window, const RunningService &service)
+{
+    const qsizetype mark = allEvents(service).size();
+    window.click(u"Command4"_qs);
+    return LiveWindow::waitFor([&] { return servedSince(service, mark, u"/try"_qs); }, Patience);
+}
+
+// What the window recorded for a trial in this run, if anything.
+inline std::optional<TrialOutcome> outcomeOf(const LiveWindow &window, const QString &id)
+{
+    const auto found = window.state().Outcomes.constFind(id);
+    if (found == window.state().Outcomes.cend())
+        return std::nullopt;
+    return *found;
+}
+
+// What the list row of trial `id` tells the user about it: the accessible description of its
+// cells when every cell agrees and the tooltips say the same; a note of the disagreement otherwise.
+inline QString rowOutcomeText(const LiveWindow &window, const QString &id)
+{
+    const QTreeWidget *list = window.list();
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = list->topLevelItem(row);
+        if (item->text(1) != id)
+            continue;
+        const QString description = item->data(0, Qt::AccessibleDescriptionRole).toString();
+        for (int column = 0; column < list->columnCount(); ++column) {
+            if (item->toolTip(column) != description
+                || item->data(column, Qt::AccessibleDescriptionRole).toString() != description)
+                return u"(cells disagree)"_qs;
+        }
+        if (item->icon(0).isNull() != description.isEmpty())
+            return u"(icon and description disagree)"_qs;
+        return description;
+    }
+    return u"(no row)"_qs;
+}
+
+inline QString submittedRowText(const QString &answer)
+{
+    return u"已提交申请，答案："_qs + answer;
 }
 
 // The answer the service counts as right for a trial: the report sentence for report trials.

@@ -1,6 +1,6 @@
 // Application as a user lives it, on the real window with real browsers against the demo service:
-// after a collection, a batch of ticked trials with their answers, a single trial opened from the
-// list, and the member coins.
+// after a collection, a batch of ticked trials with their answers, then single trials opened from
+// the list, each applied for alone and once, and the member coins.
 
 #include "e2esteps.h"
 #include "enginetestmain.h"
@@ -43,7 +43,8 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void batchAppliesTickedTrialsWithTheirAnswers();
-    void doubleClickAppliesOutsideABatch();
+    void doubleClickAppliesForThatTrialAlone_data();
+    void doubleClickAppliesForThatTrialAlone();
     void coinButtonShowsTheTotalAndReturnsOnce();
 
 private:
@@ -105,52 +106,62 @@ void TestE2eApplication::batchAppliesTickedTrialsWithTheirAnswers()
         QVERIFY2(event.value(u"accepted"_qs).toBool(), qPrintable(id));
     }
     QCOMPARE(window.state().BatchIndex, m_batch.size() + 1);
+    for (const QString &id : std::as_const(m_batch)) {
+        const std::optional<TrialOutcome> outcome = outcomeOf(window, id);
+        QVERIFY2(outcome, qPrintable(id));
+        QCOMPARE(outcome->kind, TrialOutcome::Kind::Submitted);
+        QCOMPARE(outcome->answer, rightAnswer(*m_query, id));
+    }
 }
 
-void TestE2eApplication::doubleClickAppliesOutsideABatch()
+void TestE2eApplication::doubleClickAppliesForThatTrialAlone_data()
 {
+    QTest::addColumn<bool>("question");
+    QTest::newRow("report trial") << false;
+    QTest::newRow("question trial") << true;
+}
+
+void TestE2eApplication::doubleClickAppliesForThatTrialAlone()
+{
+    QFETCH(bool, question);
     LiveWindow &window = *m_window;
     QVERIFY(!window.timer(3)->isActive());
-    const qsizetype before = appliedTrials(*m_service).size();
-    // A report trial that the batch left alone: it needs no answer.
+    // A trial of that kind that nothing has applied for in this run.
     int row = -1;
-    for (const int candidate : rowsOfKind(window, *m_query, false)) {
-        if (!m_batch.contains(window.columnTexts(1).at(candidate))) {
+    for (const int candidate : rowsOfKind(window, *m_query, question)) {
+        if (!appliedTrials(*m_service).contains(window.columnTexts(1).at(candidate))) {
             row = candidate;
             break;
         }
     }
     QVERIFY(row >= 0);
     const QString id = window.columnTexts(1).at(row);
+    // The page the trial is opened from; after the batch, the last trial page of the batch.
+    QVERIFY(window.browser(1)->document());
+    const QString from = window.browser(1)->locationUrl();
+    const qsizetype mark = allEvents(*m_service).size();
 
     window.click(u"Label2"_qs);
     QVERIFY(window.inFront(u"Frame2"_qs));
     window.doubleClickRow(row);
     QVERIFY(window.inFront(u"Frame1"_qs));
-    const auto accepted = [&] {
-        QStringList ids;
-        for (const QJsonObject &event : m_service->events(u"apply"_qs).mid(before)) {
-            if (event.value(u"accepted"_qs).toBool())
-                ids.append(event.value(u"trial"_qs).toString());
-        }
-        return ids;
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(accepted(), QStringList {id}, Patience);
-    QCOMPARE(appliedTrials(*m_service).at(before), id);
+    QTRY_COMPARE_WITH_TIMEOUT(trialsAppliedSince(*m_service, mark), QStringList {id}, Patience);
+    const QJsonObject event = applicationsSince(*m_service, mark).constFirst();
+    QCOMPARE(event.value(u"answer"_qs).toString(), rightAnswer(*m_query, id));
+    QVERIFY(event.value(u"right"_qs).toBool());
+    QVERIFY(event.value(u"accepted"_qs).toBool());
 
-    // After its click the page steps back; every trial page met on the way back is clicked
-    // again, down to the first page that is not a trial page. Nothing new is applied for there:
-    // the service turns those down as applied already.
-    QTRY_VERIFY_WITH_TIMEOUT(window.browser(1)->document()
-                                 && !window.browser(1)->locationUrl().contains(u"/item.htm"_qs),
-                             Patience);
-    const QList<QJsonObject> applications = m_service->events(u"apply"_qs).mid(before + 1);
-    for (const QJsonObject &event : applications) {
-        const QString trial = event.value(u"trial"_qs).toString();
-        QVERIFY2(m_batch.contains(trial), qPrintable(trial));
-        QCOMPARE(event.value(u"reason"_qs).toString(), u"applied"_qs);
-    }
-    qInfo("stepping back clicked %lld earlier trial pages", applications.size());
+    // After its click the window steps back to the page it came from. That page, and every page
+    // before it, are history: none is clicked again.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window.browser(1)->document() && window.browser(1)->locationUrl() == from, Patience);
+    QVERIFY(openTrialCentreAsMark(window, *m_service));
+    QCOMPARE(trialsAppliedSince(*m_service, mark), QStringList {id});
+
+    const std::optional<TrialOutcome> outcome = outcomeOf(window, id);
+    QVERIFY(outcome);
+    QCOMPARE(outcome->kind, TrialOutcome::Kind::Submitted);
+    QCOMPARE(outcome->answer, rightAnswer(*m_query, id));
 }
 
 void TestE2eApplication::coinButtonShowsTheTotalAndReturnsOnce()

@@ -9,8 +9,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <algorithm>
-
 namespace {
 
 // As in the application test: room for a trial page and its shop page between two batch ticks.
@@ -56,20 +54,23 @@ void TestE2eDailyLimit::dailyLimitStopsALongerBatch()
     QCOMPARE(service.events(u"limit"_qs).size(), 1);
 
     // Leaving the page marks the end: nothing was clicked on it, nor on any later trial.
-    const qsizetype mark = allEvents(service).size();
-    window.click(u"Command4"_qs);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            const QList<QJsonObject> events = allEvents(service).mid(mark);
-            return std::any_of(events.cbegin(), events.cend(), [](const QJsonObject &event) {
-                return event.value(u"path"_qs).toString() == u"/try";
-            });
-        }(),
-        Patience);
+    QVERIFY(openTrialCentreAsMark(window, service));
     QCOMPARE(appliedTrials(service), ids.first(DailyLimit));
     for (const QJsonObject &event : service.events(u"apply"_qs))
         QVERIFY(event.value(u"accepted"_qs).toBool());
     QVERIFY(!window.timer(3)->isActive());
+
+    // The window's record: the trials before the limit sent, the rest not reached.
+    for (int row = 0; row < 4; ++row) {
+        const std::optional<TrialOutcome> outcome = outcomeOf(window, ids.at(row));
+        QVERIFY2(outcome, qPrintable(ids.at(row)));
+        QCOMPARE(outcome->kind,
+                 row < DailyLimit ? TrialOutcome::Kind::Submitted : TrialOutcome::Kind::NotReached);
+        // The list shows the same to the user.
+        QCOMPARE(rowOutcomeText(window, ids.at(row)),
+                 row < DailyLimit ? submittedRowText(rightAnswer(query, ids.at(row)))
+                                  : u"未申请：今天申请的次数已经达到上限"_qs);
+    }
 }
 
 MOSSBELL_ENGINE_TEST_MAIN(TestE2eDailyLimit)

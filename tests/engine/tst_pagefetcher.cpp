@@ -117,6 +117,8 @@ void TestPageFetcher::returnsDecodedBody()
     m_server->setReply("/body.htm", reply);
 
     QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/body.htm?case=1"_qs), u"gb2312"_qs), expected);
+    // A page that came has no failure; the empty one says why it brought nothing.
+    QCOMPARE(m_fetcher->lastFailure(), expected.isEmpty() ? u"empty reply"_qs : QString());
 }
 
 void TestPageFetcher::followsRedirects()
@@ -134,24 +136,28 @@ void TestPageFetcher::followsRedirects()
 void TestPageFetcher::failsAtOnceWhenNothingCanBeRequested_data()
 {
     QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("failure"); // what the reason begins with
 
-    QTest::newRow("no address") << u"Text4"_qs;
-    QTest::newRow("scheme only") << u"http://"_qs;
-    QTest::newRow("empty") << QString();
-    QTest::newRow("unsupported scheme") << u"ftp://127.0.0.1/page.htm"_qs;
-    QTest::newRow("connection refused") << closedPortAddress();
-    QTest::newRow("connection reset") << m_server->url(u"/reset.htm"_qs);
+    const QString notHttp = u"not an http address"_qs;
+    QTest::newRow("no address") << u"Text4"_qs << notHttp;
+    QTest::newRow("scheme only") << u"http://"_qs << notHttp;
+    QTest::newRow("empty") << QString() << notHttp;
+    QTest::newRow("unsupported scheme") << u"ftp://127.0.0.1/page.htm"_qs << notHttp;
+    QTest::newRow("connection refused") << closedPortAddress() << u"Connection refused"_qs;
+    QTest::newRow("connection reset") << m_server->url(u"/reset.htm"_qs) << u"Connection"_qs;
 }
 
 void TestPageFetcher::failsAtOnceWhenNothingCanBeRequested()
 {
     QFETCH(QString, address);
+    QFETCH(QString, failure);
     m_server->setReset("/reset.htm");
 
     QElapsedTimer elapsed;
     elapsed.start();
     QCOMPARE(m_fetcher->FetchPage(address, u"gb2312"_qs), QString());
     QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY2(m_fetcher->lastFailure().startsWith(failure), qPrintable(m_fetcher->lastFailure()));
 }
 
 void TestPageFetcher::givesUpAfterTheTimeLimit()
@@ -162,6 +168,7 @@ void TestPageFetcher::givesUpAfterTheTimeLimit()
     QElapsedTimer elapsed;
     elapsed.start();
     QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/never.htm"_qs), u"gb2312"_qs), QString());
+    QCOMPARE(m_fetcher->lastFailure(), u"no reply within 300 ms"_qs);
     QVERIFY(elapsed.elapsed() >= 300);
     QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
     QCOMPARE(m_server->requestsFor("/never.htm").size(), 1);

@@ -4,6 +4,7 @@
 #include "testhttpserver.h"
 #include "webenginebrowser.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QWebEngineView>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void addressesThatAreNoUrlDoNoHarm_data();
     void addressesThatAreNoUrlDoNoHarm();
     void snapshotFollowsScriptChangesAfterLoad();
+    void snapshotFollowsAPageThatKeepsChanging();
     void snapshotFollowsFragmentNavigation();
     void clickPassClicksExactMatchesInDocumentOrder();
     void clickThenStepBack();
@@ -191,6 +193,27 @@ void TestWebEngineBrowser::snapshotFollowsScriptChangesAfterLoad()
     QVERIFY(markup().contains(u"first"_qs));
     QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<P>rewritten</P>"_qs), 5000);
     QVERIFY(!markup().contains(u"first"_qs));
+}
+
+void TestWebEngineBrowser::snapshotFollowsAPageThatKeepsChanging()
+{
+    // A countdown that changes its text every 20 ms and never stops: the snapshot is read at a
+    // gentler pace, but it is read, again and again, while the page goes on changing.
+    m_server->setHtml("/ticking.htm",
+                      "<html><body><p>ticks <span id=\"n\">0</span></p><script>"
+                      "var n = 0; var node = document.getElementById('n').firstChild;"
+                      "setInterval(function () { node.data = String(++n); }, 20);"
+                      "</script></body></html>");
+    QVERIFY(load(u"/ticking.htm"_qs));
+    const auto shownTicks = [this] {
+        static const QRegularExpression ticks(u"ticks <SPAN id=n>(\\d+)</SPAN>"_qs);
+        return ticks.match(markup()).captured(1).toInt();
+    };
+    int seen = shownTicks();
+    for (int read = 0; read < 3; ++read) {
+        const int before = seen;
+        QTRY_VERIFY_WITH_TIMEOUT((seen = shownTicks()) > before, 5000);
+    }
 }
 
 void TestWebEngineBrowser::snapshotFollowsFragmentNavigation()

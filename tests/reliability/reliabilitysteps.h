@@ -59,16 +59,3 @@ inline QString listProblems(const LiveWindow &window)
     }
     return problems.join(u"; "_qs);
 }
-
-// Whether every entry of `part` is in `whole`, in the same order.
-inline bool isInOrderSubset(const QStringList &part, const QStringList &whole)
-{
-    qsizetype at = 0;
-    for (const QString &entry : part) {
-        at = whole.indexOf(entry, at);
-        if (at < 0)
-            return false;
-        ++at;
-    }
-    return true;
-}

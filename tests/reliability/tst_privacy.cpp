@@ -5,6 +5,7 @@
 // the window's texts.
 
 #include "enginetestmain.h"
+#include "journal.h"
 #include "outputcapture.h"
 #include "processtree.h"
 #include "reliabilitysteps.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QWebEngineCookieStore>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -30,6 +32,8 @@ constexpr Timing FastTiming {
     .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 1500, .batchPauseMs = 100};
 
 const QByteArray SessionCookie = "_demo_sid";
+// The demo user's password for this run: a text that shows nowhere else.
+const QString Password = QStringLiteral("pw-7f3a9c21");
 
 // Every file and folder below `folder` (hidden ones included), as absolute paths, leaving out
 // the folders in `skip` and what they hold.
@@ -73,12 +77,16 @@ private Q_SLOTS:
 
 private:
     void journey(LiveWindow &window, RunningService &service);
+    void checkJournal(const LiveWindow &window, const QString &session);
+
+    QStringList m_journal; // the lines of the journal, as --verbose writes them
+    QStringList m_batch;
 };
 
 void TestPrivacy::journey(LiveWindow &window, RunningService &service)
 {
     ServiceQuery query(serviceOrigin(service));
-    QVERIFY(window.logIn(u"privacy"_qs, u"demo"_qs));
+    QVERIFY(window.logIn(u"privacy"_qs, Password));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(1)->isActive(), Patience);
 
@@ -97,6 +105,7 @@ void TestPrivacy::journey(LiveWindow &window, RunningService &service)
         window.clickCheckBox(row);
         ticked.append(id);
     }
+    m_batch = ticked;
     window.click(u"Command19"_qs);
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
     QTRY_COMPARE_WITH_TIMEOUT(service.events(u"apply"_qs).size(), ticked.size(), Patience);
@@ -104,6 +113,35 @@ void TestPrivacy::journey(LiveWindow &window, RunningService &service)
     window.click(u"Command20"_qs);
     QTRY_VERIFY_WITH_TIMEOUT(window.caption().startsWith(LoggedInCaption + u"[金币已领"_qs),
                              Patience);
+}
+
+// The journal names every list page with what it took and why it skipped the rest, and every
+// application with its answer; it holds no cookie and no password.
+void TestPrivacy::checkJournal(const LiveWindow &window, const QString &session)
+{
+    for (const QString &line : std::as_const(m_journal)) {
+        QVERIFY2(line.startsWith(u"mossbell: "), qPrintable(line));
+        QVERIFY2(!line.contains(session) && !line.contains(Password), qPrintable(line));
+    }
+    const QStringList pages = m_journal.filter(u"mossbell: list-page category=1 "_qs);
+    QVERIFY(!pages.isEmpty());
+    qsizetype taken = 0;
+    for (const QString &line : pages) {
+        for (const QString &key : {u" found="_qs, u" seen="_qs, u" applied="_qs,
+                                   u" no-applicants="_qs, u" short-id="_qs, u" ended="_qs})
+            QVERIFY2(line.contains(key), qPrintable(line));
+        taken += line.section(u" taken="_qs, 1).section(u' ', 0, 0).toInt();
+    }
+    QCOMPARE(taken, window.list()->topLevelItemCount());
+    QVERIFY2(pages.last().section(u" ended="_qs, 1).toInt() >= 1, qPrintable(pages.last()));
+    QStringList applications = m_journal.filter(u"mossbell: apply "_qs);
+    QStringList expected;
+    for (const QString &id : std::as_const(m_batch))
+        expected.append(u"mossbell: apply trial=%1 outcome=submitted answer=试用报告"_qs.arg(id));
+    applications.sort();
+    expected.sort();
+    QCOMPARE(applications, expected);
+    QVERIFY(!m_journal.filter(u"mossbell: coins total="_qs).isEmpty());
 }
 
 void TestPrivacy::journeyLeavesNothingBehind()
@@ -114,7 +152,7 @@ void TestPrivacy::journeyLeavesNothingBehind()
     QTemporaryDir testFiles;
     QVERIFY(testFiles.isValid());
     const QString temp = QDir::tempPath();
-    auto service = std::make_unique<RunningService>();
+    auto service = std::make_unique<RunningService>(QStringList {u"--password"_qs, Password});
     QVERIFY(service->ready());
     const QString serviceFolder = QFileInfo(service->logPath()).absolutePath();
     const QStringList ownFolders {home, testFiles.path(), serviceFolder};
@@ -128,7 +166,13 @@ void TestPrivacy::journeyLeavesNothingBehind()
     {
         const OutputCapture capture(testFiles.filePath(u"output.txt"_qs));
         QVERIFY(capture.active());
-        auto window = std::make_unique<LiveWindow>(service->settings(), FastTiming);
+        // The journal goes to standard error, as with --verbose, and to the test.
+        const Journal journal([&](const QString &line) {
+            m_journal.append(line);
+            std::fprintf(stderr, "%s\n", qUtf8Printable(line));
+        });
+        auto window = std::make_unique<LiveWindow>(service->settings(), FastTiming,
+                                                   PageFetcher::defaultTimeLimit, journal);
         const WindowWatch watch(*window);
         connect(window->profile().cookieStore(), &QWebEngineCookieStore::cookieAdded, this,
                 [&](const QNetworkCookie &cookie) {
@@ -152,11 +196,15 @@ void TestPrivacy::journeyLeavesNothingBehind()
         QCOMPARE(session.size(), 32);
         for (const QString &text : windowTexts(*window))
             QVERIFY2(!text.contains(QString::fromLatin1(session)), qPrintable(text));
+        checkJournal(*window, QString::fromLatin1(session));
         window.reset();
         output = capture.captured();
     }
     QVERIFY(!output.isEmpty());
     QVERIFY2(!output.contains(session), "the session cookie was written to the output");
+    QVERIFY2(!output.contains(Password.toUtf8()), "the password was written to the output");
+    QVERIFY(output.contains("mossbell: list-page category=1 page=1 "));
+    qInfo("the journal of the run:\n%s", qPrintable(m_journal.join(u'\n')));
 
     // Nothing in the empty home.
     QCOMPARE(filesBelow(home), QStringList());

@@ -1,7 +1,7 @@
 // The service misbehaving, end to end: the real window on real browsers against the demo service
 // started with one of its fault modes. Whatever the service does, the window neither ends nor
-// shows a dialog, stays answerable while a fetch waits, gives up a fetch at its time limit, and
-// keeps the entries it has collected: none lost, none twice.
+// shows a dialog, stays answerable while a fetch waits, gives up a fetch at its time limit, ends
+// its scan and its collection, and keeps the entries it has collected: none lost, none twice.
 
 #include "clickprobe.h"
 #include "enginetestmain.h"
@@ -111,8 +111,9 @@ void TestServiceFaults::appliedPageFaults_data()
     QTest::addColumn<Fetched>("fetched");
     // Whether a fetch of an applied-trials page waits until its time limit.
     QTest::addColumn<bool>("fetchWaitsToLimit");
-    // Whether the applied-trials scan reads every page and ends.
-    QTest::addColumn<bool>("scanEnds");
+    // Whether the applied-trials scan reads the applied trials; when it does not, it ends after
+    // three fetches that bring no applied-trials page, having found none.
+    QTest::addColumn<bool>("scanFinds");
 
     QTest::newRow("slow replies") << u"slow:300"_qs << true << Fetched::AppliedPage << false
                                   << true;
@@ -135,7 +136,7 @@ void TestServiceFaults::appliedPageFaults()
     QFETCH(bool, collects);
     QFETCH(Fetched, fetched);
     QFETCH(bool, fetchWaitsToLimit);
-    QFETCH(bool, scanEnds);
+    QFETCH(bool, scanFinds);
 
     RunningService service({u"--fault"_qs, fault});
     QVERIFY(service.ready());
@@ -164,16 +165,15 @@ void TestServiceFaults::appliedPageFaults()
         [&] { return window.inFront(u"Frame2"_qs); });
     QVERIFY(window.logIn(u"reliability"_qs, u"demo"_qs));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
-    if (scanEnds) {
-        QTRY_VERIFY_WITH_TIMEOUT(!window.timer(1)->isActive(), Patience);
-        QCOMPARE(window.status(),
-                 window.settings().CreditsLine() + u" [扫描到申请试用: "_qs
-                     + QString::number(m_seededApplied.size()) + u"个]"_qs);
-    } else {
-        // The scan reads nothing from the faulty pages and goes on to the next page each time.
-        QTRY_VERIFY_WITH_TIMEOUT(appliedRequests(service) >= 3, Patience);
-        QVERIFY(window.timer(1)->isActive());
+    // Whatever the pages bring, the scan ends as its last page ends it, with the count it found.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(1)->isActive(), Patience);
+    QCOMPARE(window.status(),
+             window.settings().CreditsLine() + u" [扫描到申请试用: "_qs
+                 + QString::number(scanFinds ? m_seededApplied.size() : 0) + u"个]"_qs);
+    if (!scanFinds) {
         QCOMPARE(window.state().AppliedIds, QString());
+        QVERIFY2(appliedRequests(service) >= 3,
+                 qPrintable(QString::number(appliedRequests(service))));
     }
     if (fetchWaitsToLimit || fault.startsWith(u"slow")) {
         QTRY_VERIFY_WITH_TIMEOUT(arrow.answered(), Patience);
@@ -245,9 +245,8 @@ void TestServiceFaults::listPageFaults_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("recognised");
-    // A tick reads what the list browser shows at that moment. A 20 MB list page takes about 3 s
-    // to load here and each later page about 1.2 s to settle, so its period gives the pages room,
-    // as the production period of 3 s does for pages of a normal size.
+    // A 20 MB list page takes about 3 s to load here and each later page about 1.2 s to settle;
+    // a longer period keeps the ticks that find a page still loading few.
     QTest::addColumn<int>("categoryPageMs");
 
     QTest::newRow("20 MB list page") << u"huge"_qs << true << 4000;
@@ -282,28 +281,19 @@ void TestServiceFaults::listPageFaults()
     heartbeat.start();
     window.click(BeautyButton);
     QVERIFY(window.timer(2)->isActive());
-    // The collection ends at the page with an ended offer; past the category's last page it has
-    // missed that mark (or, without markers, can never see it).
-    const int pages = int(m_query->categoryPages(BeautyCategory).size());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !window.timer(2)->isActive() || window.state().CategoryPage > pages + 1, 3 * Patience);
+    // The collection ends at the page with an ended offer, or, on pages where it can never see
+    // one, after three ticks on which the page shows no offers; either way as it always ends.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), 3 * Patience);
     heartbeat.stop();
-    const bool ended = !window.timer(2)->isActive();
-    window.timer(2)->stop();
     const QStringList listed = window.columnTexts(1);
-    qInfo("collected %lld of %lld offers over %d page requests, %s; the event loop's longest gap: "
+    qInfo("collected %lld of %lld offers over %d page requests; the event loop's longest gap: "
           "%lld ms",
           qlonglong(listed.size()), qlonglong(m_beautyCollection.size()),
-          window.state().CategoryPage, ended ? "ended" : "no end mark seen", longestGapMs);
+          window.state().CategoryPage, longestGapMs);
+    QCOMPARE(window.status(), window.settings().CreditsLine());
     QCOMPARE(listProblems(window), QString());
-    if (recognised) {
-        // Whatever a slow page costs, what is listed is what the pages offered, in page order.
-        QVERIFY(isInOrderSubset(listed, m_beautyCollection));
-        QVERIFY(!listed.isEmpty());
-    } else {
-        QVERIFY(!ended);
-        QVERIFY(listed.isEmpty());
-    }
+    // A slow page makes the collection slower, not shorter: every page is waited for.
+    QCOMPARE(listed, recognised ? m_beautyCollection : QStringList());
 
     // Once the collection is over, pages loaded again add nothing.
     const ListContents collected = ListContents::of(window);

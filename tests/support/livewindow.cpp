@@ -14,18 +14,19 @@
 #include <QWebEngineView>
 
 LiveWindow::LiveWindow(const Settings &settings, const Timing &timing,
-                       std::chrono::milliseconds fetchTimeLimit)
+                       std::chrono::milliseconds fetchTimeLimit, const Journal &journal)
     : m_settings(settings)
     , m_cookies(m_profile.cookieStore())
     , m_fetcher(&m_cookies)
 {
     m_fetcher.setTimeLimit(fetchTimeLimit);
+    m_fetcher.setJournal(journal);
     m_form = std::make_unique<Form1>(
         settings, [this](QObject *owner) { return new WebEngineBrowser(&m_profile, owner); },
         [this](const QString &url, const QString &charset) {
             return m_fetcher.FetchPage(url, charset);
         },
-        timing);
+        timing, journal);
     m_form->show();
     m_form->activateWindow();
     if (!QTest::qWaitForWindowExposed(m_form.get()))

@@ -29,7 +29,8 @@ class LiveWindow
 {
 public:
     explicit LiveWindow(const Settings &settings, const Timing &timing = {},
-                        std::chrono::milliseconds fetchTimeLimit = PageFetcher::defaultTimeLimit);
+                        std::chrono::milliseconds fetchTimeLimit = PageFetcher::defaultTimeLimit,
+                        const Journal &journal = {});
     ~LiveWindow();
 
     LiveWindow(const LiveWindow &) = delete;

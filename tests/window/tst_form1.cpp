@@ -3,12 +3,14 @@
 #include "triallistview.h"
 #include "trialoutcome.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +48,9 @@ struct Offer
     QString id;
     QString applicants = u"12"_qs;
     bool ended = false;
+    QString units = u"5"_qs;
+    QString price = u"99.00"_qs;
+    QString name = {}; // "试品" and the id when empty
 };
 
 // A list page as the service renders it: the price label the page test looks for, the region
@@ -58,10 +63,12 @@ QString listPage(const QList<Offer> &offers)
         + QString(950, u'x') + u"</p>"_qs;
     for (const Offer &offer : offers) {
         html += u"<div class=\"offer\"><a href=\"http://try.test/item.htm?id=%1\" "
-                "target=\"_blank\">试品%1</a><p>原价<s>99.00</s></p><p><em>5</em>份</p>"
+                "target=\"_blank\">%5</a><p>原价<s>%6</s></p><p><em>%7</em>份</p>"
                 "<p><em class=\"normal\">%2</em> 人申请</p><span>%3</span><p>%4</p></div>"_qs.arg(
                     offer.id, offer.applicants, offer.ended ? u"已结束"_qs : u"免费"_qs,
-                    QString(520, u'y'));
+                    QString(520, u'y'),
+                    offer.name.isEmpty() ? u"试品"_qs + offer.id : offer.name, offer.price,
+                    offer.units);
     }
     return html + u"<h2>主题试用</h2></body></html>"_qs;
 }
@@ -105,7 +112,7 @@ public:
                 fetches.append(url + u' ' + charset);
                 return pages.value(url);
             },
-            timing);
+            timing, Journal([this](const QString &line) { journal.append(line); }));
     }
 
     FakeBrowser *browser(int number) const { return browsers[number - 1]; }
@@ -175,6 +182,7 @@ public:
 
     QList<FakeBrowser *> browsers;
     QStringList fetches;
+    QStringList journal;
     QHash<QString, QString> pages;
     std::unique_ptr<Form1> form;
 };
@@ -187,6 +195,30 @@ QStringList columnTexts(const QTreeWidget *list, int column)
     return texts;
 }
 
+// What assistive technology is told about a cell of the list.
+QString accessibleDescription(QTreeWidget *list, int row, int column)
+{
+    list->doItemsLayout(); // as the view does before it paints: the cells follow the rows
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(list);
+    QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+    QAccessibleInterface *cell = cells ? cells->cellAt(row, column) : nullptr;
+    return cell ? cell->text(QAccessible::Description) : u"(no accessible cell)"_qs;
+}
+
+// Every row's cells and check state, in display order.
+QList<QStringList> rowTexts(const QTreeWidget *list)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = list->topLevelItem(row);
+        QStringList cells {QString::number(item->checkState(0))};
+        for (int column = 0; column < list->columnCount(); ++column)
+            cells.append(item->text(column));
+        rows.append(cells);
+    }
+    return rows;
+}
+
 } // namespace
 
 class TestForm1 : public QObject
@@ -195,8 +227,7 @@ class TestForm1 : public QObject
 
 private Q_SLOTS:
     void startUp();
-    void noticeFollowsTheFirstLoginLoad_data();
-    void noticeFollowsTheFirstLoginLoad();
+    void noticeLoadsWhenTheBatchPanelFirstComesToTheFront();
     void productionPeriods();
     void controlsBeneathThePanelsAreCovered();
     void panelSwitching();
@@ -223,6 +254,10 @@ private Q_SLOTS:
     void batchAppliesTickedRowsInOrder();
     void batchWithoutTicks();
     void batchLeavesATrialWithoutItsAnswerUnsubmitted();
+    void rowsShowTheirOutcomes();
+    void currentRowFollowsTheBatch();
+    void allColumnsInView();
+    void journalNamesEachDecision();
     void secondBatchPressRestarts();
     void dailyLimitDuringWaitEndsBatch();
     void applyClickOutsideBatchOnly();
@@ -254,25 +289,20 @@ void TestForm1::startUp()
     QCOMPARE(h.control<QLineEdit>(u"Text4"_qs)->text(), u"Text4"_qs);
 }
 
-void TestForm1::noticeFollowsTheFirstLoginLoad_data()
+void TestForm1::noticeLoadsWhenTheBatchPanelFirstComesToTheFront()
 {
-    QTest::addColumn<bool>("loaded"); // the login page loaded, or its load failed
-
-    QTest::newRow("login page loaded") << true;
-    QTest::newRow("login page failed") << false;
-}
-
-void TestForm1::noticeFollowsTheFirstLoginLoad()
-{
-    QFETCH(bool, loaded);
     Harness h;
+    h.form->show();
+    const QStringList notAsked {u"silent true"_qs};
+    h.browser(1)->load(u"http://login.test"_qs, u"<html><body>login</body></html>"_qs);
+    QCOMPARE(h.browser(4)->actions(), notAsked);
     const QStringList noticeAsked {u"silent true"_qs, u"navigate http://pub.test/tb.asp"_qs};
-    for (int load = 0; load < 2; ++load) {
-        if (loaded)
-            h.browser(1)->load(u"http://login.test"_qs, u"<html><body>login</body></html>"_qs);
-        else
-            Q_EMIT h.browser(1)->downloadComplete();
-        QCOMPARE(h.browser(4)->actions(), noticeAsked); // once, however many loads follow
+    for (int shown = 0; shown < 2; ++shown) {
+        h.clickLabel(u"Label2"_qs);
+        QVERIFY(h.inFront(u"Frame2"_qs));
+        QCOMPARE(h.browser(4)->actions(), noticeAsked); // once, however often the panel is shown
+        h.clickLabel(u"Label3"_qs);
+        QCOMPARE(h.browser(4)->actions(), noticeAsked);
     }
 }
 
@@ -731,6 +761,140 @@ void TestForm1::secondBatchPressRestarts()
              QStringList({u"navigate http://try.test/item.htm?id=10001"_qs,
                           u"navigate http://try.test/item.htm?id=10001"_qs,
                           u"navigate http://try.test/item.htm?id=10002"_qs}));
+}
+
+void TestForm1::rowsShowTheirOutcomes()
+{
+    Harness h;
+    // As with a screen reader running: the accessible cells follow the rows as they move.
+    QAccessible::setActive(true);
+    h.form->show(); // the rows of a list that was never laid out have no accessible cells
+    QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
+    h.collect({{u"10001"_qs, u"5"_qs},
+               {u"10002"_qs, u"9"_qs},
+               {u"10003"_qs, u"7"_qs},
+               {u"10004"_qs, u"3"_qs},
+               {u"10009"_qs, u"1"_qs, true}});
+    for (int row = 0; row < 3; ++row)
+        h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    h.serveTrialPages({{u"10002"_qs, trialPage(u"品牌"_qs, u"777"_qs)}});
+    const QList<QStringList> textsBefore = rowTexts(h.list());
+    h.click(u"Command19"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+
+    const QString submittedText = u"已提交申请，答案：试用报告"_qs;
+    const QString noAnswerText
+        = u"未提交：没有找到答案（商品页打不开，或商品页上没有问题的关键词）"_qs;
+    const QHash<QString, QString> expected {
+        {u"10001"_qs, submittedText}, {u"10002"_qs, noAnswerText}, {u"10003"_qs, submittedText}};
+    const auto checkMarks = [&] {
+        for (int row = 0; row < h.list()->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem *item = h.list()->topLevelItem(row);
+            const QString description = expected.value(item->text(1));
+            for (int column = 0; column < 6; ++column) {
+                QCOMPARE(item->toolTip(column), description);
+                QCOMPARE(accessibleDescription(h.list(), row, column), description);
+            }
+            QCOMPARE(item->icon(0).isNull(), description.isEmpty());
+        }
+    };
+    checkMarks();
+    QCOMPARE(rowTexts(h.list()), textsBefore); // no text, number or check state changed
+    const QTreeWidgetItem *first = h.list()->topLevelItem(0);
+    QVERIFY(first->icon(0).cacheKey() != h.list()->topLevelItem(1)->icon(0).cacheKey());
+    QVERIFY(!first->icon(0).pixmap(16).isNull());
+
+    // The marks go with their rows through a sort, and through unticking a row.
+    h.list()->sortByColumnClick(5);
+    QCOMPARE(columnTexts(h.list(), 1),
+             QStringList({u"10002"_qs, u"10003"_qs, u"10001"_qs, u"10004"_qs}));
+    h.list()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    checkMarks();
+
+    // A category click empties the list, marks and all.
+    h.collect({{u"20001"_qs}, {u"20009"_qs, u"1"_qs, true}}, u"Command9"_qs);
+    QCOMPARE(h.list()->topLevelItemCount(), 1);
+    QVERIFY(h.list()->topLevelItem(0)->icon(0).isNull());
+    QVERIFY(h.list()->topLevelItem(0)->toolTip(1).isEmpty());
+}
+
+void TestForm1::currentRowFollowsTheBatch()
+{
+    Harness h;
+    h.collect({{u"10001"_qs}, {u"10002"_qs}, {u"10003"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    for (int row : {0, 2})
+        h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    h.serveTrialPages();
+    // Whenever a trial page is asked for, the rows marked as the one being applied for.
+    QList<QStringList> currentAtEachTrial;
+    const auto serve = h.browser(1)->onNavigate;
+    h.browser(1)->onNavigate = [&](const QString &address) {
+        QStringList current;
+        for (int row = 0; row < h.list()->topLevelItemCount(); ++row) {
+            if (h.list()->topLevelItem(row)->toolTip(2) == u"正在申请")
+                current.append(h.list()->topLevelItem(row)->text(1));
+        }
+        currentAtEachTrial.append(current);
+        serve(address);
+    };
+    h.click(u"Command19"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    // The trial being opened is the one marked, alone, until the next is opened or the batch
+    // ends.
+    QCOMPARE(currentAtEachTrial, QList<QStringList>({{u"10001"_qs}, {u"10003"_qs}}));
+    for (int row = 0; row < 3; ++row)
+        QVERIFY(h.list()->topLevelItem(row)->toolTip(2) != u"正在申请");
+}
+
+void TestForm1::allColumnsInView()
+{
+    Harness h;
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
+    QList<Offer> offers;
+    for (int i = 0; i < 40; ++i) // enough rows for a vertical scroll bar
+        offers.append({QString::number(10001 + i)});
+    offers.append({u"19999"_qs, u"1"_qs, true});
+    h.collect(offers);
+    const QHeaderView *header = h.list()->header();
+    const auto lastEdge
+        = [header] { return header->sectionViewportPosition(5) + header->sectionSize(5); };
+    QTRY_VERIFY(lastEdge() <= h.list()->viewport()->width());
+    QCOMPARE(h.list()->horizontalScrollBar()->maximum(), 0);
+
+    // A wider window gives the extra width to the name column.
+    const int nameWidth = header->sectionSize(2);
+    const int priceWidth = header->sectionSize(3);
+    h.form->resize(h.form->width() + 200, h.form->height());
+    QTRY_VERIFY(header->sectionSize(2) >= nameWidth + 150);
+    QCOMPARE(header->sectionSize(3), priceWidth);
+    QVERIFY(lastEdge() <= h.list()->viewport()->width());
+}
+
+void TestForm1::journalNamesEachDecision()
+{
+    Harness h;
+    h.pages.insert(appliedPage(1),
+                   u"<a href=\"http://try.test/item.htm?id=10003\">a</a> 到第 1 页"_qs);
+    h.browser(1)->load(u"http://i.test/home.htm"_qs,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
+    h.collect({{u"10001"_qs}, {u"10002"_qs, u"0"_qs}, {u"10003"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    h.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    h.serveTrialPages();
+    h.click(u"Command19"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+
+    QCOMPARE(h.journal.filter(u"applied-page "_qs),
+             QStringList {u"mossbell: applied-page page=1 fetched=yes recognised=yes ids=1 "
+                          "last=yes"_qs});
+    QCOMPARE(h.journal.filter(u"list-page "_qs),
+             QStringList {u"mossbell: list-page category=1 page=1 found=4 taken=1 seen=0 "
+                          "applied=1 no-applicants=1 short-id=0 ended=1"_qs});
+    QCOMPARE(h.journal.filter(u"collection-end"_qs),
+             QStringList {u"mossbell: collection-end category=1 pages=1 listed=1 reason=ended"_qs});
+    QCOMPARE(h.journal.filter(u"apply "_qs),
+             QStringList {u"mossbell: apply trial=10001 outcome=submitted answer=试用报告"_qs});
 }
 
 void TestForm1::dailyLimitDuringWaitEndsBatch()

@@ -415,14 +415,23 @@ QTEST_APPLESS_MAIN(TestListPageRules)
 
 void TestListPageRules::offerIdsInPageOrder()
 {
-    // Every offer read counts, whether it is listed, seen before, applied for or unwanted.
+    // Every offer read counts, whether it is listed or not, and says why it was not.
     Offer unwanted = offer(u"22222222"_qs);
     unwanted.applicants = u"0"_qs;
-    const ListPageCut cut
-        = cutTrialList(listPage({offer(u"11111111"_qs), unwanted, offer(u"33333333"_qs)}),
-                       {u"11111111"_qs}, {u"33333333"_qs});
-    QCOMPARE(cut.offerIds, QStringList({u"11111111"_qs, u"22222222"_qs, u"33333333"_qs}));
-    QVERIFY(cut.accepted.isEmpty());
+    const ListPageCut cut = cutTrialList(
+        listPage({offer(u"11111111"_qs), unwanted, offer(u"1234"_qs), offer(u"33333333"_qs),
+                  offer(u"44444444"_qs), offer(u"44444444"_qs), endedOffer(u"55555555"_qs)}),
+        {u"11111111"_qs}, {u"33333333"_qs});
+    QCOMPARE(cut.offerIds,
+             QStringList({u"11111111"_qs, u"22222222"_qs, u"1234"_qs, u"33333333"_qs,
+                          u"44444444"_qs, u"44444444"_qs, u"55555555"_qs}));
+    QCOMPARE(ids(cut.accepted), QStringList {u"44444444"_qs});
+    QCOMPARE(cut.skipped.seen, 2); // one listed before, one twice on the page
+    QCOMPARE(cut.skipped.noApplicants, 1);
+    QCOMPARE(cut.skipped.shortId, 1);
+    QCOMPARE(cut.skipped.applied, 1);
+    QCOMPARE(cut.skipped.ended, 1);
+    QVERIFY(cut.ended);
 }
 
 void TestListPageRules::arrival_data()

@@ -1,5 +1,6 @@
 #include "triallistview.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
@@ -87,13 +88,19 @@ void TestTrialListView::setUpGivesSixColumns()
     QCOMPARE(list.columnCount(), 6);
     const QStringList captions
         = {u"ID"_qs, u"编号"_qs, u"试品名称"_qs, u"原价"_qs, u"试用份数"_qs, u"申请人数"_qs};
-    const QList<int> widths = {67, 67, 227, -1, -1, -1};
     const QStringList tags
         = {QString(), QString(), QString(), u"NUMBER"_qs, u"NUMBER"_qs, u"NUMBER"_qs};
+    const QFontMetrics metrics(list.header()->font());
     for (int column = 0; column < 6; ++column) {
         QCOMPARE(list.headerItem()->text(column), captions[column]);
-        QCOMPARE(list.columnWidth(column),
-                 widths[column] > 0 ? widths[column] : list.header()->defaultSectionSize());
+        if (column < 2) {
+            QCOMPARE(list.columnWidth(column), 67);
+        } else {
+            // The name column takes what is left; the number columns fit their captions.
+            QCOMPARE(list.header()->sectionResizeMode(column),
+                     column == 2 ? QHeaderView::Stretch : QHeaderView::Interactive);
+            QVERIFY(list.columnWidth(column) > metrics.horizontalAdvance(captions[column]));
+        }
         QCOMPARE(list.columnTag(column), tags[column]);
         QCOMPARE(
             list.model()->headerData(column, Qt::Horizontal, TrialListView::TagRole).toString(),

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "trialoutcome.h"
+
+#include <QIcon>
+#include <QString>
+
+// How a trial's row in the list shows what the run did with it: an icon (each outcome its own
+// shape, never its colour alone) and a sentence that serves as the row's tooltip and accessible
+// description.
+namespace OutcomeMarks {
+
+QString description(const TrialOutcome &outcome);
+QIcon icon(TrialOutcome::Kind kind);
+
+// The row the batch is applying for now.
+QString currentDescription();
+QIcon currentIcon();
+
+} // namespace OutcomeMarks
