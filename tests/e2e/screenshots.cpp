@@ -17,8 +17,11 @@
 
 namespace {
 
+// The collection keeps the program's own 3 s period: on an X server the list pages, read in a
+// browser nobody sees, took longer than a 1.5 s tick to show their offers, and the list stayed
+// empty.
 constexpr Timing ScreenshotTiming {
-    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 4000, .batchPauseMs = 1000};
+    .appliedScanMs = 100, .categoryPageMs = 3000, .batchStepMs = 4000, .batchPauseMs = 1000};
 // What a screen shows a moment after the document is there: its images and the compositor's
 // next frame. A picture, not a test, so a short settling time is good enough here.
 constexpr int PaintSettleMs = 1500;
