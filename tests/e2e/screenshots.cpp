@@ -1,7 +1,7 @@
 // Takes the README's screenshots of the real window on the demo service, run by hand under an X
 // server (see screenshots.sh): the single-page panel on the login page, the batch panel with a
-// collected list, a batch at work, and the list with the batch's outcome marks. Each picture is
-// the X screen cropped to the window.
+// collected list, a batch at work, the list with the batch's outcome marks, and the list's menu.
+// Each picture is the X screen cropped to the window.
 
 #include "e2esteps.h"
 #include "triallistview.h"
@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -98,7 +99,18 @@ bool takeScreenshots(const QString &folder)
             Patience))
         return fail("the batch did not end");
     window.click(u"Label2"_qs);
-    return snap(window.form(), folder + u"/batch-done.png"_qs);
+    if (!snap(window.form(), folder + u"/batch-done.png"_qs))
+        return false;
+
+    // The list's menu, opened from the keyboard below the current row.
+    TrialListView *list = window.list();
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(5));
+    QTest::keyClick(list, Qt::Key_Menu);
+    if (!window.waitFor([&] { return list->tickMenu()->isVisible(); }, Patience))
+        return fail("the list's menu did not open");
+    list->tickMenu()->setActiveAction(list->tickMenu()->findChild<QAction *>(u"tickBestChance"_qs));
+    return snap(window.form(), folder + u"/tick-menu.png"_qs);
 }
 
 } // namespace
