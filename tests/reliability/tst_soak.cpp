@@ -162,7 +162,8 @@ void TestSoak::longCollectionListsEveryOfferOnce()
     qInfo("memory at the end of the collection: %s (%+.1f %% private)",
           qPrintable(atEnd.toString()), 100.0 * growth(afterFirstPage, atEnd));
 
-    QCOMPARE(window.state().CategoryPage, Pages + 1);
+    // The page with the ended offer is the last one asked for.
+    QCOMPARE(window.state().CategoryPage, Pages);
     QCOMPARE(window.columnTexts(1), expected);
     QCOMPARE(listProblems(window), QString());
     QVERIFY(afterFirstPage.privateKb > 0);
