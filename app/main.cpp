@@ -3,6 +3,7 @@
 #include "demoservice.h"
 #include "form1.h"
 #include "journal.h"
+#include "mossbellversion.h"
 #include "pagefetcher.h"
 #include "settings.h"
 #include "webenginebrowser.h"
@@ -65,8 +66,8 @@ int main(int argc, char *argv[])
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"Mossbell"_qs);
-    QApplication::setApplicationVersion(u"1.2"_qs);
+    QApplication::setApplicationName(QStringLiteral(MOSSBELL_PRODUCT_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(MOSSBELL_VERSION));
 
     DemoService demo;
     if (parser.isSet(demoOption)) {

@@ -1,6 +1,7 @@
 #include "mainpagerules.h"
 
 #include "leadingnumber.h"
+#include "mossbellversion.h"
 #include "textpos.h"
 
 namespace {
@@ -21,12 +22,12 @@ constexpr qsizetype trialSnippetHead = 129;
 
 QString loggedInCaption()
 {
-    return QStringLiteral("Mossbell V1.2 [已登录]");
+    return QStringLiteral(MOSSBELL_CAPTION " [已登录]");
 }
 
 QString coinCaption(const QString &total)
 {
-    return QStringLiteral("Mossbell V1.2 [已登录][金币已领,总额为：") + total + u']';
+    return QStringLiteral(MOSSBELL_CAPTION " [已登录][金币已领,总额为：") + total + u']';
 }
 
 bool isBlank(QChar c)

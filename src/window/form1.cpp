@@ -9,6 +9,7 @@
 #include "leadingnumber.h"
 #include "listpagerules.h"
 #include "mainpagerules.h"
+#include "mossbellversion.h"
 #include "outcomemarks.h"
 #include "submitrules.h"
 #include "trialentry.h"
@@ -58,7 +59,7 @@ constexpr Category Categories[] = {
     {u"家用电器", 110}, {u"母婴用品", 75},   {u"其他试用", 122},
 };
 
-const QString Caption = u"Mossbell V1.2"_qs;
+const QString Caption = QStringLiteral(MOSSBELL_CAPTION);
 const QString PassAHref = u"javascript:void(0)"_qs;
 const QString PassBHref = u"javascript:void(0);"_qs;
 const QString AnswerField = u"J_AnswerInput"_qs;
