@@ -1,5 +1,6 @@
 #include "submitrules.h"
 
+#include "asciidigit.h"
 #include "mainpagerules.h"
 
 SubmitVerdict submitVerdict(const TrialPageFacts &facts)
@@ -24,7 +25,7 @@ QString trialIdOfAddress(QStringView address, QStringView trialHost)
         return {};
     const QStringView rest = address.sliced(at + marker.size());
     qsizetype digits = 0;
-    while (digits < rest.size() && rest[digits] >= u'0' && rest[digits] <= u'9')
+    while (digits < rest.size() && Text::isAsciiDigit(rest[digits]))
         ++digits;
     return rest.first(digits).toString();
 }

@@ -6,8 +6,8 @@
 
 QString Settings::CreditsLine() const
 {
-    return QStringLiteral("软件信息:" MOSSBELL_CAPTION " 制作:") + CreditsAuthor + QStringLiteral(" 网站:")
-        + PublisherSite + QStringLiteral(" QQ:") + CreditsContact;
+    return QStringLiteral("软件信息:" MOSSBELL_CAPTION " 制作:") + CreditsAuthor
+        + QStringLiteral(" 网站:") + PublisherSite + QStringLiteral(" QQ:") + CreditsContact;
 }
 
 QStringList Settings::keys()

@@ -1,5 +1,7 @@
 #include "sortkeys.h"
 
+#include "asciidigit.h"
+
 #include <QDate>
 #include <QTime>
 
@@ -8,12 +10,9 @@
 
 namespace {
 
-constexpr qsizetype FixedPlaces = 30;
+using Text::isAsciiDigit;
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+constexpr qsizetype FixedPlaces = 30;
 
 // The digits of a number text, split at its point; nullopt when the text is not a number.
 struct DecimalText

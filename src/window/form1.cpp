@@ -14,6 +14,7 @@
 #include "submitrules.h"
 #include "trialentry.h"
 #include "triallistview.h"
+#include "twips.h"
 #include "waitms.h"
 
 #include <QGroupBox>
@@ -24,11 +25,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
-#include <cmath>
-
 namespace {
-
-constexpr int TwipsPerPixel = 15;
 
 // The classic window frame the layout offsets were made for: 6 pixels of border on each side and
 // a caption bar, 12 × 32 pixels in all, so that the panels span the whole client width and leave
@@ -37,14 +34,10 @@ constexpr int TwipsPerPixel = 15;
 constexpr int FrameWidthTwips = 180;
 constexpr int FrameHeightTwips = 480;
 
-int toPixels(int twips)
-{
-    return int(std::lround(double(twips) / TwipsPerPixel));
-}
-
 QRect twipsRect(int left, int top, int width, int height)
 {
-    return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
+    return {Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width),
+            Twips::toPixels(height)};
 }
 
 struct Category
@@ -93,7 +86,7 @@ Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFe
 {
     setObjectName(u"Form1"_qs);
     setWindowTitle(Caption);
-    resize(toPixels(12312), toPixels(8940));
+    resize(Twips::toPixels(12312), Twips::toPixels(8940));
 
     WebBrowser1 = makeBrowser(this);
     WebBrowser2 = makeBrowser(this);
@@ -281,15 +274,15 @@ void Form1::resizeEvent(QResizeEvent *event)
 
 void Form1::Form_Resize()
 {
-    const int outerWidth = width() * TwipsPerPixel + FrameWidthTwips;
-    const int outerHeight = height() * TwipsPerPixel + FrameHeightTwips;
-    const auto rows = resizeLayout(outerWidth, outerHeight, Frame2->height() * TwipsPerPixel);
+    const int outerWidth = Twips::fromPixels(width()) + FrameWidthTwips;
+    const int outerHeight = Twips::fromPixels(height()) + FrameHeightTwips;
+    const auto rows = resizeLayout(outerWidth, outerHeight, Twips::fromPixels(Frame2->height()));
     for (const LayoutAssignment &row : rows) {
         QWidget *control = findChild<QWidget *>(row.control);
         if (!control || !row.applicable())
             continue;
         QRect rect = control->geometry();
-        const int pixels = toPixels(row.value);
+        const int pixels = Twips::toPixels(row.value);
         switch (row.property) {
         case LayoutAssignment::Property::Left:
             rect.moveLeft(pixels);
