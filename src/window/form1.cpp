@@ -248,11 +248,10 @@ void Form1::connectHandlers()
     connect(Text3, &QLineEdit::textChanged, this, &Form1::Text3_Change);
 }
 
-// Start-up: silent browsers, the first pages requested (not awaited), the list prepared.
+// Start-up: the first pages requested (not awaited), the list prepared. The browsers show no
+// dialog of their own from birth (QuietPage), so there is nothing to switch off here.
 void Form1::Form_Load()
 {
-    for (Browser *browser : {WebBrowser1, WebBrowser2, WebBrowser3, WebBrowser4})
-        browser->setSilent(true);
     WebBrowser1->navigate(serviceAddress(m_settings.LoginHost));
     WebBrowser2->navigate(u"about:blank"_qs);
     WebBrowser3->navigate(u"about:blank"_qs);
