@@ -24,8 +24,5 @@ QString trialIdOfAddress(QStringView address, QStringView trialHost)
     if (trialHost.isEmpty() || at < 0)
         return {};
     const QStringView rest = address.sliced(at + marker.size());
-    qsizetype digits = 0;
-    while (digits < rest.size() && Text::isAsciiDigit(rest[digits]))
-        ++digits;
-    return rest.first(digits).toString();
+    return rest.first(Text::leadingAsciiDigits(rest)).toString();
 }

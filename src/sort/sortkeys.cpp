@@ -30,16 +30,12 @@ std::optional<DecimalText> parseDecimal(QStringView text)
         number.negative = text.front() == u'-';
         text = text.sliced(1);
     }
-    qsizetype integerEnd = 0;
-    while (integerEnd < text.size() && isAsciiDigit(text[integerEnd]))
-        ++integerEnd;
+    const qsizetype integerEnd = Text::leadingAsciiDigits(text);
     number.integerDigits = text.first(integerEnd);
     text = text.sliced(integerEnd);
     if (!text.isEmpty() && text.front() == u'.') {
         text = text.sliced(1);
-        qsizetype fractionEnd = 0;
-        while (fractionEnd < text.size() && isAsciiDigit(text[fractionEnd]))
-            ++fractionEnd;
+        const qsizetype fractionEnd = Text::leadingAsciiDigits(text);
         number.fractionDigits = text.first(fractionEnd);
         text = text.sliced(fractionEnd);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QStringView>
 
 namespace Text {
 
@@ -9,6 +10,15 @@ namespace Text {
 constexpr bool isAsciiDigit(QChar c)
 {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// How many ASCII digits `text` begins with.
+inline qsizetype leadingAsciiDigits(QStringView text)
+{
+    qsizetype count = 0;
+    while (count < text.size() && isAsciiDigit(text[count]))
+        ++count;
+    return count;
 }
 
 } // namespace Text
