@@ -10,8 +10,8 @@
 // the value from the text itself.
 //
 // This differs from QString::toLower only at U+0130 (capital I with dot above), whose full lower
-// case is two characters and which stays one here; and from lowering each UTF-16 unit alone only
-// at characters outside the Basic Multilingual Plane, which are lowered here as well.
+// case is two characters and which stays as it is here; and from lowering each UTF-16 unit alone
+// only at characters outside the Basic Multilingual Plane, which are lowered here as well.
 namespace Text {
 
 // The character at index `at` (0-based) of `text` as it stands in the lowered text.

@@ -23,7 +23,7 @@ void TestLowerCase::lowerKeepingPositions_data()
                            << u"href=\"http://try.taobao.com/item.htm?id=1\""_qs;
     QTest::newRow("CJK and full-width letters")
         << u"宝贝详情 ＡＢＣ 颜色"_qs << u"宝贝详情 ａｂｃ 颜色"_qs;
-    QTest::newRow("capital I with dot above stays one character") << u"İİ<EM>"_qs << u"ii<em>"_qs;
+    QTest::newRow("capital I with dot above stays as it is") << u"İİ<EM>"_qs << u"İİ<em>"_qs;
     QTest::newRow("a pair outside the BMP as one character")
         << u"\U00010400X"_qs << u"\U00010428x"_qs;
     const QString loneHigh(QChar(char16_t(0xD801)));

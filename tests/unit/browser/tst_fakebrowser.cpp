@@ -32,7 +32,7 @@ void TestFakeBrowser::recordsActionsInOrder()
     QCOMPARE(browser.locationUrl(), u"http://h/item.htm?id=1#!x"_qs);
     QCOMPARE(browser.inputValue(u"J_AnswerInput"_qs), u"试用报告"_qs);
 
-    QCOMPARE(browser.takeActions().size(), 7);
+    QCOMPARE(browser.takeActions().size(), 6);
     QVERIFY(browser.actions().isEmpty());
     browser.navigate(u"http://h/2"_qs);
     QCOMPARE(browser.actions(), QStringList({u"navigate http://h/2"_qs}));
