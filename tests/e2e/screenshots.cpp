@@ -1,6 +1,7 @@
 // Takes the README's screenshots of the real window on the demo service, run by hand under an X
 // server (see screenshots.sh): the single-page panel on the login page, the batch panel with a
-// collected list, and a batch at work. Each picture is the X screen cropped to the window.
+// collected list, a batch at work, the list with the batch's outcome marks, and the list's menu.
+// Each picture is the X screen cropped to the window.
 
 #include "e2esteps.h"
 #include "triallistview.h"
@@ -8,15 +9,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
+// The collection keeps the program's own 3 s period: on an X server the list pages, read in a
+// browser nobody sees, took longer than a 1.5 s tick to show their offers, and the list stayed
+// empty.
 constexpr Timing ScreenshotTiming {
-    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 4000, .batchPauseMs = 1000};
+    .appliedScanMs = 100, .categoryPageMs = 3000, .batchStepMs = 4000, .batchPauseMs = 1000};
 // What a screen shows a moment after the document is there: its images and the compositor's
 // next frame. A picture, not a test, so a short settling time is good enough here.
 constexpr int PaintSettleMs = 1500;
@@ -78,7 +84,33 @@ bool takeScreenshots(const QString &folder)
     const QString second = window.state().BatchIds.value(1);
     if (!window.waitForDocument(1, u"/item.htm?id="_qs + second, Patience))
         return fail("the batch did not reach its second trial");
-    return snap(window.form(), folder + u"/batch-running.png"_qs);
+    if (!snap(window.form(), folder + u"/batch-running.png"_qs))
+        return false;
+
+    // Back in the list once the batch has ended, every ticked row with the mark of its outcome.
+    const QStringList batch = window.state().BatchIds;
+    if (!window.waitFor(
+            [&] {
+                return !window.timer(3)->isActive()
+                    && std::all_of(batch.cbegin(), batch.cend(), [&](const QString &id) {
+                           return window.state().Outcomes.contains(id);
+                       });
+            },
+            Patience))
+        return fail("the batch did not end");
+    window.click(u"Label2"_qs);
+    if (!snap(window.form(), folder + u"/batch-done.png"_qs))
+        return false;
+
+    // The list's menu, opened from the keyboard below the current row.
+    TrialListView *list = window.list();
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(5));
+    QTest::keyClick(list, Qt::Key_Menu);
+    if (!window.waitFor([&] { return list->tickMenu()->isVisible(); }, Patience))
+        return fail("the list's menu did not open");
+    list->tickMenu()->setActiveAction(list->tickMenu()->findChild<QAction *>(u"tickBestChance"_qs));
+    return snap(window.form(), folder + u"/tick-menu.png"_qs);
 }
 
 } // namespace
