@@ -1,9 +1,10 @@
 #include "browserprofile.h"
 #include "cookiebridge.h"
-#include "demoservice.h"
 #include "form1.h"
 #include "journal.h"
+#include "mossbellversion.h"
 #include "pagefetcher.h"
+#include "serviceprocess.h"
 #include "settings.h"
 #include "webenginebrowser.h"
 
@@ -65,12 +66,20 @@ int main(int argc, char *argv[])
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"Mossbell"_qs);
-    QApplication::setApplicationVersion(u"1.2"_qs);
+    QApplication::setApplicationName(QStringLiteral(MOSSBELL_PRODUCT_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(MOSSBELL_VERSION));
 
-    DemoService demo;
+    // The demo service listens on 127.0.0.1 only and ends with this object (and, because it asks
+    // the kernel to end it with its parent, also when Mossbell is killed).
+    ServiceProcess demo;
     if (parser.isSet(demoOption)) {
-        const auto demoSettings = demo.start(&error);
+        demo.process().setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QString program
+            = QCoreApplication::applicationDirPath() + u"/mossbell-demo-service"_qs;
+        if (!demo.start(program, {u"--port"_qs, u"0"_qs}, &error))
+            return failWith(error);
+        const auto demoSettings
+            = Settings::fromIni(QString::fromUtf8(demo.settingsIni()), u"demo service"_qs, &error);
         if (!demoSettings)
             return failWith(error);
         settings = *demoSettings;

@@ -1,5 +1,7 @@
 #include "benchservices.h"
 
+#include "childprocess.h"
+
 #include <QTemporaryDir>
 
 #include <memory>
@@ -9,6 +11,17 @@ namespace {
 std::unique_ptr<QTemporaryDir> folder;
 std::unique_ptr<ServiceProcess> demo;
 std::unique_ptr<ServiceProcess> host;
+
+// A service started for the benchmarks; one that does not start is left not ready, and the
+// benchmark that needs it says so.
+std::unique_ptr<ServiceProcess> started(const QString &program, const QStringList &arguments)
+{
+    auto service = std::make_unique<ServiceProcess>();
+    QString error;
+    if (!service->start(ChildProcess::siblingProgram(program), arguments, &error))
+        qWarning("%s", qPrintable(error));
+    return service;
+}
 
 const QTemporaryDir &workFolder()
 {
@@ -29,18 +42,16 @@ QString demoLogPath()
 ServiceProcess &demoService()
 {
     if (!demo)
-        demo = std::make_unique<ServiceProcess>(
-            ChildProcess::siblingProgram(u"mossbell-demo-service"_qs),
-            QStringList {u"--log"_qs, demoLogPath(), u"--pages"_qs, u"2"_qs,
-                         u"--offers-per-page"_qs, u"56"_qs});
+        demo = started(u"mossbell-demo-service"_qs,
+                       {u"--log"_qs, demoLogPath(), u"--pages"_qs, u"2"_qs, u"--offers-per-page"_qs,
+                        u"56"_qs});
     return *demo;
 }
 
 ServiceProcess &pageHost()
 {
     if (!host)
-        host = std::make_unique<ServiceProcess>(
-            ChildProcess::siblingProgram(u"mossbell-bench-pagehost"_qs), QStringList {});
+        host = started(u"mossbell-bench-pagehost"_qs, {});
     return *host;
 }
 

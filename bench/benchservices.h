@@ -1,6 +1,6 @@
 #pragma once
 
-#include "childprocess.h"
+#include "serviceprocess.h"
 
 #include <QString>
 

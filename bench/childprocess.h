@@ -43,25 +43,3 @@ QByteArray readLine(int fd, int timeoutMs);
 void endTree(pid_t root);
 
 } // namespace ChildProcess
-
-// A service program started for the benchmarks that prints its settings (an INI text ending in a
-// blank line) on standard output once it listens. Ended when the object goes.
-class ServiceProcess
-{
-public:
-    ServiceProcess(const QString &program, const QStringList &arguments);
-    ~ServiceProcess();
-    ServiceProcess(const ServiceProcess &) = delete;
-    ServiceProcess &operator=(const ServiceProcess &) = delete;
-
-    bool ready() const { return m_ready; }
-    const QByteArray &settingsIni() const { return m_ini; }
-    // The value of `key` in the settings text.
-    QString setting(const QString &key) const;
-
-private:
-    pid_t m_pid = -1;
-    int m_keepAlive = -1; // the write end of the service's standard input
-    QByteArray m_ini;
-    bool m_ready = false;
-};

@@ -2,6 +2,7 @@
 
 #include "benchservices.h"
 #include "browserprofile.h"
+#include "childprocess.h"
 #include "cookiebridge.h"
 #include "documentsnapshot.h"
 #include "pagefetcher.h"

@@ -185,6 +185,8 @@ void HttpServer::readFrom(QTcpSocket *socket)
 
 void HttpServer::deliver(QTcpSocket *socket, const HttpResponse &response)
 {
+    if (response.delivery == HttpResponse::Delivery::Silent)
+        return;
     if (response.delivery == HttpResponse::Delivery::Reset) {
         // A zero linger time makes the close send a reset instead of an orderly end.
         const linger noLinger {1, 0};

@@ -21,6 +21,8 @@ struct HttpRequest
     QHash<QByteArray, QByteArray> headers; // names in lower case
     QByteArray body;
 
+    // The value of the header `name`, in any case.
+    QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
     QByteArray cookie(const QByteArray &name) const;
     QString queryValue(const QString &name) const;
     // A field of an application/x-www-form-urlencoded body.
@@ -33,6 +35,7 @@ struct HttpResponse
         Complete, // the whole reply
         Reset, // no reply: the connection is reset
         Hang, // the head and part of the body, then nothing until the client gives up
+        Silent, // nothing at all, the connection left open until the client gives up
     };
 
     int status = 200;

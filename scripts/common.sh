@@ -4,7 +4,6 @@
 MOSSBELL_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libqt6svg6 libgl-dev
-    libcpp-httplib-dev
     fonts-noto-cjk
 )
 # fuzz.sh: clang with its libFuzzer and sanitizer runtimes, and llvm-symbolizer for readable stacks.

@@ -1,5 +1,6 @@
 #include "answerlookup.h"
 
+#include "lowercase.h"
 #include "textpos.h"
 
 namespace {
@@ -7,17 +8,6 @@ namespace {
 constexpr QStringView detailsHeading = u"宝贝详情";
 constexpr QStringView parametersHeading = u"产品参数";
 constexpr QStringView nbspEntity = u"&nbsp;";
-
-// Lower case, one character for one, so that a position in the copy is the same position in the
-// original. (Full lower-casing can turn one character into two.)
-QString lowerKeepingPositions(QStringView text)
-{
-    QString lowered;
-    lowered.reserve(text.size());
-    for (const QChar c : text)
-        lowered += c.toLower();
-    return lowered;
-}
 
 bool isSeparatorChar(QChar c)
 {
@@ -63,7 +53,7 @@ std::optional<QString> answerFromShopPage(QStringView body, QStringView question
     // A question without a keyword, or a page that does not name it, has no answer here: the
     // text at the section's start would be a wrong one, and a wrong answer loses the trial.
     const QStringView section = Text::fromPosition(body, sectionStart);
-    const qsizetype k = Text::positionOf(lowerKeepingPositions(section), questionKey);
+    const qsizetype k = Text::positionOf(Text::lowerKeepingPositions(section), questionKey);
     if (questionKey.isEmpty() || k == 0)
         return std::nullopt;
     QStringView value = skipSeparators(Text::fromPosition(section, k + questionKey.size()));

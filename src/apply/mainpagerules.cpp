@@ -1,6 +1,9 @@
 #include "mainpagerules.h"
 
+#include "asciidigit.h"
 #include "leadingnumber.h"
+#include "lowercase.h"
+#include "mossbellversion.h"
 #include "textpos.h"
 
 namespace {
@@ -21,22 +24,17 @@ constexpr qsizetype trialSnippetHead = 129;
 
 QString loggedInCaption()
 {
-    return QStringLiteral("Mossbell V1.2 [已登录]");
+    return QStringLiteral(MOSSBELL_CAPTION " [已登录]");
 }
 
 QString coinCaption(const QString &total)
 {
-    return QStringLiteral("Mossbell V1.2 [已登录][金币已领,总额为：") + total + u']';
+    return QStringLiteral(MOSSBELL_CAPTION " [已登录][金币已领,总额为：") + total + u']';
 }
 
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n';
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
 }
 
 // The 50 characters in front of the coin text at position p, from after their first ">" on.
@@ -55,7 +53,7 @@ QString cutTrialSnippet(QStringView page, qsizetype valuePosition, const Setting
                         MainPageActions &actions)
 {
     const QString snippet
-        = Text::charsAt(page, valuePosition, trialSnippetLength).toString().toLower();
+        = Text::lowerKeepingPositions(Text::charsAt(page, valuePosition, trialSnippetLength));
     if (snippet.contains(reportNotice)) {
         actions.answer = QStringLiteral("试用报告");
         return snippet;
@@ -93,7 +91,7 @@ QString coinTotalText(QStringView text)
             continue;
         if (number.isEmpty() && (c == u'+' || c == u'-')) {
             number += c;
-        } else if (isAsciiDigit(c)) {
+        } else if (Text::isAsciiDigit(c)) {
             number += c;
             sawDigit = true;
         } else if (c == u'.' && !sawPoint) {

@@ -1,5 +1,6 @@
 #include "submitrules.h"
 
+#include "asciidigit.h"
 #include "mainpagerules.h"
 
 SubmitVerdict submitVerdict(const TrialPageFacts &facts)
@@ -23,8 +24,5 @@ QString trialIdOfAddress(QStringView address, QStringView trialHost)
     if (trialHost.isEmpty() || at < 0)
         return {};
     const QStringView rest = address.sliced(at + marker.size());
-    qsizetype digits = 0;
-    while (digits < rest.size() && rest[digits] >= u'0' && rest[digits] <= u'9')
-        ++digits;
-    return rest.first(digits).toString();
+    return rest.first(Text::leadingAsciiDigits(rest)).toString();
 }

@@ -23,9 +23,6 @@ public:
     // The widget that shows the page; the window places it.
     virtual QWidget *view() = 0;
 
-    // No dialog boxes of the browser's own. Browsers are silent from birth; this only confirms it.
-    virtual void setSilent(bool silent) = 0;
-
     // Starts loading `address` exactly as given (a fragment after "#" included) and returns at
     // once; the load later raises downloadComplete and documentComplete.
     virtual void navigate(const QString &address) = 0;

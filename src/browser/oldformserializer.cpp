@@ -1,8 +1,12 @@
 #include "oldformserializer.h"
 
+#include "asciidigit.h"
+
 #include <QHash>
 
 namespace {
+
+using Text::isAsciiDigit;
 
 enum class Content {
     Normal,
@@ -46,11 +50,6 @@ bool isAsciiLetter(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
 bool isAsciiHexDigit(QChar c)

@@ -130,8 +130,6 @@ QWidget *WebEngineBrowser::view()
     return m_view;
 }
 
-void WebEngineBrowser::setSilent(bool) { }
-
 void WebEngineBrowser::navigate(const QString &address)
 {
     countRequest(false);

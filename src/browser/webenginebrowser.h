@@ -56,7 +56,6 @@ public:
     ~WebEngineBrowser() override;
 
     QWidget *view() override;
-    void setSilent(bool silent) override;
     void navigate(const QString &address) override;
     void goBack() override;
     void goForward() override;

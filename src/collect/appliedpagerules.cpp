@@ -1,6 +1,7 @@
 #include "appliedpagerules.h"
 
 #include "leadingnumber.h"
+#include "lowercase.h"
 
 #include <QStringTokenizer>
 
@@ -19,29 +20,14 @@ auto appliedEntries(QStringView appliedIds)
     return QStringTokenizer {appliedIds, u' ', Qt::SkipEmptyParts};
 }
 
-// The rules read the page in lower case, lowered character by character: each character (a
-// surrogate pair as one) becomes its own simple lower case, so the lowered page has the length and
-// the positions of the page. (QString::toLower differs from this only at U+0130, whose lower case
-// it writes as two characters.) The lowered page is never built: the searches below compare the
-// page's characters in lower case where they look.
-
-// The character at `at` of `page` as it stands in the lowered page.
-char16_t loweredAt(QStringView page, qsizetype at)
-{
-    const char16_t c = page[at].unicode();
-    if (c < 0x80)
-        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
-    if (QChar::isHighSurrogate(c) && at + 1 < page.size() && page[at + 1].isLowSurrogate())
-        return QChar::highSurrogate(QChar::toLower(QChar::surrogateToUcs4(c, page[at + 1])));
-    if (QChar::isLowSurrogate(c) && at > 0 && page[at - 1].isHighSurrogate())
-        return QChar::lowSurrogate(QChar::toLower(QChar::surrogateToUcs4(page[at - 1], c)));
-    return char16_t(QChar::toLower(char32_t(c)));
-}
+// The rules read the page lowered by Text::lowerKeepingPositions, which keeps every position. The
+// lowered page is never built: the searches below compare the page's characters in lower case
+// where they look.
 
 bool readsLowered(QStringView page, qsizetype at, QStringView what)
 {
     for (qsizetype i = 0; i < what.size(); ++i) {
-        if (loweredAt(page, at + i) != what[i].unicode())
+        if (Text::loweredAt(page, at + i) != what[i].unicode())
             return false;
     }
     return true;

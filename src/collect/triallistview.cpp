@@ -3,6 +3,7 @@
 #include "leadingnumber.h"
 #include "sortkeys.h"
 #include "tickrules.h"
+#include "twips.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -60,13 +61,6 @@ private:
     int m_keyColumn = -1;
     QString m_sortKey;
 };
-
-// Window geometry is given in twips; a pixel is 15 twips at the reference 96 dots per inch, and Qt
-// scales these device-independent pixels on high-density screens.
-int pixelsFromTwips(int twips)
-{
-    return qRound(twips / 15.0);
-}
 
 struct ColumnSpec
 {
@@ -273,7 +267,7 @@ void TrialListView::setUp()
         headerItem()->setText(column, QString::fromUtf16(design.caption));
         setColumnTag(column, QString::fromUtf16(design.tag));
         if (design.widthTwips > 0) {
-            setColumnWidth(column, pixelsFromTwips(design.widthTwips));
+            setColumnWidth(column, Twips::toPixels(design.widthTwips));
         } else {
             // Room for the caption and the sort arrow; the numbers are shorter than that.
             header()->resizeSection(column, header()->sectionSizeHint(column));

@@ -1,11 +1,13 @@
 #include "settings.h"
 
+#include "mossbellversion.h"
+
 #include <QFile>
 
 QString Settings::CreditsLine() const
 {
-    return QStringLiteral("软件信息:Mossbell V1.2 制作:") + CreditsAuthor + QStringLiteral(" 网站:")
-        + PublisherSite + QStringLiteral(" QQ:") + CreditsContact;
+    return QStringLiteral("软件信息:" MOSSBELL_CAPTION " 制作:") + CreditsAuthor
+        + QStringLiteral(" 网站:") + PublisherSite + QStringLiteral(" QQ:") + CreditsContact;
 }
 
 QStringList Settings::keys()

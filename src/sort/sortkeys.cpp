@@ -1,5 +1,7 @@
 #include "sortkeys.h"
 
+#include "asciidigit.h"
+
 #include <QDate>
 #include <QTime>
 
@@ -8,12 +10,9 @@
 
 namespace {
 
-constexpr qsizetype FixedPlaces = 30;
+using Text::isAsciiDigit;
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+constexpr qsizetype FixedPlaces = 30;
 
 // The digits of a number text, split at its point; nullopt when the text is not a number.
 struct DecimalText
@@ -31,16 +30,12 @@ std::optional<DecimalText> parseDecimal(QStringView text)
         number.negative = text.front() == u'-';
         text = text.sliced(1);
     }
-    qsizetype integerEnd = 0;
-    while (integerEnd < text.size() && isAsciiDigit(text[integerEnd]))
-        ++integerEnd;
+    const qsizetype integerEnd = Text::leadingAsciiDigits(text);
     number.integerDigits = text.first(integerEnd);
     text = text.sliced(integerEnd);
     if (!text.isEmpty() && text.front() == u'.') {
         text = text.sliced(1);
-        qsizetype fractionEnd = 0;
-        while (fractionEnd < text.size() && isAsciiDigit(text[fractionEnd]))
-            ++fractionEnd;
+        const qsizetype fractionEnd = Text::leadingAsciiDigits(text);
         number.fractionDigits = text.first(fractionEnd);
         text = text.sliced(fractionEnd);
     }

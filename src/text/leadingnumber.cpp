@@ -1,5 +1,7 @@
 #include "leadingnumber.h"
 
+#include "asciidigit.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -8,14 +10,11 @@
 
 namespace {
 
+using Text::isAsciiDigit;
+
 bool isIgnoredBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n';
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
 }
 
 // Collects the characters of the leading number, blanks left out, in the form std::from_chars

@@ -9,10 +9,12 @@
 #include "leadingnumber.h"
 #include "listpagerules.h"
 #include "mainpagerules.h"
+#include "mossbellversion.h"
 #include "outcomemarks.h"
 #include "submitrules.h"
 #include "trialentry.h"
 #include "triallistview.h"
+#include "twips.h"
 #include "waitms.h"
 
 #include <QGroupBox>
@@ -23,11 +25,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
-#include <cmath>
-
 namespace {
-
-constexpr int TwipsPerPixel = 15;
 
 // The classic window frame the layout offsets were made for: 6 pixels of border on each side and
 // a caption bar, 12 × 32 pixels in all, so that the panels span the whole client width and leave
@@ -36,14 +34,10 @@ constexpr int TwipsPerPixel = 15;
 constexpr int FrameWidthTwips = 180;
 constexpr int FrameHeightTwips = 480;
 
-int toPixels(int twips)
-{
-    return int(std::lround(double(twips) / TwipsPerPixel));
-}
-
 QRect twipsRect(int left, int top, int width, int height)
 {
-    return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
+    return {Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width),
+            Twips::toPixels(height)};
 }
 
 struct Category
@@ -58,7 +52,7 @@ constexpr Category Categories[] = {
     {u"家用电器", 110}, {u"母婴用品", 75},   {u"其他试用", 122},
 };
 
-const QString Caption = u"Mossbell V1.2"_qs;
+const QString Caption = QStringLiteral(MOSSBELL_CAPTION);
 const QString PassAHref = u"javascript:void(0)"_qs;
 const QString PassBHref = u"javascript:void(0);"_qs;
 const QString AnswerField = u"J_AnswerInput"_qs;
@@ -92,7 +86,7 @@ Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFe
 {
     setObjectName(u"Form1"_qs);
     setWindowTitle(Caption);
-    resize(toPixels(12312), toPixels(8940));
+    resize(Twips::toPixels(12312), Twips::toPixels(8940));
 
     WebBrowser1 = makeBrowser(this);
     WebBrowser2 = makeBrowser(this);
@@ -254,11 +248,10 @@ void Form1::connectHandlers()
     connect(Text3, &QLineEdit::textChanged, this, &Form1::Text3_Change);
 }
 
-// Start-up: silent browsers, the first pages requested (not awaited), the list prepared.
+// Start-up: the first pages requested (not awaited), the list prepared. The browsers show no
+// dialog of their own from birth (QuietPage), so there is nothing to switch off here.
 void Form1::Form_Load()
 {
-    for (Browser *browser : {WebBrowser1, WebBrowser2, WebBrowser3, WebBrowser4})
-        browser->setSilent(true);
     WebBrowser1->navigate(serviceAddress(m_settings.LoginHost));
     WebBrowser2->navigate(u"about:blank"_qs);
     WebBrowser3->navigate(u"about:blank"_qs);
@@ -280,15 +273,15 @@ void Form1::resizeEvent(QResizeEvent *event)
 
 void Form1::Form_Resize()
 {
-    const int outerWidth = width() * TwipsPerPixel + FrameWidthTwips;
-    const int outerHeight = height() * TwipsPerPixel + FrameHeightTwips;
-    const auto rows = resizeLayout(outerWidth, outerHeight, Frame2->height() * TwipsPerPixel);
+    const int outerWidth = Twips::fromPixels(width()) + FrameWidthTwips;
+    const int outerHeight = Twips::fromPixels(height()) + FrameHeightTwips;
+    const auto rows = resizeLayout(outerWidth, outerHeight, Twips::fromPixels(Frame2->height()));
     for (const LayoutAssignment &row : rows) {
         QWidget *control = findChild<QWidget *>(row.control);
         if (!control || !row.applicable())
             continue;
         QRect rect = control->geometry();
-        const int pixels = toPixels(row.value);
+        const int pixels = Twips::toPixels(row.value);
         switch (row.property) {
         case LayoutAssignment::Property::Left:
             rect.moveLeft(pixels);

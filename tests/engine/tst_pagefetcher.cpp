@@ -125,7 +125,7 @@ void TestPageFetcher::followsRedirects()
 {
     TestHttpServer::Reply moved;
     moved.status = 302;
-    moved.headers << "Location: /moved/here.htm";
+    moved.headers.emplaceBack("Location", "/moved/here.htm");
     moved.body = "moved";
     m_server->setReply("/old.htm", moved);
     m_server->setHtml("/moved/here.htm", "here");
@@ -203,7 +203,7 @@ void TestPageFetcher::sendsTheBrowsersCookies()
 {
     // The page gets an HttpOnly session cookie from its response and sets another by script.
     TestHttpServer::Reply login;
-    login.headers << "Set-Cookie: session=s3cr3t; HttpOnly; Path=/";
+    login.headers.emplaceBack("Set-Cookie", "session=s3cr3t; HttpOnly; Path=/");
     login.body = "<html><body><script>document.cookie = 'byscript=yes; path=/';</script>"
                  "<p>logged in</p></body></html>";
     m_server->setReply("/login.htm", login);
@@ -223,7 +223,7 @@ void TestPageFetcher::sendsTheBrowsersCookies()
 void TestPageFetcher::cookiesSetByAFetchReachTheBrowsers()
 {
     TestHttpServer::Reply setting;
-    setting.headers << "Set-Cookie: fetched=42; HttpOnly; Path=/";
+    setting.headers.emplaceBack("Set-Cookie", "fetched=42; HttpOnly; Path=/");
     setting.body = "ok";
     m_server->setReply("/setcookie.htm", setting);
     m_server->setHtml("/show.htm", "<html><body>show</body></html>");

@@ -19,11 +19,6 @@ QWidget *FakeBrowser::view()
     return m_view;
 }
 
-void FakeBrowser::setSilent(bool silent)
-{
-    m_actions.append(silent ? u"silent true"_qs : u"silent false"_qs);
-}
-
 void FakeBrowser::navigate(const QString &address)
 {
     m_actions.append(u"navigate "_qs + address);

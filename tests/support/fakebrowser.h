@@ -14,7 +14,7 @@
 // documents (as HTML, turned into the old serialised form like a real page) and raises its
 // events; every action asked of it is recorded, in order, as a readable line:
 //   "navigate http://x", "goBack", "goForward", "refresh", "click javascript:void(0);",
-//   "setInputValue J_AnswerInput 试用报告", "silent true".
+//   "setInputValue J_AnswerInput 试用报告".
 // Actions change nothing but the address (navigate); a test that wants a page to react installs
 // onNavigate or onClickAnchors.
 class FakeBrowser : public Browser
@@ -27,7 +27,6 @@ public:
 
     // Browser
     QWidget *view() override;
-    void setSilent(bool silent) override;
     void navigate(const QString &address) override;
     void goBack() override;
     void goForward() override;

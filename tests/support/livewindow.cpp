@@ -95,13 +95,20 @@ void LiveWindow::clickHeader(int column) const
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
 }
 
+QTreeWidgetItem *LiveWindow::scrolledTo(int row) const
+{
+    QTreeWidgetItem *item = list()->topLevelItem(row);
+    if (item)
+        list()->scrollToItem(item);
+    return item;
+}
+
 void LiveWindow::clickCheckBox(int row) const
 {
-    TrialListView *view = list();
-    QTreeWidgetItem *item = view->topLevelItem(row);
+    QTreeWidgetItem *item = scrolledTo(row);
     if (!item)
         return;
-    view->scrollToItem(item);
+    TrialListView *view = list();
     // Where the style draws the check box of the row's first cell.
     QStyleOptionViewItem option;
     option.initFrom(view->viewport());
@@ -126,11 +133,10 @@ bool LiveWindow::isTicked(int row) const
 
 void LiveWindow::doubleClickRow(int row) const
 {
-    TrialListView *view = list();
-    QTreeWidgetItem *item = view->topLevelItem(row);
+    QTreeWidgetItem *item = scrolledTo(row);
     if (!item)
         return;
-    view->scrollToItem(item);
+    TrialListView *view = list();
     const QModelIndex nameCell = view->indexFromItem(item, 2);
     const QPoint centre = view->visualRect(nameCell).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);

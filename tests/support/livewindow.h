@@ -13,6 +13,7 @@
 #include <memory>
 
 class QTimer;
+class QTreeWidgetItem;
 class QWebEnginePage;
 class QWebEngineView;
 class TrialListView;
@@ -93,6 +94,9 @@ public:
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs);
 
 private:
+    // The list's item of `row`, scrolled into view; null when there is no such row.
+    QTreeWidgetItem *scrolledTo(int row) const;
+
     const Settings m_settings;
     // Declared in the order of construction; the window (and with it every page) goes first.
     BrowserProfile m_profile;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "serviceprocess.h"
 #include "settings.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 // The demo service started as a program, with its own log file, for tests that talk to it.
@@ -21,28 +21,17 @@ class RunningService
 public:
     explicit RunningService(const QStringList &arguments = {})
     {
-        m_process.setProgram(servicePath());
-        m_process.setArguments(QStringList {u"--log"_qs, logPath()} + arguments);
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            return;
-        while (!m_ini.endsWith("\n\n") && m_process.waitForReadyRead(10000))
-            m_ini += m_process.readAllStandardOutput();
         QString error;
-        if (const auto settings = Settings::fromIni(QString::fromUtf8(m_ini), u"demo"_qs, &error))
+        if (!m_service.start(servicePath(), QStringList {u"--log"_qs, logPath()} + arguments,
+                             &error))
+            return;
+        const QString ini = QString::fromUtf8(m_service.settingsIni());
+        if (const auto settings = Settings::fromIni(ini, u"demo"_qs, &error))
             m_settings = *settings;
     }
 
-    ~RunningService()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-
-    bool ready() const { return m_ini.endsWith("\n\n") && m_settings.TrialHost.contains(u':'); }
-    const QByteArray &ini() const { return m_ini; }
+    bool ready() const { return m_service.ready() && m_settings.TrialHost.contains(u':'); }
+    const QByteArray &ini() const { return m_service.settingsIni(); }
     const Settings &settings() const { return m_settings; }
     QString address(const QString &host, const QString &rest = {}) const
     {
@@ -65,11 +54,10 @@ public:
         return found;
     }
 
-    QProcess &process() { return m_process; }
+    QProcess &process() { return m_service.process(); }
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_process;
-    QByteArray m_ini;
+    ServiceProcess m_service;
     Settings m_settings;
 };

@@ -1,42 +1,25 @@
 #pragma once
 
+#include "httpserver.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
-#include <QObject>
 #include <QString>
-#include <QTcpServer>
 
-class QTcpSocket;
-
-// A small HTTP/1.1 server on 127.0.0.1 for tests: it answers each path with a given reply, can
-// leave a request unanswered or reset its connection, and records every request it receives.
+// The demo's HTTP server on 127.0.0.1 set up for tests: it answers each path with a given reply,
+// can leave a request unanswered or reset its connection, and records every request it receives.
 // Each connection carries one request and is closed after the answer.
-class TestHttpServer : public QObject
+class TestHttpServer
 {
-    Q_OBJECT
-
 public:
-    struct Reply
-    {
-        int status = 200;
-        QByteArray contentType = QByteArrayLiteral("text/html; charset=utf-8");
-        QByteArray body;
-        QList<QByteArray> headers; // further header lines, e.g. "Set-Cookie: a=1; HttpOnly"
-    };
+    using Reply = HttpResponse;
+    using Request = HttpRequest;
 
-    struct Request
-    {
-        QByteArray method;
-        QByteArray target; // path and query as sent
-        QHash<QByteArray, QByteArray> headers; // names in lower case
-        QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
-    };
+    TestHttpServer();
 
-    explicit TestHttpServer(QObject *parent = nullptr);
-
-    bool isListening() const { return m_server.isListening(); }
-    quint16 port() const { return m_server.serverPort(); }
+    bool isListening() const { return m_listening; }
+    quint16 port() const { return m_server.port(); }
     // "http://127.0.0.1:<port>" followed by `target`.
     QString url(const QString &target) const;
 
@@ -47,27 +30,14 @@ public:
     void setNeverAnswer(const QByteArray &target); // the connection stays open, unanswered
     void setReset(const QByteArray &target); // the connection is reset at once
 
-    const QList<Request> &requests() const { return m_requests; }
     // The requests received for `path` (query and fragment ignored).
     QList<Request> requestsFor(const QByteArray &path) const;
 
-Q_SIGNALS:
-    void requestReceived(const TestHttpServer::Request &request);
-
 private:
-    enum class Behaviour { Answer, NeverAnswer, Reset };
-    struct Route
-    {
-        Behaviour behaviour = Behaviour::Answer;
-        Reply reply;
-    };
+    Reply answer(const Request &request);
 
-    void onNewConnection();
-    void onReadyRead(QTcpSocket *socket);
-    void respond(QTcpSocket *socket, const Request &request);
-    const Route *routeFor(const QByteArray &target) const;
-
-    QTcpServer m_server;
-    QHash<QByteArray, Route> m_routes;
+    HttpServer m_server;
+    bool m_listening = false;
+    QHash<QByteArray, Reply> m_routes;
     QList<Request> m_requests;
 };

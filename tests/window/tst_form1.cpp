@@ -280,11 +280,10 @@ private Q_SLOTS:
 void TestForm1::startUp()
 {
     Harness h;
-    QCOMPARE(h.browser(1)->actions(),
-             QStringList({u"silent true"_qs, u"navigate http://login.test"_qs}));
-    QCOMPARE(h.browser(2)->actions(), QStringList({u"silent true"_qs, u"navigate about:blank"_qs}));
-    QCOMPARE(h.browser(3)->actions(), QStringList({u"silent true"_qs, u"navigate about:blank"_qs}));
-    QCOMPARE(h.browser(4)->actions(), QStringList({u"silent true"_qs}));
+    QCOMPARE(h.browser(1)->actions(), QStringList({u"navigate http://login.test"_qs}));
+    QCOMPARE(h.browser(2)->actions(), QStringList({u"navigate about:blank"_qs}));
+    QCOMPARE(h.browser(3)->actions(), QStringList({u"navigate about:blank"_qs}));
+    QCOMPARE(h.browser(4)->actions(), QStringList());
     QCOMPARE(h.status(), testSettings().CreditsLine());
     QCOMPARE(h.form->windowTitle(), u"Mossbell V1.2"_qs);
     QVERIFY(h.inFront(u"Frame1"_qs));
@@ -300,10 +299,10 @@ void TestForm1::noticeLoadsWhenTheBatchPanelFirstComesToTheFront()
 {
     Harness h;
     h.form->show();
-    const QStringList notAsked {u"silent true"_qs};
+    const QStringList notAsked;
     h.browser(1)->load(u"http://login.test"_qs, u"<html><body>login</body></html>"_qs);
     QCOMPARE(h.browser(4)->actions(), notAsked);
-    const QStringList noticeAsked {u"silent true"_qs, u"navigate http://pub.test/tb.asp"_qs};
+    const QStringList noticeAsked {u"navigate http://pub.test/tb.asp"_qs};
     for (int shown = 0; shown < 2; ++shown) {
         h.clickLabel(u"Label2"_qs);
         QVERIFY(h.inFront(u"Frame2"_qs));

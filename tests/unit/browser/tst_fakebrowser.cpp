@@ -18,7 +18,6 @@ private Q_SLOTS:
 void TestFakeBrowser::recordsActionsInOrder()
 {
     FakeBrowser browser;
-    browser.setSilent(true);
     browser.navigate(u"http://h/item.htm?id=1#!x"_qs);
     browser.clickAnchors(u"javascript:void(0);"_qs);
     browser.setInputValue(u"J_AnswerInput"_qs, u"试用报告"_qs);
@@ -26,15 +25,14 @@ void TestFakeBrowser::recordsActionsInOrder()
     browser.goForward();
     browser.refresh();
 
-    QCOMPARE(
-        browser.actions(),
-        QStringList({u"silent true"_qs, u"navigate http://h/item.htm?id=1#!x"_qs,
-                     u"click javascript:void(0);"_qs, u"setInputValue J_AnswerInput 试用报告"_qs,
-                     u"goBack"_qs, u"goForward"_qs, u"refresh"_qs}));
+    QCOMPARE(browser.actions(),
+             QStringList({u"navigate http://h/item.htm?id=1#!x"_qs, u"click javascript:void(0);"_qs,
+                          u"setInputValue J_AnswerInput 试用报告"_qs, u"goBack"_qs, u"goForward"_qs,
+                          u"refresh"_qs}));
     QCOMPARE(browser.locationUrl(), u"http://h/item.htm?id=1#!x"_qs);
     QCOMPARE(browser.inputValue(u"J_AnswerInput"_qs), u"试用报告"_qs);
 
-    QCOMPARE(browser.takeActions().size(), 7);
+    QCOMPARE(browser.takeActions().size(), 6);
     QVERIFY(browser.actions().isEmpty());
     browser.navigate(u"http://h/2"_qs);
     QCOMPARE(browser.actions(), QStringList({u"navigate http://h/2"_qs}));
