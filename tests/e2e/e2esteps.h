@@ -143,6 +143,17 @@ inline QString rightAnswer(ServiceQuery &query, const QString &id)
     return query.trial(id).value(u"answer"_qs).toString();
 }
 
+// Every application the service saw went out with the answer it counts as right, and was taken.
+inline void verifyRightAnswers(const RunningService &service, ServiceQuery &query)
+{
+    for (const QJsonObject &event : service.events(u"apply"_qs)) {
+        const QString id = event.value(u"trial"_qs).toString();
+        QCOMPARE(event.value(u"answer"_qs).toString(), rightAnswer(query, id));
+        QVERIFY2(event.value(u"right"_qs).toBool(), qPrintable(id));
+        QVERIFY2(event.value(u"accepted"_qs).toBool(), qPrintable(id));
+    }
+}
+
 inline bool isQuestionTrial(ServiceQuery &query, const QString &id)
 {
     return query.trial(id).value(u"kind"_qs).toString() == u"question";

@@ -139,12 +139,7 @@ void TestE2eFaults::batchLeavesATrialWithoutAnswerAlone()
     QTRY_COMPARE_WITH_TIMEOUT(appliedTrials(service), submitted, Patience);
     QVERIFY(openTrialCentreAsMark(window, service));
     QCOMPARE(appliedTrials(service), submitted);
-    for (const QJsonObject &event : service.events(u"apply"_qs)) {
-        const QString id = event.value(u"trial"_qs).toString();
-        QCOMPARE(event.value(u"answer"_qs).toString(), rightAnswer(query, id));
-        QVERIFY2(event.value(u"right"_qs).toBool(), qPrintable(id));
-        QVERIFY2(event.value(u"accepted"_qs).toBool(), qPrintable(id));
-    }
+    verifyRightAnswers(service, query);
 
     for (const QString &id : batch) {
         const std::optional<TrialOutcome> outcome = outcomeOf(window, id);

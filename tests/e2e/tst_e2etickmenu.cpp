@@ -4,10 +4,10 @@
 
 #include "e2esteps.h"
 #include "enginetestmain.h"
+#include "tickmenukeys.h"
 #include "triallistview.h"
 
 #include <QInputDialog>
-#include <QMenu>
 #include <QTest>
 
 #include <algorithm>
@@ -86,13 +86,7 @@ void TestE2eTickMenu::bestChancesTickedByKeyboardAreAppliedFor()
     TrialListView *list = window.list();
     list->setFocus();
     list->setCurrentItem(list->topLevelItem(0));
-    QTest::keyClick(list, Qt::Key_Menu);
-    QTRY_VERIFY(list->tickMenu()->isVisible());
-    const QAction *bestChance = list->tickMenu()->findChild<QAction *>(u"tickBestChance"_qs);
-    for (int step = 0; step < 10 && list->tickMenu()->activeAction() != bestChance; ++step)
-        QTest::keyClick(list->tickMenu(), Qt::Key_Down);
-    QCOMPARE(list->tickMenu()->activeAction(), bestChance);
-    QTest::keyClick(list->tickMenu(), Qt::Key_Return);
+    QVERIFY(chooseFromTickMenuByKeyboard(*list, u"tickBestChance"_qs));
     QInputDialog *popup = nullptr;
     QTRY_VERIFY((popup = list->findChild<QInputDialog *>()) && popup->isVisible());
     QTRY_VERIFY(popup->focusWidget());
@@ -108,11 +102,7 @@ void TestE2eTickMenu::bestChancesTickedByKeyboardAreAppliedFor()
     QTRY_COMPARE_WITH_TIMEOUT(appliedTrials(service), expected, Patience);
     QVERIFY(openTrialCentreAsMark(window, service));
     QCOMPARE(appliedTrials(service), expected);
-    for (const QJsonObject &event : service.events(u"apply"_qs)) {
-        const QString id = event.value(u"trial"_qs).toString();
-        QCOMPARE(event.value(u"answer"_qs).toString(), rightAnswer(query, id));
-        QVERIFY2(event.value(u"right"_qs).toBool(), qPrintable(id));
-    }
+    verifyRightAnswers(service, query);
 }
 
 MOSSBELL_ENGINE_TEST_MAIN(TestE2eTickMenu)

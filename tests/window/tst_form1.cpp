@@ -1,5 +1,6 @@
 #include "fakebrowser.h"
 #include "form1.h"
+#include "tickmenukeys.h"
 #include "triallistview.h"
 #include "trialoutcome.h"
 
@@ -1054,13 +1055,7 @@ void TestForm1::tickMenuByKeyboard()
     QTRY_VERIFY(!list->tickMenu()->isVisible());
 
     // The menu key, then down to "the best chances" and Enter, a count, Enter.
-    QTest::keyClick(list, Qt::Key_Menu);
-    QTRY_VERIFY(list->tickMenu()->isVisible());
-    const QAction *bestChance = list->tickMenu()->findChild<QAction *>(u"tickBestChance"_qs);
-    for (int step = 0; step < 10 && list->tickMenu()->activeAction() != bestChance; ++step)
-        QTest::keyClick(list->tickMenu(), Qt::Key_Down);
-    QCOMPARE(list->tickMenu()->activeAction(), bestChance);
-    QTest::keyClick(list->tickMenu(), Qt::Key_Return);
+    QVERIFY(chooseFromTickMenuByKeyboard(*list, u"tickBestChance"_qs));
     answerPopup(list, u"2"_qs);
     QTRY_COMPARE(tickedIds(list), QStringList({u"10003"_qs, u"10005"_qs}));
 }
