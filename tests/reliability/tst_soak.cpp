@@ -149,6 +149,10 @@ void TestSoak::longCollectionListsEveryOfferOnce()
 
     window.click(u"Label2"_qs);
     QVERIFY(window.inFront(u"Frame2"_qs));
+    // The batch panel's first showing starts the notice page and its renderer process; the
+    // memory of the first page is taken once that page is there, so that both measures count the
+    // same processes.
+    QVERIFY(window.waitForDocument(4, u"/tb.asp"_qs, Patience));
     QElapsedTimer clock;
     clock.start();
     memoryWatch.start();
