@@ -4,6 +4,7 @@
 #include "runningservice.h"
 #include "servicequery.h"
 #include "triallistview.h"
+#include "webenginebrowser.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -97,8 +98,15 @@ inline bool servedSince(const RunningService &service, qsizetype mark, const QSt
 inline bool openTrialCentreAsMark(const LiveWindow &window, const RunningService &service)
 {
     const qsizetype mark = allEvents(service).size();
+    const QString trialCentre = u"http://"_qs + window.settings().TrialHost;
     window.click(u"Command4"_qs);
-    return LiveWindow::waitFor([&] { return servedSince(service, mark, u"/try"_qs); }, Patience);
+    // Served, and shown: the next step starts from the trial centre's page, not from a load.
+    return LiveWindow::waitFor(
+        [&] {
+            return servedSince(service, mark, u"/try"_qs) && window.browser(1)->document()
+                && window.browser(1)->locationUrl() == trialCentre;
+        },
+        Patience);
 }
 
 // What the window recorded for a trial in this run, if anything.

@@ -136,8 +136,9 @@ void TestE2eApplication::doubleClickAppliesForThatTrialAlone()
     }
     QVERIFY(row >= 0);
     const QString id = window.columnTexts(1).at(row);
-    // The page the trial is opened from; after the batch, the last trial page of the batch.
-    QVERIFY(window.browser(1)->document());
+    // The page the trial is opened from, once it is there: after the batch, the last trial page
+    // of the batch; after the row before, the trial centre.
+    QTRY_VERIFY_WITH_TIMEOUT(window.browser(1)->document(), Patience);
     const QString from = window.browser(1)->locationUrl();
     const qsizetype mark = allEvents(*m_service).size();
 
