@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int UsageError = 2;
@@ -35,14 +37,13 @@ int main(int argc, char *argv[])
     // The command line is read before the window system is touched, so that a mistake there is
     // reported the same way with or without a display.
     QCommandLineParser parser;
-    parser.setApplicationDescription(u"Desktop assistant for the free-trial centre (淘宝试用)."_qs);
-    const QCommandLineOption helpOption({u"h"_qs, u"help"_qs}, u"Show this help."_qs);
+    parser.setApplicationDescription(u"Desktop assistant for the free-trial centre (淘宝试用)."_s);
+    const QCommandLineOption helpOption({u"h"_s, u"help"_s}, u"Show this help."_s);
     const QCommandLineOption settingsOption(
-        u"settings"_qs, u"Read the service's addresses from an INI file."_qs, u"FILE"_qs);
-    const QCommandLineOption demoOption(u"demo"_qs,
-                                        u"Start the bundled demo service and use it."_qs);
+        u"settings"_s, u"Read the service's addresses from an INI file."_s, u"FILE"_s);
+    const QCommandLineOption demoOption(u"demo"_s, u"Start the bundled demo service and use it."_s);
     const QCommandLineOption verboseOption(
-        u"verbose"_qs, u"Write one line per decision (pages read, applications) to stderr."_qs);
+        u"verbose"_s, u"Write one line per decision (pages read, applications) to stderr."_s);
     parser.addOptions({helpOption, settingsOption, demoOption, verboseOption});
     if (!parser.parse(arguments))
         return failWith(parser.errorText());
@@ -51,9 +52,9 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return failWith(u"unexpected argument \"%1\""_qs.arg(parser.positionalArguments().first()));
+        return failWith(u"unexpected argument \"%1\""_s.arg(parser.positionalArguments().first()));
     if (parser.isSet(settingsOption) && parser.isSet(demoOption))
-        return failWith(u"--settings and --demo cannot be used together"_qs);
+        return failWith(u"--settings and --demo cannot be used together"_s);
 
     Settings settings;
     QString error;
@@ -75,11 +76,11 @@ int main(int argc, char *argv[])
     if (parser.isSet(demoOption)) {
         demo.process().setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QString program
-            = QCoreApplication::applicationDirPath() + u"/mossbell-demo-service"_qs;
-        if (!demo.start(program, {u"--port"_qs, u"0"_qs}, &error))
+            = QCoreApplication::applicationDirPath() + u"/mossbell-demo-service"_s;
+        if (!demo.start(program, {u"--port"_s, u"0"_s}, &error))
             return failWith(error);
         const auto demoSettings
-            = Settings::fromIni(QString::fromUtf8(demo.settingsIni()), u"demo service"_qs, &error);
+            = Settings::fromIni(QString::fromUtf8(demo.settingsIni()), u"demo service"_s, &error);
         if (!demoSettings)
             return failWith(error);
         settings = *demoSettings;

@@ -31,6 +31,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Takes "--NAME VALUE" out of the arguments; the value, or nullptr when absent.
@@ -79,12 +81,12 @@ std::optional<RunMedians> runBenchmarks(std::vector<char *> arguments)
 std::optional<RunMedians> runProcessBenchmarks(const std::vector<char *> &arguments)
 {
     const QTemporaryDir folder;
-    const QString mediansPath = folder.filePath(u"medians.json"_qs);
-    QStringList childArguments {u"--process-benchmarks"_qs, mediansPath};
+    const QString mediansPath = folder.filePath(u"medians.json"_s);
+    QStringList childArguments {u"--process-benchmarks"_s, mediansPath};
     for (std::size_t i = 1; i < arguments.size(); ++i)
         childArguments.append(QString::fromLocal8Bit(arguments[i]));
     std::fflush(stdout);
-    const pid_t pid = ChildProcess::spawn(ChildProcess::siblingProgram(u"mossbell-bench"_qs),
+    const pid_t pid = ChildProcess::spawn(ChildProcess::siblingProgram(u"mossbell-bench"_s),
                                           childArguments, STDOUT_FILENO);
     if (pid <= 0 || ChildProcess::wait(pid) != 0)
         return std::nullopt;

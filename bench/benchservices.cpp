@@ -6,6 +6,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 std::unique_ptr<QTemporaryDir> folder;
@@ -36,22 +38,22 @@ namespace BenchServices {
 
 QString demoLogPath()
 {
-    return workFolder().filePath(u"service.jsonl"_qs);
+    return workFolder().filePath(u"service.jsonl"_s);
 }
 
 ServiceProcess &demoService()
 {
     if (!demo)
-        demo = started(u"mossbell-demo-service"_qs,
-                       {u"--log"_qs, demoLogPath(), u"--pages"_qs, u"2"_qs, u"--offers-per-page"_qs,
-                        u"56"_qs});
+        demo = started(
+            u"mossbell-demo-service"_s,
+            {u"--log"_s, demoLogPath(), u"--pages"_s, u"2"_s, u"--offers-per-page"_s, u"56"_s});
     return *demo;
 }
 
 ServiceProcess &pageHost()
 {
     if (!host)
-        host = started(u"mossbell-bench-pagehost"_qs, {});
+        host = started(u"mossbell-bench-pagehost"_s, {});
     return *host;
 }
 

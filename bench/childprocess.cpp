@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 extern char **environ;
 
 namespace ChildProcess {
@@ -73,13 +75,13 @@ int wait(pid_t pid)
 QList<pid_t> processTree(pid_t root)
 {
     QMultiHash<pid_t, pid_t> children;
-    const QStringList entries = QDir(u"/proc"_qs).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         bool isPid = false;
         const pid_t pid = entry.toInt(&isPid);
         if (!isPid)
             continue;
-        QFile stat(u"/proc/"_qs + entry + u"/stat"_qs);
+        QFile stat(u"/proc/"_s + entry + u"/stat"_s);
         if (!stat.open(QIODevice::ReadOnly))
             continue;
         // "pid (name) state ppid ...": the name may hold blanks and parentheses.
@@ -98,7 +100,7 @@ qint64 pssKiB(const QList<pid_t> &pids)
 {
     qint64 total = 0;
     for (const pid_t pid : pids) {
-        QFile rollup(u"/proc/%1/smaps_rollup"_qs.arg(pid));
+        QFile rollup(u"/proc/%1/smaps_rollup"_s.arg(pid));
         if (!rollup.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray &line : rollup.readAll().split('\n')) {
@@ -114,7 +116,7 @@ QHash<pid_t, double> cpuMs(const QList<pid_t> &pids)
     static const double msPerTick = 1000.0 / double(::sysconf(_SC_CLK_TCK));
     QHash<pid_t, double> times;
     for (const pid_t pid : pids) {
-        QFile stat(u"/proc/%1/stat"_qs.arg(pid));
+        QFile stat(u"/proc/%1/stat"_s.arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
             continue;
         // After "pid (name) ": state is field 3, utime field 14 and stime field 15.

@@ -22,6 +22,8 @@
 #include <memory>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -75,11 +77,11 @@ bool showListPage()
     const ServiceProcess &service = BenchServices::demoService();
     if (!service.ready())
         return false;
-    engine->browser->navigate(u"http://"_qs + service.setting(u"TrialHost"_qs)
-                              + u"/list.htm?&catid=40#!/search/?o_cat_id=58&page=1&tab=0"_qs);
+    engine->browser->navigate(u"http://"_s + service.setting(u"TrialHost"_s)
+                              + u"/list.htm?&catid=40#!/search/?o_cat_id=58&page=1&tab=0"_s);
     engine->listPageShown = waitFor([] {
         return engine->browser->document()
-            && evaluate(engine->page(), u"document.querySelectorAll('.J_Offer').length"_qs).toInt()
+            && evaluate(engine->page(), u"document.querySelectorAll('.J_Offer').length"_s).toInt()
             == 56;
     });
     return engine->listPageShown;
@@ -88,7 +90,7 @@ bool showListPage()
 const QString &documentReadScript()
 {
     static const QString text = [] {
-        QFile file(u":/mossbell/browser/scripts/documentread.js"_qs);
+        QFile file(u":/mossbell/browser/scripts/documentread.js"_s);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }();
     return text;
@@ -133,7 +135,7 @@ void snapshotListPageBaseline(benchmark::State &state)
     for (auto _ : state) {
         bool held = false;
         const auto start = Clock::now();
-        engine->page()->runJavaScript(u"document.documentElement.outerHTML"_qs,
+        engine->page()->runJavaScript(u"document.documentElement.outerHTML"_s,
                                       [&](const QVariant &result) {
                                           htmlSize = result.toString().size();
                                           held = true;
@@ -147,7 +149,7 @@ void snapshotListPageBaseline(benchmark::State &state)
 QString pageUrl()
 {
     const ServiceProcess &host = BenchServices::pageHost();
-    return host.ready() ? host.setting(u"PageUrl"_qs) : QString();
+    return host.ready() ? host.setting(u"PageUrl"_s) : QString();
 }
 
 void fetchPage(benchmark::State &state)
@@ -162,7 +164,7 @@ void fetchPage(benchmark::State &state)
     qsizetype chars = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        chars = engine->fetcher.FetchPage(url, u"gb2312"_qs).size();
+        chars = engine->fetcher.FetchPage(url, u"gb2312"_s).size();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
     state.counters["page_chars"] = double(chars);
@@ -184,10 +186,10 @@ void fetchPageBaseline(benchmark::State &state)
             state.SkipWithError("no pipe");
             return;
         }
-        const pid_t curl = ChildProcess::spawn(u"curl"_qs, {u"-s"_qs, url}, pipe[1]);
+        const pid_t curl = ChildProcess::spawn(u"curl"_s, {u"-s"_s, url}, pipe[1]);
         ::close(pipe[1]);
         const pid_t iconv = ChildProcess::spawn(
-            u"iconv"_qs, {u"-f"_qs, u"GB18030"_qs, u"-t"_qs, u"UTF-8"_qs}, -1, {}, pipe[0]);
+            u"iconv"_s, {u"-f"_s, u"GB18030"_s, u"-t"_s, u"UTF-8"_s}, -1, {}, pipe[0]);
         ::close(pipe[0]);
         const int curlStatus = curl > 0 ? ChildProcess::wait(curl) : -1;
         const int iconvStatus = iconv > 0 ? ChildProcess::wait(iconv) : -1;

@@ -3,6 +3,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The unit's size in seconds, or 1 for units that are not times.
@@ -25,67 +27,67 @@ QString formatted(double value)
 const QList<Figure> &figures()
 {
     static const QList<Figure> all = {
-        {u"parse_list_page"_qs,
-         u"us"_qs,
+        {u"parse_list_page"_s,
+         u"us"_s,
          2.5,
-         u"parse_list_page/ours"_qs,
-         u"parse_list_page/baseline"_qs,
+         u"parse_list_page/ours"_s,
+         u"parse_list_page/baseline"_s,
          {},
-         u"one QString::indexOf scan of the same page text for a missing string"_qs},
-        {u"snapshot_list_page"_qs,
-         u"ms"_qs,
+         u"one QString::indexOf scan of the same page text for a missing string"_s},
+        {u"snapshot_list_page"_s,
+         u"ms"_s,
          1.5,
-         u"snapshot_list_page/ours"_qs,
-         u"snapshot_list_page/baseline"_qs,
+         u"snapshot_list_page/ours"_s,
+         u"snapshot_list_page/baseline"_s,
          {},
-         u"document.documentElement.outerHTML of the same page by runJavaScript"_qs},
-        {u"sort_3000_rows"_qs,
-         u"ms"_qs,
+         u"document.documentElement.outerHTML of the same page by runJavaScript"_s},
+        {u"sort_3000_rows"_s,
+         u"ms"_s,
          1.0,
-         u"sort_3000_rows/ours"_qs,
-         u"sort_3000_rows/baseline"_qs,
+         u"sort_3000_rows/ours"_s,
+         u"sort_3000_rows/baseline"_s,
          {},
-         u"QTreeWidget::sortItems by text on the same 3000 rows"_qs},
-        {u"scan_page"_qs,
-         u"us"_qs,
+         u"QTreeWidget::sortItems by text on the same 3000 rows"_s},
+        {u"scan_page"_s,
+         u"us"_s,
          1.6,
-         u"scan_page/ours"_qs,
-         u"scan_page/baseline"_qs,
+         u"scan_page/ours"_s,
+         u"scan_page/baseline"_s,
          {},
-         u"one QString::indexOf scan of the same page for a missing string"_qs},
-        {u"startup_to_login_page"_qs,
-         u"ms"_qs,
+         u"one QString::indexOf scan of the same page for a missing string"_s},
+        {u"startup_to_login_page"_s,
+         u"ms"_s,
          1.2,
-         u"startup_to_login_page/ours"_qs,
-         u"startup_to_login_page/baseline"_qs,
+         u"startup_to_login_page/ours"_s,
+         u"startup_to_login_page/baseline"_s,
          {},
-         u"minimal program with one QWebEngineView loading the same address"_qs},
-        {u"memory_after_login_page"_qs, u"MiB"_qs, 1.25, u"startup_to_login_page/ours"_qs,
-         u"startup_to_login_page/baseline"_qs, u"pss_mib"_qs,
-         u"the same minimal program, PSS of its process tree"_qs},
-        {u"fetch_1mb_gb2312"_qs,
-         u"ms"_qs,
+         u"minimal program with one QWebEngineView loading the same address"_s},
+        {u"memory_after_login_page"_s, u"MiB"_s, 1.25, u"startup_to_login_page/ours"_s,
+         u"startup_to_login_page/baseline"_s, u"pss_mib"_s,
+         u"the same minimal program, PSS of its process tree"_s},
+        {u"fetch_1mb_gb2312"_s,
+         u"ms"_s,
          0.9,
-         u"fetch_1mb_gb2312/ours"_qs,
-         u"fetch_1mb_gb2312/baseline"_qs,
+         u"fetch_1mb_gb2312/ours"_s,
+         u"fetch_1mb_gb2312/baseline"_s,
          {},
-         u"curl -s URL | iconv -f GB18030 -t UTF-8, whole processes"_qs},
-        {u"collect_growth"_qs,
-         u"us"_qs,
+         u"curl -s URL | iconv -f GB18030 -t UTF-8, whole processes"_s},
+        {u"collect_growth"_s,
+         u"us"_s,
          1.2,
-         u"collect_growth/ours"_qs,
-         u"collect_growth/baseline"_qs,
+         u"collect_growth/ours"_s,
+         u"collect_growth/baseline"_s,
          {},
-         u"one more offer with 100 rows and 100 applied ids"_qs},
-        {u"memory_four_pages"_qs, u"MiB"_qs, 1.15, u"memory_four_pages/ours"_qs,
-         u"memory_four_pages/baseline"_qs, u"pss_mib"_qs,
+         u"one more offer with 100 rows and 100 applied ids"_s},
+        {u"memory_four_pages"_s, u"MiB"_s, 1.15, u"memory_four_pages/ours"_s,
+         u"memory_four_pages/baseline"_s, u"pss_mib"_s,
          u"a minimal program with four QWebEngineViews holding the same pages, PSS of its "
-         "process tree"_qs},
-        {u"ticking_page_cpu"_qs, u"ms"_qs, 1.3, u"ticking_page_cpu/ours"_qs,
-         u"ticking_page_cpu/baseline"_qs, u"cpu_ms"_qs,
-         u"the minimal program showing the same page, CPU time of its process tree"_qs},
-        {u"idle_wait_cpu"_qs, u"ms"_qs, 0.001, u"idle_wait_cpu"_qs, u"idle_wait_cpu"_qs,
-         u"cpu_ms|wall_ms"_qs, u"the wall time of the wait"_qs},
+         "process tree"_s},
+        {u"ticking_page_cpu"_s, u"ms"_s, 1.3, u"ticking_page_cpu/ours"_s,
+         u"ticking_page_cpu/baseline"_s, u"cpu_ms"_s,
+         u"the minimal program showing the same page, CPU time of its process tree"_s},
+        {u"idle_wait_cpu"_s, u"ms"_s, 0.001, u"idle_wait_cpu"_s, u"idle_wait_cpu"_s,
+         u"cpu_ms|wall_ms"_s, u"the wall time of the wait"_s},
     };
     return all;
 }
@@ -133,8 +135,7 @@ QJsonObject mediansJson(const RunMedians &medians)
         const QMap<QString, double> runCounters = medians.counters.value(it.key());
         for (auto counter = runCounters.cbegin(); counter != runCounters.cend(); ++counter)
             counters.insert(counter.key(), counter.value());
-        json.insert(it.key(),
-                    QJsonObject {{u"seconds"_qs, it.value()}, {u"counters"_qs, counters}});
+        json.insert(it.key(), QJsonObject {{u"seconds"_s, it.value()}, {u"counters"_s, counters}});
     }
     return json;
 }
@@ -144,8 +145,8 @@ RunMedians mediansFromJson(const QJsonObject &json)
     RunMedians medians;
     for (auto it = json.constBegin(); it != json.constEnd(); ++it) {
         const QJsonObject run = it.value().toObject();
-        medians.seconds.insert(it.key(), run.value(u"seconds"_qs).toDouble());
-        const QJsonObject counters = run.value(u"counters"_qs).toObject();
+        medians.seconds.insert(it.key(), run.value(u"seconds"_s).toDouble());
+        const QJsonObject counters = run.value(u"counters"_s).toObject();
         for (auto counter = counters.constBegin(); counter != counters.constEnd(); ++counter)
             medians.counters[it.key()].insert(counter.key(), counter.value().toDouble());
     }
@@ -164,11 +165,11 @@ QString summaryLine(const FigureResult &result)
 {
     const Figure &figure = result.figure;
     if (!result.measured)
-        return u"%1: not measured"_qs.arg(figure.name);
-    return u"%1: %2 %3 | baseline %4 %3 | ratio %5 | goal <= %6 | %7"_qs.arg(
+        return u"%1: not measured"_s.arg(figure.name);
+    return u"%1: %2 %3 | baseline %4 %3 | ratio %5 | goal <= %6 | %7"_s.arg(
         figure.name, formatted(result.value), figure.unit, formatted(result.baselineValue),
         QString::number(result.ratio, 'f', 4), formatted(figure.goal),
-        result.met() ? u"met"_qs : u"MISSED"_qs);
+        result.met() ? u"met"_s : u"MISSED"_s);
 }
 
 QJsonObject resultsJson(const QList<FigureResult> &results)
@@ -180,13 +181,13 @@ QJsonObject resultsJson(const QList<FigureResult> &results)
         const Figure &figure = result.figure;
         object.insert(
             figure.name,
-            QJsonObject {{u"value"_qs, result.value},
-                         {u"unit"_qs, figure.unit},
-                         {u"baseline"_qs,
-                          u"%1: %2 %3"_qs.arg(figure.baselineText, formatted(result.baselineValue),
-                                              figure.unit)},
-                         {u"ratio"_qs, result.ratio},
-                         {u"goal"_qs, figure.goal}});
+            QJsonObject {{u"value"_s, result.value},
+                         {u"unit"_s, figure.unit},
+                         {u"baseline"_s,
+                          u"%1: %2 %3"_s.arg(figure.baselineText, formatted(result.baselineValue),
+                                             figure.unit)},
+                         {u"ratio"_s, result.ratio},
+                         {u"goal"_s, figure.goal}});
     }
     return object;
 }

@@ -36,11 +36,13 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int Patience = 60000;
 constexpr int FailedStep = 3;
-const QString Password = u"demo"_qs;
+const QString Password = u"demo"_s;
 
 bool waitUntil(const std::function<bool()> &done, int patienceMs = Patience)
 {
@@ -60,7 +62,7 @@ int fail(const char *step)
 QString origin(const Settings &settings)
 {
     const QString host = settings.TrialHost;
-    return u"http://"_qs + host.left(host.indexOf(u'/'));
+    return u"http://"_s + host.left(host.indexOf(u'/'));
 }
 
 class Driver
@@ -85,25 +87,25 @@ public:
         if (!logIn())
             return fail("login");
         if (!waitUntil([this] {
-                return control<QLabel>(u"Label1"_qs)->text().contains(u"扫描到申请试用"_qs);
+                return control<QLabel>(u"Label1"_s)->text().contains(u"扫描到申请试用"_s);
             }))
             return fail("scan");
-        clickLabel(u"Label2"_qs);
-        control<QPushButton>(u"Command8"_qs)->click();
-        if (!waitUntil([this] { return !timer(u"Timer2"_qs)->isActive(); }))
+        clickLabel(u"Label2"_s);
+        control<QPushButton>(u"Command8"_s)->click();
+        if (!waitUntil([this] { return !timer(u"Timer2"_s)->isActive(); }))
             return fail("collection");
         const QString trial = firstQuestionTrial();
         if (trial.isEmpty())
             return fail("question trial");
-        control<QPushButton>(u"Command19"_qs)->click();
-        const QString trialAddress = u"/item.htm?id="_qs + trial;
+        control<QPushButton>(u"Command19"_s)->click();
+        const QString trialAddress = u"/item.htm?id="_s + trial;
         if (!waitUntil([&] {
                 return holds(1, m_settings.TrialHost + trialAddress)
                     && holds(2, m_settings.ItemHost) && holds(4, m_settings.PublisherSite)
-                    && !timer(u"Timer3"_qs)->isActive();
+                    && !timer(u"Timer3"_s)->isActive();
             }))
             return fail("batch");
-        QString line = u"ready"_qs;
+        QString line = u"ready"_s;
         for (int number = 1; number <= 4; ++number)
             line += u' ' + m_form->browser(number)->locationUrl();
         std::printf("%s\n", qUtf8Printable(line));
@@ -153,8 +155,8 @@ private:
                             "  form.TPL_username.value = user;"
                             "  form.TPL_password.value = password;"
                             "  form.submit();"
-                            "})('%1', '%2')"_qs.arg(m_user, Password));
-        return waitUntil([this] { return m_form->windowTitle().contains(u"[已登录]"_qs); });
+                            "})('%1', '%2')"_s.arg(m_user, Password));
+        return waitUntil([this] { return m_form->windowTitle().contains(u"[已登录]"_s); });
     }
 
     // Whether the demo service says that the trial asks a question (answered from its shop page).
@@ -162,15 +164,15 @@ private:
     bool isQuestionTrial(const QString &id)
     {
         const QString trial
-            = m_fetcher.FetchPage(origin(m_settings) + u"/demo/trial?id="_qs + id, u"utf-8"_qs);
-        return QJsonDocument::fromJson(trial.toUtf8()).object().value(u"kind"_qs).toString()
+            = m_fetcher.FetchPage(origin(m_settings) + u"/demo/trial?id="_s + id, u"utf-8"_s);
+        return QJsonDocument::fromJson(trial.toUtf8()).object().value(u"kind"_s).toString()
             == u"question";
     }
 
     // Ticks the first trial of the list that asks a question; its id, or empty.
     QString firstQuestionTrial()
     {
-        TrialListView *list = control<TrialListView>(u"ListView1"_qs);
+        TrialListView *list = control<TrialListView>(u"ListView1"_s);
         for (int row = 0; row < list->topLevelItemCount(); ++row) {
             QTreeWidgetItem *item = list->topLevelItem(row);
             if (isQuestionTrial(item->text(1))) {
@@ -197,8 +199,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    const qsizetype settingsAt = arguments.indexOf(u"--settings"_qs);
-    const qsizetype userAt = arguments.indexOf(u"--user"_qs);
+    const qsizetype settingsAt = arguments.indexOf(u"--settings"_s);
+    const qsizetype userAt = arguments.indexOf(u"--user"_s);
     if (arguments.size() != 5 || settingsAt < 1 || userAt < 1) {
         std::fputs("usage: mossbell-bench-fourpages --settings INI --user NAME\n", stderr);
         return 2;

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -28,7 +30,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QByteArray tickingPage
-        = PageFixtures::tickingPage(300 * 1024, 50, u"/ticking/pv.gif"_qs).toUtf8();
+        = PageFixtures::tickingPage(300 * 1024, 50, u"/ticking/pv.gif"_s).toUtf8();
     int tickingLoads = 0;
     HttpServer server([&](const HttpRequest &request) {
         HttpResponse response;

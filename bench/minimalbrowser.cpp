@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int usage()
@@ -73,7 +75,7 @@ int main(int argc, char *argv[])
         Qt::SingleShotConnection);
     views.front()->load(QWebEngineHttpRequest::postRequest(
         loginAddress,
-        {{u"TPL_username"_qs, arguments.at(2)}, {u"TPL_password"_qs, arguments.at(3)}}));
+        {{u"TPL_username"_s, arguments.at(2)}, {u"TPL_password"_s, arguments.at(3)}}));
     window.show();
     return QApplication::exec();
 }

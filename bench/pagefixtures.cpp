@@ -9,10 +9,12 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr quint32 Seed = 20120601;
-const QString Origin = u"http://127.0.0.1:8080"_qs;
+const QString Origin = u"http://127.0.0.1:8080"_s;
 
 // A catalogue of nine categories with `pages` pages of `offersPerPage` offers each.
 const Catalog &catalog(int pages, int offersPerPage)
@@ -41,7 +43,7 @@ namespace PageFixtures {
 
 QString trialHost()
 {
-    return QString(Origin).remove(u"http://"_qs) + u"/try"_qs;
+    return QString(Origin).remove(u"http://"_s) + u"/try"_s;
 }
 
 QString listPageText(int offers)
@@ -61,8 +63,8 @@ QString appliedPage(qsizetype bytes)
     while (page.toUtf8().size() < bytes && rows.size() < listed.size()) {
         const qsizetype step = qMax<qsizetype>(1, rows.size() / 4);
         for (qsizetype k = 0; k < step && rows.size() < listed.size(); ++k)
-            rows.append({listed.at(rows.size()), u"2012-05-30"_qs, u"审核中"_qs});
-        page = HtmlPages::appliedPage({Origin, u"demo"_qs, false}, rows, 1, 2);
+            rows.append({listed.at(rows.size()), u"2012-05-30"_s, u"审核中"_s});
+        page = HtmlPages::appliedPage({Origin, u"demo"_s, false}, rows, 1, 2);
     }
     return page;
 }
@@ -89,10 +91,10 @@ QString tickingPage(qsizetype bytes, int tickMs, const QString &loadReportPath)
           "        new Image().src = '%2';\n"
           "    });\n"
           "})();\n"
-          "</script>\n"_qs.arg(tickMs)
+          "</script>\n"_s.arg(tickMs)
               .arg(loadReportPath);
     QString page = appliedPage(bytes - countdown.toUtf8().size());
-    page.insert(page.lastIndexOf(u"</body>"_qs), countdown);
+    page.insert(page.lastIndexOf(u"</body>"_s), countdown);
     return page;
 }
 

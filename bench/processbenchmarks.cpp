@@ -20,6 +20,8 @@
 #include <optional>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -54,11 +56,11 @@ LoginPageProgress loginPageProgress(const QString &logPath, qint64 offset)
     const QString pageView = QString::fromLatin1(HtmlPages::loginPageViewPath);
     for (const QByteArray &line : log.readAll().split('\n')) {
         const QJsonObject event = QJsonDocument::fromJson(line).object();
-        if (event.value(u"event"_qs).toString() != u"page"
-            || event.value(u"method"_qs).toString() != u"GET"
-            || event.value(u"status"_qs).toInt() != 200)
+        if (event.value(u"event"_s).toString() != u"page"
+            || event.value(u"method"_s).toString() != u"GET"
+            || event.value(u"status"_s).toInt() != 200)
             continue;
-        const QString path = event.value(u"path"_qs).toString();
+        const QString path = event.value(u"path"_s).toString();
         progress.requested |= path == u"/login";
         progress.loaded |= path.startsWith(pageView);
     }
@@ -68,9 +70,9 @@ LoginPageProgress loginPageProgress(const QString &logPath, qint64 offset)
 // The environment of a program started in the fresh home folder `homePath`.
 QStringList freshHome(const QString &homePath)
 {
-    return {u"HOME="_qs + homePath, u"XDG_CONFIG_HOME="_qs + homePath + u"/config"_qs,
-            u"XDG_CACHE_HOME="_qs + homePath + u"/cache"_qs,
-            u"XDG_DATA_HOME="_qs + homePath + u"/data"_qs};
+    return {u"HOME="_s + homePath, u"XDG_CONFIG_HOME="_s + homePath + u"/config"_s,
+            u"XDG_CACHE_HOME="_s + homePath + u"/cache"_s,
+            u"XDG_DATA_HOME="_s + homePath + u"/data"_s};
 }
 
 // Launches `program` with `arguments` in a fresh home folder and waits until the login page has
@@ -127,7 +129,7 @@ void launchToLoginPage(benchmark::State &state, const QString &program,
 QString settingsFile()
 {
     static const QString path = [] {
-        const QString file = BenchServices::demoLogPath() + u".ini"_qs;
+        const QString file = BenchServices::demoLogPath() + u".ini"_s;
         QFile ini(file);
         if (ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
             ini.write(BenchServices::demoService().settingsIni());
@@ -138,15 +140,15 @@ QString settingsFile()
 
 void startMossbell(benchmark::State &state)
 {
-    launchToLoginPage(state, ChildProcess::siblingProgram(u"mossbell"_qs),
-                      {u"--settings"_qs, settingsFile()});
+    launchToLoginPage(state, ChildProcess::siblingProgram(u"mossbell"_s),
+                      {u"--settings"_s, settingsFile()});
 }
 
 void startMinimalBrowser(benchmark::State &state)
 {
     const ServiceProcess &service = BenchServices::demoService();
-    launchToLoginPage(state, ChildProcess::siblingProgram(u"mossbell-bench-minimal"_qs),
-                      {u"http://"_qs + service.setting(u"LoginHost"_qs)});
+    launchToLoginPage(state, ChildProcess::siblingProgram(u"mossbell-bench-minimal"_s),
+                      {u"http://"_s + service.setting(u"LoginHost"_s)});
 }
 
 // Launches `program` with `arguments` in a fresh home folder, standard output to a pipe, and waits
@@ -184,7 +186,7 @@ std::optional<QStringList> launchUntilReady(benchmark::State &state, const QStri
 QString nextUser()
 {
     static int users = 0;
-    return u"bench%1"_qs.arg(++users);
+    return u"bench%1"_s.arg(++users);
 }
 
 // The addresses of the four pages that Mossbell's browsers held in its last launch.
@@ -195,9 +197,9 @@ void fourPagesMossbell(benchmark::State &state)
     double pssMiB = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        const auto addresses = launchUntilReady(
-            state, ChildProcess::siblingProgram(u"mossbell-bench-fourpages"_qs),
-            {u"--settings"_qs, settingsFile(), u"--user"_qs, nextUser()}, &pssMiB);
+        const auto addresses
+            = launchUntilReady(state, ChildProcess::siblingProgram(u"mossbell-bench-fourpages"_s),
+                               {u"--settings"_s, settingsFile(), u"--user"_s, nextUser()}, &pssMiB);
         if (!addresses)
             return;
         fourPageAddresses = *addresses;
@@ -211,19 +213,17 @@ void fourPagesMinimal(benchmark::State &state)
     double pssMiB = 0;
     if (fourPageAddresses.size() != 4) {
         // The pages are those that Mossbell holds: a first launch of it, not measured, tells them.
-        if (!launchUntilReady(state, ChildProcess::siblingProgram(u"mossbell-bench-fourpages"_qs),
-                              {u"--settings"_qs, settingsFile(), u"--user"_qs, nextUser()},
-                              &pssMiB))
+        if (!launchUntilReady(state, ChildProcess::siblingProgram(u"mossbell-bench-fourpages"_s),
+                              {u"--settings"_s, settingsFile(), u"--user"_s, nextUser()}, &pssMiB))
             return;
     }
     const QString loginAddress
-        = u"http://"_qs + BenchServices::demoService().setting(u"LoginHost"_qs);
+        = u"http://"_s + BenchServices::demoService().setting(u"LoginHost"_s);
     for (auto _ : state) {
         const QStringList arguments
-            = QStringList {u"--log-in"_qs, loginAddress, nextUser(), u"demo"_qs}
-            + fourPageAddresses;
+            = QStringList {u"--log-in"_s, loginAddress, nextUser(), u"demo"_s} + fourPageAddresses;
         const auto start = Clock::now();
-        if (!launchUntilReady(state, ChildProcess::siblingProgram(u"mossbell-bench-minimal"_qs),
+        if (!launchUntilReady(state, ChildProcess::siblingProgram(u"mossbell-bench-minimal"_s),
                               arguments, &pssMiB))
             return;
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
@@ -234,7 +234,7 @@ void fourPagesMinimal(benchmark::State &state)
 // How many times the ticking page has reported its load to its host.
 int tickingLoads()
 {
-    const QUrl address(BenchServices::pageHost().setting(u"TickingLoads"_qs));
+    const QUrl address(BenchServices::pageHost().setting(u"TickingLoads"_s));
     QTcpSocket socket;
     socket.connectToHost(address.host(), quint16(address.port()));
     if (!socket.waitForConnected(5000))
@@ -254,11 +254,11 @@ int tickingLoads()
 QString tickingSettingsFile()
 {
     static const QString path = [] {
-        const QString file = BenchServices::demoLogPath() + u".ticking.ini"_qs;
+        const QString file = BenchServices::demoLogPath() + u".ticking.ini"_s;
         QString ini = QString::fromUtf8(BenchServices::demoService().settingsIni());
-        const QString login = BenchServices::demoService().setting(u"LoginHost"_qs);
-        ini.replace(u"LoginHost="_qs + login,
-                    u"LoginHost="_qs + BenchServices::pageHost().setting(u"TickingHost"_qs));
+        const QString login = BenchServices::demoService().setting(u"LoginHost"_s);
+        ini.replace(u"LoginHost="_s + login,
+                    u"LoginHost="_s + BenchServices::pageHost().setting(u"TickingHost"_s));
         QFile out(file);
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             out.write(ini.toUtf8());
@@ -306,14 +306,14 @@ void tickingPage(benchmark::State &state, const QString &program, const QStringL
 
 void tickingMossbell(benchmark::State &state)
 {
-    tickingPage(state, ChildProcess::siblingProgram(u"mossbell"_qs),
-                {u"--settings"_qs, tickingSettingsFile()});
+    tickingPage(state, ChildProcess::siblingProgram(u"mossbell"_s),
+                {u"--settings"_s, tickingSettingsFile()});
 }
 
 void tickingMinimal(benchmark::State &state)
 {
-    tickingPage(state, ChildProcess::siblingProgram(u"mossbell-bench-minimal"_qs),
-                {u"http://"_qs + BenchServices::pageHost().setting(u"TickingHost"_qs)});
+    tickingPage(state, ChildProcess::siblingProgram(u"mossbell-bench-minimal"_s),
+                {u"http://"_s + BenchServices::pageHost().setting(u"TickingHost"_s)});
 }
 
 // The wait runs in a program of its own, so that nothing of this one (the browser engine's
@@ -328,8 +328,8 @@ void idleWait(benchmark::State &state)
             state.SkipWithError("no pipe");
             return;
         }
-        const pid_t pid = ChildProcess::spawn(ChildProcess::siblingProgram(u"mossbell-bench"_qs),
-                                              {u"--idle-wait-child"_qs}, pipe[1]);
+        const pid_t pid = ChildProcess::spawn(ChildProcess::siblingProgram(u"mossbell-bench"_s),
+                                              {u"--idle-wait-child"_s}, pipe[1]);
         ::close(pipe[1]);
         QByteArray output;
         char buffer[256];

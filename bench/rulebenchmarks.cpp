@@ -13,10 +13,12 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A string that none of the pages holds, so that the baseline scan reads the whole text.
-const QString MissingText = u"\u2603mossbell-missing\u2603"_qs;
+const QString MissingText = u"\u2603mossbell-missing\u2603"_s;
 
 void parseListPage(benchmark::State &state)
 {
@@ -114,7 +116,7 @@ void collectGrowth(benchmark::State &state, int size)
     QSet<QString> seenIds;
     for (const TrialEntry &entry : PageFixtures::trialEntries(size)) {
         TrialEntry earlier = entry;
-        earlier.id = u"6"_qs + entry.id; // ids no list page of the fixture shows
+        earlier.id = u"6"_s + entry.id; // ids no list page of the fixture shows
         list.addEntry(earlier);
         seenIds.insert(earlier.id);
     }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct AttributePool
@@ -141,6 +143,16 @@ QString words(const char16_t *text)
 
 } // namespace
 
+QJsonObject offerFigures(const Trial &trial)
+{
+    return {{u"id"_s, trial.id},
+            {u"name"_s, trial.name},
+            {u"price"_s, trial.price},
+            {u"units"_s, trial.units},
+            {u"applicants"_s, trial.applicants},
+            {u"ended"_s, trial.ended}};
+}
+
 Catalog::Catalog(quint32 seed, CatalogSize size)
     : m_random(seed)
 {
@@ -184,12 +196,12 @@ QString Catalog::makeName(int categoryIndex, bool longName)
 QString Catalog::makePrice()
 {
     const int cents = pick(0, 4) == 0 ? pick(1000, 299900) : pick(990, 39900);
-    return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100 / 10 * 10, 2, 10, QChar(u'0'));
+    return u"%1.%2"_s.arg(cents / 100).arg(cents % 100 / 10 * 10, 2, 10, QChar(u'0'));
 }
 
 QString Catalog::reportAnswer()
 {
-    return QStringLiteral("试用报告");
+    return u"试用报告"_s;
 }
 
 QList<int> Catalog::categoryIds()
@@ -228,7 +240,7 @@ void Catalog::addQuestion(Trial &trial, int categoryIndex, int brandIndex)
     item.shop = trial.shop;
     item.layout = ShopLayout(pick(0, 2));
     item.attributes.append(
-        {QStringLiteral("品牌"), words(category.brands.at(brandIndex)), AttributeForm::ColonNbsp});
+        {u"品牌"_s, words(category.brands.at(brandIndex)), AttributeForm::ColonNbsp});
     for (const AttributePool &pool : category.attributes) {
         if (pick(0, 3) == 0)
             continue;
@@ -292,9 +304,9 @@ void Catalog::fillCategory(int categoryIndex, CatalogSize size)
             const int index = int(ids.size());
             Trial trial = makeTrial(categoryIndex, pick(0, 9) == 0 || (page == 1 && index == 5));
             if (page == 1 && index == 1)
-                trial.price = QStringLiteral("99.00");
+                trial.price = u"99.00"_s;
             if (page == 1 && index == 3)
-                trial.price = QStringLiteral("1299.50");
+                trial.price = u"1299.50"_s;
             if ((page == 1 && index == 2) || pick(0, 24) == 0)
                 trial.applicants = 0; // new offers nobody has applied for yet
             if (page == 2 && index == 3) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,10 @@ struct Trial
     QString answer; // what the service counts as right
     QString shopItemId; // question trials only
 };
+
+// What every listing of an offer shows of it: id, name, price, units, applicants and whether it
+// has ended.
+QJsonObject offerFigures(const Trial &trial);
 
 struct Category
 {

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 std::optional<long long> wholeNumber(const QString &text, long long lowest, long long highest)
@@ -58,19 +60,19 @@ QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
         QStringList forms;
         for (const KnownFault &fault : KnownFaults)
             forms.append(QString::fromUtf16(fault.form));
-        return u"unknown fault \"%1\" (known: %2)"_qs.arg(name, forms.join(u", "_qs));
+        return u"unknown fault \"%1\" (known: %2)"_s.arg(name, forms.join(u", "_s));
     }
     const QString form = QString::fromUtf16(known->form);
     const bool takesArgument = form.contains(u':');
     if (takesArgument == (colon < 0))
-        return takesArgument ? u"--fault %1 needs an argument (%2)"_qs.arg(name, form)
-                             : u"--fault %1 takes no argument"_qs.arg(name);
+        return takesArgument ? u"--fault %1 needs an argument (%2)"_s.arg(name, form)
+                             : u"--fault %1 takes no argument"_s.arg(name);
 
     // A delay of up to ten minutes, for the faults that make replies late.
     const auto delay = [&](int &ms) {
         const auto value = wholeNumber(argument, 1, 600000);
         if (!value)
-            return u"--fault %1 needs MS between 1 and 600000, not \"%2\""_qs.arg(form, argument);
+            return u"--fault %1 needs MS between 1 and 600000, not \"%2\""_s.arg(form, argument);
         ms = int(*value);
         return QString();
     };
@@ -84,21 +86,21 @@ QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
     if (name == u"status") {
         const auto code = wholeNumber(argument, 400, 599);
         if (!code)
-            return u"--fault status:CODE needs an error status 400 to 599, not \"%1\""_qs.arg(
+            return u"--fault status:CODE needs an error status 400 to 599, not \"%1\""_s.arg(
                 argument);
         faults.appliedStatus = int(*code);
     } else if (name == u"shopfail") {
         // Trial ids are four or eight digits; whether one names a question trial is the
         // catalogue's to say.
-        static const QRegularExpression trialId(u"^[0-9]{4}([0-9]{4})?$"_qs);
+        static const QRegularExpression trialId(u"^[0-9]{4}([0-9]{4})?$"_s);
         if (!trialId.match(argument).hasMatch())
-            return u"--fault shopfail:TRIALID needs a trial id of 4 or 8 digits, not \"%1\""_qs.arg(
+            return u"--fault shopfail:TRIALID needs a trial id of 4 or 8 digits, not \"%1\""_s.arg(
                 argument);
         faults.shopFailTrial = argument;
     } else if (name == u"endless") {
         const auto category = wholeNumber(argument, 1, 1000);
         if (!category || !Catalog::categoryIds().contains(int(*category)))
-            return u"--fault endless:OCATID needs the o_cat_id of a category, not \"%1\""_qs.arg(
+            return u"--fault endless:OCATID needs the o_cat_id of a category, not \"%1\""_s.arg(
                 argument);
         faults.endlessCategory = int(*category);
     } else if (name == u"reset") {
@@ -123,10 +125,10 @@ QString DemoOptions::usage()
 {
     QStringList faults;
     for (const KnownFault &fault : KnownFaults)
-        faults.append(QString::fromUtf16(fault.form) + u": "_qs + QString::fromUtf16(fault.effect));
+        faults.append(QString::fromUtf16(fault.form) + u": "_s + QString::fromUtf16(fault.effect));
     return u"usage: mossbell-demo-service [--port N] [--log FILE] [--seed N] [--daily-limit N] "
            "[--password TEXT] [--pages N --offers-per-page M] [--fault NAME[:ARG]]... "
-           "(faults: %1)"_qs.arg(faults.join(u"; "_qs));
+           "(faults: %1)"_s.arg(faults.join(u"; "_s));
 }
 
 std::variant<DemoOptions, QString> DemoOptions::parse(const QStringList &arguments)
@@ -134,52 +136,52 @@ std::variant<DemoOptions, QString> DemoOptions::parse(const QStringList &argumen
     DemoOptions options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &option = arguments.at(i);
-        static const QStringList known = {u"--port"_qs,
-                                          u"--log"_qs,
-                                          u"--seed"_qs,
-                                          u"--daily-limit"_qs,
-                                          u"--password"_qs,
-                                          u"--pages"_qs,
-                                          u"--offers-per-page"_qs,
-                                          u"--fault"_qs};
+        static const QStringList known = {u"--port"_s,
+                                          u"--log"_s,
+                                          u"--seed"_s,
+                                          u"--daily-limit"_s,
+                                          u"--password"_s,
+                                          u"--pages"_s,
+                                          u"--offers-per-page"_s,
+                                          u"--fault"_s};
         if (!known.contains(option))
-            return u"unknown option \"%1\"; %2"_qs.arg(option, usage());
+            return u"unknown option \"%1\"; %2"_s.arg(option, usage());
         if (i + 1 >= arguments.size())
-            return u"%1 needs a value; %2"_qs.arg(option, usage());
+            return u"%1 needs a value; %2"_s.arg(option, usage());
         const QString value = arguments.at(++i);
 
         if (option == u"--port") {
             const auto port = wholeNumber(value, 0, 65535);
             if (!port)
-                return u"--port needs a number from 0 to 65535, not \"%1\""_qs.arg(value);
+                return u"--port needs a number from 0 to 65535, not \"%1\""_s.arg(value);
             options.port = quint16(*port);
         } else if (option == u"--log") {
             if (value.isEmpty())
-                return u"--log needs a file name"_qs;
+                return u"--log needs a file name"_s;
             options.logFile = value;
         } else if (option == u"--seed") {
             const auto seed = wholeNumber(value, 0, 4294967295LL);
             if (!seed)
-                return u"--seed needs a number from 0 to 4294967295, not \"%1\""_qs.arg(value);
+                return u"--seed needs a number from 0 to 4294967295, not \"%1\""_s.arg(value);
             options.seed = quint32(*seed);
         } else if (option == u"--daily-limit") {
             const auto limit = wholeNumber(value, 0, 100000);
             if (!limit)
-                return u"--daily-limit needs a number from 0 to 100000, not \"%1\""_qs.arg(value);
+                return u"--daily-limit needs a number from 0 to 100000, not \"%1\""_s.arg(value);
             options.dailyLimit = int(*limit);
         } else if (option == u"--password") {
             if (value.isEmpty())
-                return u"--password needs a non-empty text"_qs;
+                return u"--password needs a non-empty text"_s;
             options.password = value;
         } else if (option == u"--pages") {
             const auto pages = wholeNumber(value, 1, 1000);
             if (!pages)
-                return u"--pages needs a number from 1 to 1000, not \"%1\""_qs.arg(value);
+                return u"--pages needs a number from 1 to 1000, not \"%1\""_s.arg(value);
             options.pages = int(*pages);
         } else if (option == u"--offers-per-page") {
             const auto offers = wholeNumber(value, 4, 100);
             if (!offers)
-                return u"--offers-per-page needs a number from 4 to 100, not \"%1\""_qs.arg(value);
+                return u"--offers-per-page needs a number from 4 to 100, not \"%1\""_s.arg(value);
             options.offersPerPage = int(*offers);
         } else { // --fault
             const QString error = applyFault(value, options.faults);
@@ -188,6 +190,6 @@ std::variant<DemoOptions, QString> DemoOptions::parse(const QStringList &argumen
         }
     }
     if ((options.pages == 0) != (options.offersPerPage == 0))
-        return u"--pages and --offers-per-page go together"_qs;
+        return u"--pages and --offers-per-page go together"_s;
     return options;
 }

@@ -6,14 +6,15 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QByteArray SessionCookie = "_demo_sid";
 constexpr int AppliedPerPage = 10;
 
 // Statuses of the trials applied for before this run, as the list shows them.
-const QStringList SeededStatuses
-    = {u"审核中"_qs, u"未通过"_qs, u"已通过，待提交报告"_qs, u"已结束"_qs};
+const QStringList SeededStatuses = {u"审核中"_s, u"未通过"_s, u"已通过，待提交报告"_s, u"已结束"_s};
 
 QByteArray newSessionToken()
 {
@@ -44,13 +45,13 @@ QString formName(AttributeForm form)
 {
     switch (form) {
     case AttributeForm::ColonNbsp:
-        return u"colon-nbsp"_qs;
+        return u"colon-nbsp"_s;
     case AttributeForm::FullColonBlank:
-        return u"fullcolon-blank"_qs;
+        return u"fullcolon-blank"_s;
     case AttributeForm::ColonBlank:
-        return u"colon-blank"_qs;
+        return u"colon-blank"_s;
     case AttributeForm::FullColonTight:
-        return u"fullcolon-tight"_qs;
+        return u"fullcolon-tight"_s;
     }
     return {};
 }
@@ -93,7 +94,7 @@ QString DemoService::faultProblem() const
 {
     const QString &id = m_options.faults.shopFailTrial;
     if (!id.isEmpty() && m_failingShopItem.isEmpty())
-        return u"--fault shopfail:%1 names no question trial of this catalogue"_qs.arg(id);
+        return u"--fault shopfail:%1 names no question trial of this catalogue"_s.arg(id);
     return {};
 }
 
@@ -104,12 +105,12 @@ bool DemoService::listen()
 
 QString DemoService::origin() const
 {
-    return u"http://127.0.0.1:"_qs + QString::number(m_server.port());
+    return u"http://127.0.0.1:"_s + QString::number(m_server.port());
 }
 
 QString DemoService::settingsIni() const
 {
-    const QString host = u"127.0.0.1:"_qs + QString::number(m_server.port());
+    const QString host = u"127.0.0.1:"_s + QString::number(m_server.port());
     return u"TrialHost=%1/try\n"
            "LoginHost=%1/login\n"
            "PersonalHost=%1/i\n"
@@ -119,7 +120,7 @@ QString DemoService::settingsIni() const
            "PublisherSite=http://%1/publisher\n"
            "CreditsAuthor=Mossbell 演示\n"
            "CreditsContact=10001\n"
-           "\n"_qs.arg(host);
+           "\n"_s.arg(host);
 }
 
 HtmlPages::Context DemoService::context(const QString &user) const
@@ -137,24 +138,24 @@ HttpResponse DemoService::html(const QString &page, int status) const
 
 HttpResponse DemoService::toLogin() const
 {
-    return HttpResponse::redirect((origin() + u"/login"_qs).toUtf8());
+    return HttpResponse::redirect((origin() + u"/login"_s).toUtf8());
 }
 
 HttpResponse DemoService::handle(const HttpRequest &request)
 {
     const QString user = m_sessions.value(request.cookie(SessionCookie));
     HttpResponse response = route(request, user);
-    QJsonObject event {{u"event"_qs, u"page"_qs},
-                       {u"method"_qs, QString::fromLatin1(request.method)},
-                       {u"path"_qs, QString::fromUtf8(request.target)},
-                       {u"status"_qs, response.status},
-                       {u"bytes"_qs, response.body.size()}};
+    QJsonObject event {{u"event"_s, u"page"_s},
+                       {u"method"_s, QString::fromLatin1(request.method)},
+                       {u"path"_s, QString::fromUtf8(request.target)},
+                       {u"status"_s, response.status},
+                       {u"bytes"_s, response.body.size()}};
     if (response.delivery == HttpResponse::Delivery::Reset) {
-        event.insert(u"status"_qs, 0);
-        event.insert(u"bytes"_qs, 0);
-        event.insert(u"fault"_qs, u"reset"_qs);
+        event.insert(u"status"_s, 0);
+        event.insert(u"bytes"_s, 0);
+        event.insert(u"fault"_s, u"reset"_s);
     } else if (response.delivery == HttpResponse::Delivery::Hang) {
-        event.insert(u"fault"_qs, u"hang"_qs);
+        event.insert(u"fault"_s, u"hang"_s);
     }
     m_log->write(event);
     return response;
@@ -185,7 +186,7 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
     if (path == "/try/json/apply.htm" && request.method == "POST")
         return apply(request, user);
     if (!get)
-        return html(HtmlPages::notFoundPage(context(user), u"不支持的请求。"_qs), 405);
+        return html(HtmlPages::notFoundPage(context(user), u"不支持的请求。"_s), 405);
 
     if (path == "/i" || path == "/i/" || path == "/i/my_taobao.htm")
         return user.isEmpty() ? toLogin() : html(HtmlPages::personalPage(context(user)));
@@ -200,15 +201,15 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
     if (path == "/try/json/offers.htm") {
         HttpResponse response;
         response.contentType = "application/json; charset=utf-8";
-        response.body = HtmlPages::offersJson(m_catalog, request.queryValue(u"o_cat_id"_qs).toInt(),
-                                              pageNumber(request.queryValue(u"page"_qs)));
+        response.body = HtmlPages::offersJson(m_catalog, request.queryValue(u"o_cat_id"_s).toInt(),
+                                              pageNumber(request.queryValue(u"page"_s)));
         response.delayMs = m_options.faults.slowListMs;
         return response;
     }
     if (path == "/try/item.htm") {
-        const Trial *trial = m_catalog.trial(request.queryValue(u"id"_qs));
+        const Trial *trial = m_catalog.trial(request.queryValue(u"id"_s));
         if (!trial)
-            return html(HtmlPages::notFoundPage(context(user), u"您访问的试用不存在或已下线。"_qs),
+            return html(HtmlPages::notFoundPage(context(user), u"您访问的试用不存在或已下线。"_s),
                         404);
         const HtmlPages::TrialState state {!user.isEmpty() && hasApplied(user, trial->id),
                                            !user.isEmpty()
@@ -217,7 +218,7 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
     }
     if (path == "/try/item/item_detail.htm")
         return HttpResponse::redirect(
-            (origin() + u"/try/item.htm?id="_qs + request.queryValue(u"item_id"_qs)).toUtf8());
+            (origin() + u"/try/item.htm?id="_s + request.queryValue(u"item_id"_s)).toUtf8());
     if (path == "/try/item/my_try_item.htm")
         return appliedPages(request, user);
     if (path == "/vip/vip_home.htm")
@@ -225,9 +226,9 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
     if (path == "/mission/umissionList.htm")
         return html(HtmlPages::missionPage(context(user)));
     if (path == "/item/item.htm") {
-        const ShopItem *item = m_catalog.shopItem(request.queryValue(u"id"_qs));
+        const ShopItem *item = m_catalog.shopItem(request.queryValue(u"id"_s));
         if (!item)
-            return html(HtmlPages::notFoundPage(context(user), u"很抱歉，您查看的宝贝不存在。"_qs),
+            return html(HtmlPages::notFoundPage(context(user), u"很抱歉，您查看的宝贝不存在。"_s),
                         404);
         HttpResponse response = item->id == m_failingShopItem
             ? errorReply(503)
@@ -247,26 +248,26 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
     if (path == "/demo/state")
         return stateJson();
     if (path == "/demo/trial")
-        return trialJson(request.queryValue(u"id"_qs));
-    return html(HtmlPages::notFoundPage(context(user), u"很抱歉，您要访问的页面不存在。"_qs), 404);
+        return trialJson(request.queryValue(u"id"_s));
+    return html(HtmlPages::notFoundPage(context(user), u"很抱歉，您要访问的页面不存在。"_s), 404);
 }
 
 HttpResponse DemoService::loginPost(const HttpRequest &request)
 {
-    const QString user = request.formValue(u"TPL_username"_qs).trimmed();
-    const QString password = request.formValue(u"TPL_password"_qs);
+    const QString user = request.formValue(u"TPL_username"_s).trimmed();
+    const QString password = request.formValue(u"TPL_password"_s);
     if (user.isEmpty())
-        return html(HtmlPages::loginPage(context({}), u"请输入账户名。"_qs, user));
+        return html(HtmlPages::loginPage(context({}), u"请输入账户名。"_s, user));
     if (password != m_options.password)
-        return html(HtmlPages::loginPage(context({}),
-                                         u"您输入的密码和账户名不匹配，请重新输入。"_qs, user));
+        return html(
+            HtmlPages::loginPage(context({}), u"您输入的密码和账户名不匹配，请重新输入。"_s, user));
 
     const QByteArray token = newSessionToken();
     m_sessions.insert(token, user);
     if (!m_users.contains(user))
         m_users.insert(user, {});
-    m_log->write({{u"event"_qs, u"login"_qs}, {u"user"_qs, user}});
-    HttpResponse response = HttpResponse::redirect((origin() + u"/i/my_taobao.htm"_qs).toUtf8());
+    m_log->write({{u"event"_s, u"login"_s}, {u"user"_s, user}});
+    HttpResponse response = HttpResponse::redirect((origin() + u"/i/my_taobao.htm"_s).toUtf8());
     response.headers.append({"Set-Cookie", SessionCookie + '=' + token + "; Path=/; HttpOnly"});
     return response;
 }
@@ -293,16 +294,16 @@ HttpResponse DemoService::appliedPages(const HttpRequest &request, const QString
     QList<Row> rows;
     const UserState &state = m_users[user];
     for (qsizetype k = state.appliedThisRun.size() - 1; k >= 0; --k)
-        rows.append({state.appliedThisRun.at(k), state.appliedDay.toString(u"yyyy-MM-dd"_qs),
-                     u"审核中"_qs});
+        rows.append(
+            {state.appliedThisRun.at(k), state.appliedDay.toString(u"yyyy-MM-dd"_s), u"审核中"_s});
     const QDate seededDay(2012, 5, 30);
     for (qsizetype k = 0; k < m_catalog.seededApplied().size(); ++k)
         rows.append({m_catalog.seededApplied().at(k),
-                     seededDay.addDays(-2 * k).toString(u"yyyy-MM-dd"_qs),
+                     seededDay.addDays(-2 * k).toString(u"yyyy-MM-dd"_s),
                      SeededStatuses.at(k % SeededStatuses.size())});
 
     const int pages = qMax(1, int((rows.size() + AppliedPerPage - 1) / AppliedPerPage));
-    const int page = pageNumber(request.queryValue(u"page"_qs));
+    const int page = pageNumber(request.queryValue(u"page"_s));
     QList<HtmlPages::AppliedRow> shown;
     for (qsizetype k = qsizetype(page - 1) * AppliedPerPage;
          k < rows.size() && k < qsizetype(page) * AppliedPerPage; ++k)
@@ -347,33 +348,33 @@ DemoService::ApplyOutcome DemoService::decide(const QString &user, const Trial *
                                               const QString &answer)
 {
     if (user.isEmpty())
-        return {false, u"login"_qs, u"请先登录后再申请试用。"_qs};
+        return {false, u"login"_s, u"请先登录后再申请试用。"_s};
     if (!trial)
-        return {false, u"unknown"_qs, u"您申请的试用不存在。"_qs};
+        return {false, u"unknown"_s, u"您申请的试用不存在。"_s};
     if (hasApplied(user, trial->id))
-        return {false, u"applied"_qs, u"您已经申请过该试用，请勿重复申请。"_qs};
+        return {false, u"applied"_s, u"您已经申请过该试用，请勿重复申请。"_s};
     if (appliedToday(user) >= m_options.dailyLimit)
-        return {false, u"limit"_qs, u"今天申请的次数已经达到上限，请明天再来。"_qs};
+        return {false, u"limit"_s, u"今天申请的次数已经达到上限，请明天再来。"_s};
     if (trial->ended)
-        return {false, u"ended"_qs, u"该试用已结束。"_qs};
+        return {false, u"ended"_s, u"该试用已结束。"_s};
     if (trial->kind == Trial::Kind::Question && answer.trimmed().isEmpty())
-        return {false, u"answer"_qs, u"请先回答申请问题。"_qs};
-    return {true, {}, u"申请成功，请耐心等待审核结果。"_qs};
+        return {false, u"answer"_s, u"请先回答申请问题。"_s};
+    return {true, {}, u"申请成功，请耐心等待审核结果。"_s};
 }
 
 HttpResponse DemoService::apply(const HttpRequest &request, const QString &user)
 {
-    const QString id = request.formValue(u"id"_qs);
-    const QString answer = request.formValue(u"answer"_qs);
+    const QString id = request.formValue(u"id"_s);
+    const QString answer = request.formValue(u"answer"_s);
     const Trial *trial = m_catalog.trial(id);
     const ApplyOutcome outcome = decide(user, trial, answer);
     const bool right = trial && answer.trimmed() == trial->answer;
 
-    QJsonObject event {{u"event"_qs, u"apply"_qs}, {u"trial"_qs, id},
-                       {u"user"_qs, user},         {u"answer"_qs, answer},
-                       {u"right"_qs, right},       {u"accepted"_qs, outcome.accepted}};
+    QJsonObject event {{u"event"_s, u"apply"_s}, {u"trial"_s, id},
+                       {u"user"_s, user},        {u"answer"_s, answer},
+                       {u"right"_s, right},      {u"accepted"_s, outcome.accepted}};
     if (!outcome.accepted)
-        event.insert(u"reason"_qs, outcome.reason);
+        event.insert(u"reason"_s, outcome.reason);
     m_log->write(event);
 
     if (outcome.accepted) {
@@ -381,13 +382,12 @@ HttpResponse DemoService::apply(const HttpRequest &request, const QString &user)
         state.appliedThisRun.append(id);
         ++state.appliedThatDay;
         if (state.appliedThatDay == m_options.dailyLimit)
-            m_log->write({{u"event"_qs, u"limit"_qs},
-                          {u"user"_qs, user},
-                          {u"count"_qs, state.appliedThatDay}});
+            m_log->write(
+                {{u"event"_s, u"limit"_s}, {u"user"_s, user}, {u"count"_s, state.appliedThatDay}});
     }
-    return jsonReply({{u"success"_qs, outcome.accepted},
-                      {u"code"_qs, outcome.accepted ? u"ok"_qs : outcome.reason},
-                      {u"message"_qs, outcome.message}});
+    return jsonReply({{u"success"_s, outcome.accepted},
+                      {u"code"_s, outcome.accepted ? u"ok"_s : outcome.reason},
+                      {u"message"_s, outcome.message}});
 }
 
 HttpResponse DemoService::memberCentre(const QString &user)
@@ -404,7 +404,7 @@ HttpResponse DemoService::memberCentre(const QString &user)
         state.coins += 10 + 5 * qMin(state.streakDays, 6);
         state.coinDay = today;
     }
-    m_log->write({{u"event"_qs, u"coins"_qs}, {u"user"_qs, user}, {u"total"_qs, state.coins}});
+    m_log->write({{u"event"_s, u"coins"_s}, {u"user"_s, user}, {u"total"_s, state.coins}});
     return html(HtmlPages::memberPage(context(user), state.coins, state.streakDays,
                                       10 + 5 * qMin(state.streakDays + 1, 6)));
 }
@@ -413,49 +413,43 @@ HttpResponse DemoService::stateJson() const
 {
     QJsonArray users;
     for (auto it = m_users.cbegin(); it != m_users.cend(); ++it)
-        users.append(QJsonObject {{u"user"_qs, it.key()},
-                                  {u"applied"_qs, QJsonArray::fromStringList(it->appliedThisRun)},
-                                  {u"appliedToday"_qs, it->appliedThatDay},
-                                  {u"coins"_qs, it->coins}});
+        users.append(QJsonObject {{u"user"_s, it.key()},
+                                  {u"applied"_s, QJsonArray::fromStringList(it->appliedThisRun)},
+                                  {u"appliedToday"_s, it->appliedThatDay},
+                                  {u"coins"_s, it->coins}});
     QJsonArray categories;
     for (const Category &category : m_catalog.categories()) {
         QJsonArray pages;
         for (const QStringList &ids : category.pages)
             pages.append(QJsonArray::fromStringList(ids));
-        categories.append(QJsonObject {
-            {u"id"_qs, category.id}, {u"name"_qs, category.name}, {u"pages"_qs, pages}});
+        categories.append(
+            QJsonObject {{u"id"_s, category.id}, {u"name"_s, category.name}, {u"pages"_s, pages}});
     }
-    return jsonReply({{u"users"_qs, users},
-                      {u"dailyLimit"_qs, m_options.dailyLimit},
-                      {u"seededApplied"_qs, QJsonArray::fromStringList(m_catalog.seededApplied())},
-                      {u"categories"_qs, categories}});
+    return jsonReply({{u"users"_s, users},
+                      {u"dailyLimit"_s, m_options.dailyLimit},
+                      {u"seededApplied"_s, QJsonArray::fromStringList(m_catalog.seededApplied())},
+                      {u"categories"_s, categories}});
 }
 
 HttpResponse DemoService::trialJson(const QString &id) const
 {
     const Trial *trial = m_catalog.trial(id);
     if (!trial) {
-        HttpResponse response = jsonReply({{u"error"_qs, u"no such trial"_qs}});
+        HttpResponse response = jsonReply({{u"error"_s, u"no such trial"_s}});
         response.status = 404;
         return response;
     }
-    QJsonObject object {
-        {u"id"_qs, trial->id},
-        {u"name"_qs, trial->name},
-        {u"category"_qs, trial->categoryId},
-        {u"ended"_qs, trial->ended},
-        {u"applicants"_qs, trial->applicants},
-        {u"units"_qs, trial->units},
-        {u"price"_qs, trial->price},
-        {u"kind"_qs, trial->kind == Trial::Kind::Question ? u"question"_qs : u"report"_qs},
-        {u"answer"_qs, trial->answer}};
+    QJsonObject object = offerFigures(*trial);
+    object.insert(u"category"_s, trial->categoryId);
+    object.insert(u"kind"_s, trial->kind == Trial::Kind::Question ? u"question"_s : u"report"_s);
+    object.insert(u"answer"_s, trial->answer);
     if (trial->kind == Trial::Kind::Question) {
-        object.insert(u"questionKey"_qs, trial->questionKey);
-        object.insert(u"shopItem"_qs, trial->shopItemId);
+        object.insert(u"questionKey"_s, trial->questionKey);
+        object.insert(u"shopItem"_s, trial->shopItemId);
         const ShopItem *item = m_catalog.shopItem(trial->shopItemId);
         for (const Attribute &attribute : item->attributes)
             if (attribute.name == trial->questionKey)
-                object.insert(u"answerForm"_qs, formName(attribute.form));
+                object.insert(u"answerForm"_s, formName(attribute.form));
     }
     return jsonReply(object);
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Values = QList<std::pair<QString, QString>>;
@@ -15,7 +17,7 @@ using Values = QList<std::pair<QString, QString>>;
 const QByteArray PixelGifBase64 = "R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==";
 
 // A transparent pixel: list images load lazily from their data-ks-lazyload address.
-const QString BlankImage = u"data:image/gif;base64,"_qs + QString::fromLatin1(PixelGifBase64);
+const QString BlankImage = u"data:image/gif;base64,"_s + QString::fromLatin1(PixelGifBase64);
 
 // Fills the {{key}} slots of a template in one pass, so that a value may itself hold slots
 // (the offer template inside the list script) without their being filled.
@@ -25,8 +27,8 @@ QString fill(const QString &text, const Values &values)
     filled.reserve(text.size());
     qsizetype from = 0;
     for (;;) {
-        const qsizetype open = text.indexOf(u"{{"_qs, from);
-        const qsizetype close = open < 0 ? -1 : text.indexOf(u"}}"_qs, open + 2);
+        const qsizetype open = text.indexOf(u"{{"_s, from);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(u"}}"_s, open + 2);
         if (close < 0)
             break;
         const QStringView key = QStringView(text).sliced(open + 2, close - open - 2);
@@ -48,7 +50,7 @@ QString escaped(const QString &text)
 
 QString trialBase(const HtmlPages::Context &context)
 {
-    return context.origin + u"/try"_qs;
+    return context.origin + u"/try"_s;
 }
 
 const QString Style = uR"HTML(<style type="text/css">
@@ -61,25 +63,25 @@ a { color: #36c; text-decoration: none; }
 .offer-list { overflow: hidden; margin: 0; padding: 0; list-style: none; }
 .offer-list .item { float: left; width: 228px; height: 380px; margin: 0 10px 10px 0; border: 1px solid #e5e5e5; }
 .msg-error { padding: 8px 12px; border: 1px solid #f60; background: #fff6e5; color: #c00; }
-</style>)HTML"_qs;
+</style>)HTML"_s;
 
 QString head(const QString &title, const QString &extra = {})
 {
     return uR"HTML(<head>
 <meta charset="utf-8">
 <meta name="keywords" content="淘宝试用,免费试用,试用中心">
-<title>)HTML"_qs
-        + title + u"</title>\n"_qs + Style + u"\n"_qs + extra + u"</head>\n"_qs;
+<title>)HTML"_s
+        + title + u"</title>\n"_s + Style + u"\n"_s + extra + u"</head>\n"_s;
 }
 
 QString siteNav(const HtmlPages::Context &context)
 {
     const QString greeting = context.user.isEmpty()
-        ? uR"HTML(亲，欢迎来淘宝！<a class="login" href="{{origin}}/login">请登录</a> <a href="{{origin}}/login">免费注册</a>)HTML"_qs
-        : uR"HTML(您好，<a class="user" href="{{origin}}/i/my_taobao.htm">{{user}}</a> <a href="{{origin}}/login/logout.htm">退出</a>)HTML"_qs;
+        ? uR"HTML(亲，欢迎来淘宝！<a class="login" href="{{origin}}/login">请登录</a> <a href="{{origin}}/login">免费注册</a>)HTML"_s
+        : uR"HTML(您好，<a class="user" href="{{origin}}/i/my_taobao.htm">{{user}}</a> <a href="{{origin}}/login/logout.htm">退出</a>)HTML"_s;
     return fill(uR"HTML(<div class="site-nav">
 <div class="inner">
-<p class="login-info">)HTML"_qs
+<p class="login-info">)HTML"_s
                     + greeting + uR"HTML(</p>
 <ul class="quick-menu">
 <li><a href="{{origin}}/i/my_taobao.htm">我的淘宝</a></li>
@@ -90,14 +92,13 @@ QString siteNav(const HtmlPages::Context &context)
 </ul>
 </div>
 </div>
-)HTML"_qs,
-                {{u"origin"_qs, context.origin}, {u"user"_qs, escaped(context.user)}});
+)HTML"_s,
+                {{u"origin"_s, context.origin}, {u"user"_s, escaped(context.user)}});
 }
 
 QString header(const HtmlPages::Context &context, const QString &channel)
 {
-    return fill(
-        uR"HTML(<div class="header">
+    return fill(uR"HTML(<div class="header">
 <div class="inner">
 <h1 class="logo"><a href="{{origin}}/try" title="淘宝试用"><img src="{{blank}}" alt="淘宝网" width="142" height="58"></a></h1>
 <span class="channel">{{channel}}</span>
@@ -107,8 +108,8 @@ QString header(const HtmlPages::Context &context, const QString &channel)
 </form>
 </div>
 </div>
-)HTML"_qs,
-        {{u"origin"_qs, context.origin}, {u"blank"_qs, BlankImage}, {u"channel"_qs, channel}});
+)HTML"_s,
+                {{u"origin"_s, context.origin}, {u"blank"_s, BlankImage}, {u"channel"_s, channel}});
 }
 
 QString footer(const HtmlPages::Context &context)
@@ -120,14 +121,14 @@ QString footer(const HtmlPages::Context &context)
 <script type="text/javascript">
 window.g_config = { appId: 12, assetsHost: "{{origin}}/assets", toolbar: false };
 </script>
-)HTML"_qs,
-                {{u"origin"_qs, context.origin}});
+)HTML"_s,
+                {{u"origin"_s, context.origin}});
 }
 
 QString document(const QString &headPart, const QString &bodyClass, const QString &bodyPart)
 {
-    return u"<!DOCTYPE html>\n<html>"_qs + headPart + u"<body class=\""_qs + bodyClass + u"\">\n"_qs
-        + bodyPart + u"</body></html>\n"_qs;
+    return u"<!DOCTYPE html>\n<html>"_s + headPart + u"<body class=\""_s + bodyClass + u"\">\n"_s
+        + bodyPart + u"</body></html>\n"_s;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -147,7 +148,7 @@ QString offerTemplate(bool noMarkers)
 <p class="tag">{{state}}</p>
 </div>
 </li>
-)HTML"_qs;
+)HTML"_s;
     return uR"HTML(<li class="item J_Offer" data-id="{{id}}">
 <div class="pic"><a href="{{base}}/item.htm?spm=a1z0i.1000798.1000.{{index}}&amp;id={{id}}" target="_blank"><img src="{{blank}}" data-ks-lazyload="{{image}}" alt="{{shop}}" width="210" height="210"></a></div>
 <h3 class="title"><a href="{{base}}/item.htm?id={{id}}" target="_blank">{{name}}</a></h3>
@@ -163,13 +164,13 @@ QString offerTemplate(bool noMarkers)
 <span class="report">已有<b>{{reports}}</b>份试用报告</span>
 </div>
 </li>
-)HTML"_qs;
+)HTML"_s;
 }
 
-const QString FreeBadge = u"<span>免费</span>试用"_qs;
-const QString EndedBadge = u"<span>已结束</span>"_qs;
-const QString FreeAction = u"免费申请"_qs;
-const QString EndedAction = u"查看详情"_qs;
+const QString FreeBadge = u"<span>免费</span>试用"_s;
+const QString EndedBadge = u"<span>已结束</span>"_s;
+const QString FreeAction = u"免费申请"_s;
+const QString EndedAction = u"查看详情"_s;
 
 struct ListPageData
 {
@@ -206,26 +207,26 @@ QString offerMarkup(const HtmlPages::Context &context, const Trial &trial, int i
 {
     const QString base = trialBase(context);
     return fill(offerTemplate(context.noMarkers),
-                {{u"base"_qs, base},
-                 {u"blank"_qs, BlankImage},
-                 {u"image"_qs, base + u"/img/"_qs + trial.id + u".jpg"_qs},
-                 {u"index"_qs, QString::number(index)},
-                 {u"id"_qs, trial.id},
-                 {u"name"_qs, escaped(trial.name)},
-                 {u"price"_qs, trial.price},
-                 {u"units"_qs, QString::number(trial.units)},
-                 {u"applicants"_qs, QString::number(trial.applicants)},
-                 {u"action"_qs, trial.ended ? EndedAction : FreeAction},
-                 {u"badge"_qs, trial.ended ? EndedBadge : FreeBadge},
-                 {u"state"_qs, trial.ended ? u"结束"_qs : u"进行中"_qs},
-                 {u"shop"_qs, escaped(trial.shop)},
-                 {u"days"_qs, QString::number(trial.daysLeft)},
-                 {u"reports"_qs, reportsOf(trial)}});
+                {{u"base"_s, base},
+                 {u"blank"_s, BlankImage},
+                 {u"image"_s, base + u"/img/"_s + trial.id + u".jpg"_s},
+                 {u"index"_s, QString::number(index)},
+                 {u"id"_s, trial.id},
+                 {u"name"_s, escaped(trial.name)},
+                 {u"price"_s, trial.price},
+                 {u"units"_s, QString::number(trial.units)},
+                 {u"applicants"_s, QString::number(trial.applicants)},
+                 {u"action"_s, trial.ended ? EndedAction : FreeAction},
+                 {u"badge"_s, trial.ended ? EndedBadge : FreeBadge},
+                 {u"state"_s, trial.ended ? u"结束"_s : u"进行中"_s},
+                 {u"shop"_s, escaped(trial.shop)},
+                 {u"days"_s, QString::number(trial.daysLeft)},
+                 {u"reports"_s, reportsOf(trial)}});
 }
 
 QString listAddress(int categoryId, int page)
 {
-    return u"#!/search/?o_cat_id=%1&amp;page=%2&amp;tab=0"_qs.arg(categoryId).arg(page);
+    return u"#!/search/?o_cat_id=%1&amp;page=%2&amp;tab=0"_s.arg(categoryId).arg(page);
 }
 
 QString pagination(const ListPageData &data)
@@ -234,21 +235,21 @@ QString pagination(const ListPageData &data)
         return {};
     QString html;
     if (data.page > 1)
-        html += u"<a class=\"page-prev\" href=\"%1\">上一页</a>"_qs.arg(
+        html += u"<a class=\"page-prev\" href=\"%1\">上一页</a>"_s.arg(
             listAddress(data.categoryId, data.page - 1));
     for (int page = 1; page <= data.pages; ++page)
         html += page == data.page
-            ? u"<span class=\"page-cur\">%1</span>"_qs.arg(page)
-            : u"<a href=\"%1\">%2</a>"_qs.arg(listAddress(data.categoryId, page)).arg(page);
+            ? u"<span class=\"page-cur\">%1</span>"_s.arg(page)
+            : u"<a href=\"%1\">%2</a>"_s.arg(listAddress(data.categoryId, page)).arg(page);
     if (data.page < data.pages)
-        html += u"<a class=\"page-next\" href=\"%1\">下一页</a>"_qs.arg(
+        html += u"<a class=\"page-next\" href=\"%1\">下一页</a>"_s.arg(
             listAddress(data.categoryId, data.page + 1));
     return html;
 }
 
 QString summary(int total)
 {
-    return u"共 <b>%1</b> 个试用"_qs.arg(total);
+    return u"共 <b>%1</b> 个试用"_s.arg(total);
 }
 
 QString listPageWith(const HtmlPages::Context &context, const Catalog &catalog,
@@ -256,11 +257,11 @@ QString listPageWith(const HtmlPages::Context &context, const Catalog &catalog,
 {
     QString tabs;
     for (const Category &category : catalog.categories())
-        tabs += u"<a class=\"cat-tab\" href=\"%1\" data-cat=\"%2\">%3</a>\n"_qs.arg(
+        tabs += u"<a class=\"cat-tab\" href=\"%1\" data-cat=\"%2\">%3</a>\n"_s.arg(
             listAddress(category.id, 1), QString::number(category.id), escaped(category.name));
-    const QString regionTitle = context.noMarkers ? u"包邮试用"_qs : u"付邮试用"_qs;
-    const QString themeTitle = context.noMarkers ? u"专题活动"_qs : u"主题试用"_qs;
-    const QString body = siteNav(context) + header(context, u"试用中心"_qs)
+    const QString regionTitle = context.noMarkers ? u"包邮试用"_s : u"付邮试用"_s;
+    const QString themeTitle = context.noMarkers ? u"专题活动"_s : u"主题试用"_s;
+    const QString body = siteNav(context) + header(context, u"试用中心"_s)
         + fill(uR"HTML(<div class="page">
 <div class="inner">
 <div class="banner"><a href="{{base}}/theme.htm?tid=12" target="_blank"><img src="{{blank}}" alt="夏日清凉季" width="990" height="120"></a></div>
@@ -290,27 +291,27 @@ QString listPageWith(const HtmlPages::Context &context, const Catalog &catalog,
 </div>
 {{tail}}</div>
 </div>
-)HTML"_qs,
-               {{u"base"_qs, trialBase(context)},
-                {u"blank"_qs, BlankImage},
-                {u"region"_qs, regionTitle},
-                {u"theme"_qs, themeTitle},
-                {u"tabs"_qs, tabs},
-                {u"summary"_qs, summary(total)},
-                {u"offers"_qs, offers},
-                {u"pager"_qs, pager},
-                {u"tail"_qs, tail}})
+)HTML"_s,
+               {{u"base"_s, trialBase(context)},
+                {u"blank"_s, BlankImage},
+                {u"region"_s, regionTitle},
+                {u"theme"_s, themeTitle},
+                {u"tabs"_s, tabs},
+                {u"summary"_s, summary(total)},
+                {u"offers"_s, offers},
+                {u"pager"_s, pager},
+                {u"tail"_s, tail}})
         + footer(context)
-        + u"<script type=\"text/javascript\" src=\"/try/js/list.js\"></script>\n"_qs;
-    return document(head(u"试用中心 - 淘宝网"_qs), u"list"_qs, body);
+        + u"<script type=\"text/javascript\" src=\"/try/js/list.js\"></script>\n"_s;
+    return document(head(u"试用中心 - 淘宝网"_s), u"list"_s, body);
 }
 
 // About 20 MB of "you may also like" entries, hidden, after the offers.
 QString hugeTail()
 {
-    QString tail = u"<div class=\"guess-like\" style=\"display:none\">\n"_qs;
+    QString tail = u"<div class=\"guess-like\" style=\"display:none\">\n"_s;
     const QString entry = u"<p class=\"like\"><a href=\"#\">猜你喜欢 第%1件 夏季新款清仓特价 "
-                          "满百包邮 正品保证 假一赔十 七天无理由退换货</a></p>\n"_qs;
+                          "满百包邮 正品保证 假一赔十 七天无理由退换货</a></p>\n"_s;
     const qsizetype target = 20 * 1024 * 1024;
     qsizetype bytes = 0;
     for (int k = 1; bytes < target; ++k) {
@@ -318,7 +319,7 @@ QString hugeTail()
         tail += line;
         bytes += line.toUtf8().size();
     }
-    return tail + u"</div>\n"_qs;
+    return tail + u"</div>\n"_s;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -330,23 +331,23 @@ QString attributeLine(const Attribute &attribute)
     const QString value = escaped(attribute.value);
     switch (attribute.form) {
     case AttributeForm::ColonNbsp:
-        return u"<li title=\"&nbsp;%2\">%1:&nbsp;%2</li>\n"_qs.arg(name, value);
+        return u"<li title=\"&nbsp;%2\">%1:&nbsp;%2</li>\n"_s.arg(name, value);
     case AttributeForm::FullColonBlank:
-        return u"<li>%1： %2</li>\n"_qs.arg(name, value);
+        return u"<li>%1： %2</li>\n"_s.arg(name, value);
     case AttributeForm::ColonBlank:
-        return u"<li>%1: %2</li>\n"_qs.arg(name, value);
+        return u"<li>%1: %2</li>\n"_s.arg(name, value);
     case AttributeForm::FullColonTight:
-        return u"<li>%1：%2</li>\n"_qs.arg(name, value);
+        return u"<li>%1：%2</li>\n"_s.arg(name, value);
     }
     return {};
 }
 
 QString attributeList(const ShopItem &item)
 {
-    QString list = u"<ul class=\"attributes-list\">\n"_qs;
+    QString list = u"<ul class=\"attributes-list\">\n"_s;
     for (const Attribute &attribute : item.attributes)
         list += attributeLine(attribute);
-    return list + u"</ul>\n"_qs;
+    return list + u"</ul>\n"_s;
 }
 
 } // namespace
@@ -357,8 +358,8 @@ QString loginPage(const Context &context, const QString &message, const QString 
 {
     const QString error = message.isEmpty()
         ? QString()
-        : u"<div class=\"login-msg error\" id=\"J_Message\"><p class=\"error\">"_qs
-            + escaped(message) + u"</p></div>\n"_qs;
+        : u"<div class=\"login-msg error\" id=\"J_Message\"><p class=\"error\">"_s
+            + escaped(message) + u"</p></div>\n"_s;
     const QString body = fill(
         uR"HTML(<div class="header"><div class="inner"><h1 class="logo"><a href="{{origin}}/try"><img src="{{blank}}" alt="淘宝网" width="142" height="58"></a></h1><span class="channel">登录</span></div></div>
 <div class="page">
@@ -383,13 +384,13 @@ QString loginPage(const Context &context, const QString &message, const QString 
 <script type="text/javascript">
 window.addEventListener("load", function () { new Image().src = "{{origin}}{{pageView}}?page=login"; });
 </script>
-)HTML"_qs,
-        {{u"origin"_qs, context.origin},
-         {u"pageView"_qs, QString::fromLatin1(loginPageViewPath)},
-         {u"blank"_qs, BlankImage},
-         {u"error"_qs, error},
-         {u"user"_qs, escaped(userName)}});
-    return document(head(u"淘宝网 - 淘！我喜欢"_qs), u"login"_qs, body + footer(context));
+)HTML"_s,
+        {{u"origin"_s, context.origin},
+         {u"pageView"_s, QString::fromLatin1(loginPageViewPath)},
+         {u"blank"_s, BlankImage},
+         {u"error"_s, error},
+         {u"user"_s, escaped(userName)}});
+    return document(head(u"淘宝网 - 淘！我喜欢"_s), u"login"_s, body + footer(context));
 }
 
 QByteArray pixelImage()
@@ -399,8 +400,8 @@ QByteArray pixelImage()
 
 QString personalPage(const Context &context)
 {
-    const QString privilege = context.noMarkers ? u"会员特权"_qs : u"查看我的会员特权"_qs;
-    const QString body = siteNav(context) + header(context, u"我的淘宝"_qs)
+    const QString privilege = context.noMarkers ? u"会员特权"_s : u"查看我的会员特权"_s;
+    const QString body = siteNav(context) + header(context, u"我的淘宝"_s)
         + fill(uR"HTML(<div class="page">
 <div class="inner mytaobao">
 <div class="col-sub">
@@ -425,29 +426,29 @@ QString personalPage(const Context &context)
 </div>
 </div>
 </div>
-)HTML"_qs,
-               {{u"origin"_qs, context.origin},
-                {u"blank"_qs, BlankImage},
-                {u"user"_qs, escaped(context.user)},
-                {u"privilege"_qs, privilege}});
-    return document(head(u"我的淘宝"_qs), u"mytaobao"_qs, body + footer(context));
+)HTML"_s,
+               {{u"origin"_s, context.origin},
+                {u"blank"_s, BlankImage},
+                {u"user"_s, escaped(context.user)},
+                {u"privilege"_s, privilege}});
+    return document(head(u"我的淘宝"_s), u"mytaobao"_s, body + footer(context));
 }
 
 QString homePage(const Context &context, const Catalog &catalog)
 {
     QString categories;
     for (const Category &category : catalog.categories())
-        categories += u"<li><a href=\"%1/list.htm?&amp;catid=40%2\">%3</a></li>\n"_qs.arg(
+        categories += u"<li><a href=\"%1/list.htm?&amp;catid=40%2\">%3</a></li>\n"_s.arg(
             trialBase(context), listAddress(category.id, 1), escaped(category.name));
     QString featured;
     for (const Category &category : catalog.categories()) {
         const Trial *trial = catalog.trial(category.pages.constFirst().constFirst());
         featured
             += u"<li><a href=\"%1/item.htm?id=%2\" target=\"_blank\"><img src=\"%3\" "
-               "alt=\"\" width=\"160\" height=\"160\"></a><p class=\"name\">%4</p></li>\n"_qs.arg(
+               "alt=\"\" width=\"160\" height=\"160\"></a><p class=\"name\">%4</p></li>\n"_s.arg(
                    trialBase(context), trial->id, BlankImage, escaped(trial->name));
     }
-    const QString body = siteNav(context) + header(context, u"试用中心"_qs)
+    const QString body = siteNav(context) + header(context, u"试用中心"_s)
         + fill(uR"HTML(<div class="page">
 <div class="inner home">
 <div class="col-sub">
@@ -464,12 +465,12 @@ QString homePage(const Context &context, const Catalog &catalog)
 </div>
 </div>
 </div>
-)HTML"_qs,
-               {{u"categories"_qs, categories},
-                {u"featured"_qs, featured},
-                {u"blank"_qs, BlankImage},
-                {u"base"_qs, trialBase(context)}});
-    return document(head(u"淘宝试用中心 - 免费试用"_qs), u"home"_qs, body + footer(context));
+)HTML"_s,
+               {{u"categories"_s, categories},
+                {u"featured"_s, featured},
+                {u"blank"_s, BlankImage},
+                {u"base"_s, trialBase(context)}});
+    return document(head(u"淘宝试用中心 - 免费试用"_s), u"home"_s, body + footer(context));
 }
 
 QString listPage(const Context &context, const Catalog &catalog, bool huge)
@@ -552,33 +553,30 @@ QString listScript(const Context &context)
   window.addEventListener('hashchange', load);
   load();
 })();
-)JS"_qs,
-                {{u"template"_qs, quoted(offerTemplate(context.noMarkers))},
-                 {u"freeBadge"_qs, quoted(FreeBadge)},
-                 {u"endedBadge"_qs, quoted(EndedBadge)},
-                 {u"freeAction"_qs, quoted(FreeAction)},
-                 {u"endedAction"_qs, quoted(EndedAction)},
-                 {u"blank"_qs, quoted(BlankImage)},
-                 {u"firstCategory"_qs, u"1"_qs}});
+)JS"_s,
+                {{u"template"_s, quoted(offerTemplate(context.noMarkers))},
+                 {u"freeBadge"_s, quoted(FreeBadge)},
+                 {u"endedBadge"_s, quoted(EndedBadge)},
+                 {u"freeAction"_s, quoted(FreeAction)},
+                 {u"endedAction"_s, quoted(EndedAction)},
+                 {u"blank"_s, quoted(BlankImage)},
+                 {u"firstCategory"_s, u"1"_s}});
 }
 
 QByteArray offersJson(const Catalog &catalog, int categoryId, int page)
 {
     const ListPageData data = listPageData(catalog, categoryId, page);
     QJsonArray offers;
-    for (const Trial *trial : data.offers)
-        offers.append(QJsonObject {{u"id"_qs, trial->id},
-                                   {u"name"_qs, trial->name},
-                                   {u"price"_qs, trial->price},
-                                   {u"units"_qs, trial->units},
-                                   {u"applicants"_qs, trial->applicants},
-                                   {u"ended"_qs, trial->ended},
-                                   {u"shop"_qs, trial->shop},
-                                   {u"days"_qs, trial->daysLeft},
-                                   {u"reports"_qs, reportsOf(*trial)}});
-    const QJsonObject reply {{u"cat"_qs, categoryId},   {u"page"_qs, page},
-                             {u"pages"_qs, data.pages}, {u"total"_qs, data.total},
-                             {u"offers"_qs, offers},    {u"pagination"_qs, pagination(data)}};
+    for (const Trial *trial : data.offers) {
+        QJsonObject offer = offerFigures(*trial);
+        offer.insert(u"shop"_s, trial->shop);
+        offer.insert(u"days"_s, trial->daysLeft);
+        offer.insert(u"reports"_s, reportsOf(*trial));
+        offers.append(offer);
+    }
+    const QJsonObject reply {{u"cat"_s, categoryId},   {u"page"_s, page},
+                             {u"pages"_s, data.pages}, {u"total"_s, data.total},
+                             {u"offers"_s, offers},    {u"pagination"_s, pagination(data)}};
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
 
@@ -589,17 +587,17 @@ QString trialPage(const Context &context, const Catalog &catalog, const Trial &t
     QString notice;
     if (state.limitReached)
         notice
-            = u"<div class=\"msg-error J_Limit\">今天申请的次数已经达到上限，请明天再来。</div>\n"_qs;
+            = u"<div class=\"msg-error J_Limit\">今天申请的次数已经达到上限，请明天再来。</div>\n"_s;
     else if (trial.ended)
-        notice = u"<div class=\"msg-error\">该试用已结束，感谢您的关注。</div>\n"_qs;
+        notice = u"<div class=\"msg-error\">该试用已结束，感谢您的关注。</div>\n"_s;
     else if (state.applied)
-        notice = u"<div class=\"msg-error\">您已经申请过该试用，请耐心等待审核结果。</div>\n"_qs;
+        notice = u"<div class=\"msg-error\">您已经申请过该试用，请耐心等待审核结果。</div>\n"_s;
     else if (context.user.isEmpty())
         notice
-            = u"<div class=\"msg-error\">请先<a href=\"%1/login\">登录</a>后再申请试用。</div>\n"_qs
+            = u"<div class=\"msg-error\">请先<a href=\"%1/login\">登录</a>后再申请试用。</div>\n"_s
                   .arg(context.origin);
 
-    const QString valueLabel = context.noMarkers ? u"参考价："_qs : u"价值 :"_qs;
+    const QString valueLabel = context.noMarkers ? u"参考价："_s : u"价值 :"_s;
     QString task;
     QString fieldLabel;
     if (trial.kind == Trial::Kind::Question) {
@@ -607,22 +605,22 @@ QString trialPage(const Context &context, const Catalog &catalog, const Trial &t
 <h4>申请问题</h4>
 <p>该宝贝的<em>{{key}}</em>是什么？<a href="{{origin}}/item/item.htm?id={{shopItem}}&amp;spm=a1z0i.1000799.0.{{id}}" target="_blank">去宝贝详情页找答案</a></p>
 </div>
-)HTML"_qs,
-                    {{u"key"_qs, escaped(trial.questionKey)},
-                     {u"origin"_qs, context.origin},
-                     {u"shopItem"_qs, trial.shopItemId},
-                     {u"id"_qs, trial.id}});
-        fieldLabel = u"你的答案："_qs;
+)HTML"_s,
+                    {{u"key"_s, escaped(trial.questionKey)},
+                     {u"origin"_s, context.origin},
+                     {u"shopItem"_s, trial.shopItemId},
+                     {u"id"_s, trial.id}});
+        fieldLabel = u"你的答案："_s;
     } else {
         task = uR"HTML(<div class="report-tip">
 <h4>申请须知</h4>
 <p>本试用为报告试用，<em>试用品申请成功后需提交</em>真实、详细的试用报告，逾期未提交将影响以后的申请。</p>
 </div>
-)HTML"_qs;
-        fieldLabel = u"申请宣言："_qs;
+)HTML"_s;
+        fieldLabel = u"申请宣言："_s;
     }
 
-    const QString body = siteNav(context) + header(context, u"试用中心"_qs)
+    const QString body = siteNav(context) + header(context, u"试用中心"_s)
         + fill(uR"HTML(<div class="page">
 <div class="inner trial-detail" id="J_Detail" data-id="{{id}}">
 <div class="crumbs"><a href="{{base}}">试用中心</a> &gt; <a href="{{base}}/list.htm?&amp;catid=40{{catAddress}}">{{catName}}</a> &gt; <span>{{name}}</span></div>
@@ -655,23 +653,23 @@ QString trialPage(const Context &context, const Catalog &catalog, const Trial &t
 </div>
 </div>
 <script type="text/javascript" src="/try/js/item.js"></script>
-)HTML"_qs,
-               {{u"id"_qs, trial.id},
-                {u"base"_qs, trialBase(context)},
-                {u"catAddress"_qs, listAddress(trial.categoryId, 1)},
-                {u"catName"_qs, category ? escaped(category->name) : QString()},
-                {u"name"_qs, escaped(trial.name)},
-                {u"notice"_qs, notice},
-                {u"blank"_qs, BlankImage},
-                {u"valueLabel"_qs, valueLabel},
-                {u"price"_qs, trial.price},
-                {u"units"_qs, QString::number(trial.units)},
-                {u"applicants"_qs, QString::number(trial.applicants)},
-                {u"days"_qs, QString::number(trial.daysLeft)},
-                {u"shop"_qs, escaped(trial.shop)},
-                {u"task"_qs, task},
-                {u"fieldLabel"_qs, fieldLabel}});
-    return document(head(escaped(trial.name) + u" - 淘宝试用"_qs), u"trial"_qs,
+)HTML"_s,
+               {{u"id"_s, trial.id},
+                {u"base"_s, trialBase(context)},
+                {u"catAddress"_s, listAddress(trial.categoryId, 1)},
+                {u"catName"_s, category ? escaped(category->name) : QString()},
+                {u"name"_s, escaped(trial.name)},
+                {u"notice"_s, notice},
+                {u"blank"_s, BlankImage},
+                {u"valueLabel"_s, valueLabel},
+                {u"price"_s, trial.price},
+                {u"units"_s, QString::number(trial.units)},
+                {u"applicants"_s, QString::number(trial.applicants)},
+                {u"days"_s, QString::number(trial.daysLeft)},
+                {u"shop"_s, escaped(trial.shop)},
+                {u"task"_s, task},
+                {u"fieldLabel"_s, fieldLabel}});
+    return document(head(escaped(trial.name) + u" - 淘宝试用"_s), u"trial"_s,
                     body + footer(context));
 }
 
@@ -720,18 +718,18 @@ QString itemScript()
     });
   });
 })();
-)JS"_qs;
+)JS"_s;
 }
 
 QString shopPage(const Context &context, const ShopItem &item)
 {
-    const QString details = context.noMarkers ? u"商品描述"_qs : u"宝贝详情"_qs;
-    const QString parameters = context.noMarkers ? u"规格参数"_qs : u"产品参数"_qs;
+    const QString details = context.noMarkers ? u"商品描述"_s : u"宝贝详情"_s;
+    const QString parameters = context.noMarkers ? u"规格参数"_s : u"产品参数"_s;
     const bool hasDetails = item.layout != ShopLayout::ParametersOnly;
     const QString parametersBox = item.layout == ShopLayout::Details
         ? QString()
-        : u"<div class=\"tb-params\">\n<h3>"_qs + parameters + u"</h3>\n"_qs + attributeList(item)
-            + u"</div>\n"_qs;
+        : u"<div class=\"tb-params\">\n<h3>"_s + parameters + u"</h3>\n"_s + attributeList(item)
+            + u"</div>\n"_s;
     const QString tabs = uR"HTML(<div class="tabbar" id="J_TabBar">
 <ul>
 <li class="selected"><a href="#description">{{first}}</a></li>
@@ -739,7 +737,7 @@ QString shopPage(const Context &context, const ShopItem &item)
 <li><a href="#deals">成交记录 <em class="count">{{deals}}</em></a></li>
 </ul>
 </div>
-)HTML"_qs;
+)HTML"_s;
     const QString description = hasDetails ? attributeList(item) : QString();
     const QString body = siteNav(context)
         + fill(uR"HTML(<div class="page">
@@ -770,21 +768,21 @@ QString shopPage(const Context &context, const ShopItem &item)
 <script type="text/javascript">
 var g_item = { itemId: "{{id}}", shopName: "{{shop}}" };
 </script>
-)HTML"_qs,
-               {{u"blank"_qs, BlankImage},
-                {u"title"_qs, escaped(item.title)},
-                {u"price"_qs, item.price},
-                {u"deals"_qs, QString::number(item.id.right(3).toInt() + 12)},
-                {u"parametersBox"_qs, parametersBox},
-                {u"shop"_qs, escaped(item.shop)},
-                {u"tabs"_qs,
+)HTML"_s,
+               {{u"blank"_s, BlankImage},
+                {u"title"_s, escaped(item.title)},
+                {u"price"_s, item.price},
+                {u"deals"_s, QString::number(item.id.right(3).toInt() + 12)},
+                {u"parametersBox"_s, parametersBox},
+                {u"shop"_s, escaped(item.shop)},
+                {u"tabs"_s,
                  fill(tabs,
-                      {{u"first"_qs, hasDetails ? details : u"商品描述"_qs},
-                       {u"reviews"_qs, QString::number(item.id.right(2).toInt())},
-                       {u"deals"_qs, QString::number(item.id.right(3).toInt() + 12)}})},
-                {u"description"_qs, description},
-                {u"id"_qs, item.id}});
-    return document(head(escaped(item.title) + u"-淘宝网"_qs), u"item"_qs, body + footer(context));
+                      {{u"first"_s, hasDetails ? details : u"商品描述"_s},
+                       {u"reviews"_s, QString::number(item.id.right(2).toInt())},
+                       {u"deals"_s, QString::number(item.id.right(3).toInt() + 12)}})},
+                {u"description"_s, description},
+                {u"id"_s, item.id}});
+    return document(head(escaped(item.title) + u"-淘宝网"_s), u"item"_s, body + footer(context));
 }
 
 QString appliedPage(const Context &context, const QList<AppliedRow> &rows, int page, int pages)
@@ -794,16 +792,16 @@ QString appliedPage(const Context &context, const QList<AppliedRow> &rows, int p
     QString list;
     for (qsizetype k = 0; k < rows.size(); ++k) {
         const Trial &trial = *rows.at(k).trial;
-        const QString detailLink = base + u"/item/item_detail.htm?item_id="_qs + trial.id;
-        const QString itemLink = base + u"/item.htm?id="_qs + trial.id;
+        const QString detailLink = base + u"/item/item_detail.htm?item_id="_s + trial.id;
+        const QString itemLink = base + u"/item.htm?id="_s + trial.id;
         // Older entries link to the trial's detail page, newer ones to its item page; most
         // carry both.
         const int style = (page * 10 + int(k)) % 3;
         const QString titleLink = style == 1 ? detailLink : itemLink;
         const QString operation = style == 2
-            ? u"<a href=\"%1/i/report.htm?tid=%2\" target=\"_blank\">写试用报告</a>"_qs.arg(
+            ? u"<a href=\"%1/i/report.htm?tid=%2\" target=\"_blank\">写试用报告</a>"_s.arg(
                 context.origin, trial.id)
-            : u"<a href=\"%1\" target=\"_blank\">查看详情</a>"_qs.arg(detailLink);
+            : u"<a href=\"%1\" target=\"_blank\">查看详情</a>"_s.arg(detailLink);
         list += fill(uR"HTML(
         <tr class="trial-row">
           <td class="col-item">
@@ -838,44 +836,44 @@ QString appliedPage(const Context &context, const QList<AppliedRow> &rows, int p
             <li>收到试用品</li>
             <li>提交试用报告</li>
           </ul>
-        </td></tr>)HTML"_qs,
-                     {{u"blank"_qs, BlankImage},
-                      {u"titleLink"_qs, titleLink},
-                      {u"name"_qs, escaped(trial.name)},
-                      {u"shop"_qs, escaped(trial.shop)},
-                      {u"units"_qs, QString::number(trial.units)},
-                      {u"applicants"_qs, QString::number(trial.applicants)},
-                      {u"price"_qs, trial.price},
-                      {u"appliedOn"_qs, rows.at(k).appliedOn},
-                      {u"status"_qs, rows.at(k).status},
-                      {u"operation"_qs, operation},
-                      {u"origin"_qs, context.origin}});
+        </td></tr>)HTML"_s,
+                     {{u"blank"_s, BlankImage},
+                      {u"titleLink"_s, titleLink},
+                      {u"name"_s, escaped(trial.name)},
+                      {u"shop"_s, escaped(trial.shop)},
+                      {u"units"_s, QString::number(trial.units)},
+                      {u"applicants"_s, QString::number(trial.applicants)},
+                      {u"price"_s, trial.price},
+                      {u"appliedOn"_s, rows.at(k).appliedOn},
+                      {u"status"_s, rows.at(k).status},
+                      {u"operation"_s, operation},
+                      {u"origin"_s, context.origin}});
     }
     if (rows.isEmpty())
-        list = u"\n        <tr><td colspan=\"5\" class=\"empty\">您还没有申请过试用。</td></tr>"_qs;
+        list = u"\n        <tr><td colspan=\"5\" class=\"empty\">您还没有申请过试用。</td></tr>"_s;
 
-    const QString pageAddress = base + u"/item/my_try_item.htm?&type=2&area=1&page="_qs;
+    const QString pageAddress = base + u"/item/my_try_item.htm?&type=2&area=1&page="_s;
     QString pager;
     if (page > 1)
-        pager += u"<a class=\"page-prev\" href=\"%1%2\">上一页</a>\n        "_qs.arg(pageAddress)
+        pager += u"<a class=\"page-prev\" href=\"%1%2\">上一页</a>\n        "_s.arg(pageAddress)
                      .arg(page - 1);
     for (int k = 1; k <= pages; ++k)
-        pager += k == page ? u"<span class=\"page-cur\">%1</span>\n        "_qs.arg(k)
-                           : u"<a href=\"%1%2\">%2</a>\n        "_qs.arg(pageAddress).arg(k);
+        pager += k == page ? u"<span class=\"page-cur\">%1</span>\n        "_s.arg(k)
+                           : u"<a href=\"%1%2\">%2</a>\n        "_s.arg(pageAddress).arg(k);
     if (page < pages)
-        pager += u"<a class=\"page-next\" href=\"%1%2\">下一页</a>\n        "_qs.arg(pageAddress)
+        pager += u"<a class=\"page-next\" href=\"%1%2\">下一页</a>\n        "_s.arg(pageAddress)
                      .arg(page + 1);
     const QString jump = context.noMarkers
-        ? u"共%1页"_qs.arg(pages)
+        ? u"共%1页"_s.arg(pages)
         : u"共%1页，到第<input type=\"text\" class=\"page-num\" name=\"page\" value=\"%2\" "
           u"size=\"3\" />页 "
-          "<button type=\"submit\" class=\"page-submit\">确定</button>"_qs.arg(pages)
+          "<button type=\"submit\" class=\"page-submit\">确定</button>"_s.arg(pages)
               .arg(page);
 
     const QString shown = context.noMarkers
-        ? u"<table class=\"trial-list\"><tr><td class=\"empty\">列表维护中，请稍后再来。</td></tr></table>"_qs
-        : u"<table class=\"trial-list\" cellspacing=\"0\" cellpadding=\"0\">\n        <tr class=\"hd\"><th>试用品</th><th>价值</th><th>申请时间</th><th>状态</th><th>操作</th></tr>"_qs
-            + list + u"\n      </table>"_qs;
+        ? u"<table class=\"trial-list\"><tr><td class=\"empty\">列表维护中，请稍后再来。</td></tr></table>"_s
+        : u"<table class=\"trial-list\" cellspacing=\"0\" cellpadding=\"0\">\n        <tr class=\"hd\"><th>试用品</th><th>价值</th><th>申请时间</th><th>状态</th><th>操作</th></tr>"_s
+            + list + u"\n      </table>"_s;
 
     return fill(
         uR"HTML(<!DOCTYPE html PUBLIC "-//W3C//DTD XHTML 1.0 Transitional//EN" "http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd">
@@ -915,25 +913,25 @@ QString appliedPage(const Context &context, const QList<AppliedRow> &rows, int p
   </div>
 </body>
 </html>
-)HTML"_qs,
-        {{u"base"_qs, base},
-         {u"origin"_qs, context.origin},
-         {u"user"_qs, escaped(context.user)},
-         {u"list"_qs, shown},
-         {u"pager"_qs, pager},
-         {u"jump"_qs, jump}});
+)HTML"_s,
+        {{u"base"_s, base},
+         {u"origin"_s, context.origin},
+         {u"user"_s, escaped(context.user)},
+         {u"list"_s, shown},
+         {u"pager"_s, pager},
+         {u"jump"_s, jump}});
 }
 
 QString memberPage(const Context &context, int coins, int streakDays, int tomorrowCoins)
 {
     const QString coinLine = context.noMarkers
-        ? u"<p class=\"coin-line\">金币数量请在手机客户端查看。</p>"_qs
+        ? u"<p class=\"coin-line\">金币数量请在手机客户端查看。</p>"_s
         : u"<p class=\"coin-line\">我的金币：<strong class=\"coin-total J_CoinTotal\" "
-          "title=\"可用金币总额\">%1</strong> 个，已连续领取 %2天，明天可领 %3 个金币</p>"_qs
+          "title=\"可用金币总额\">%1</strong> 个，已连续领取 %2天，明天可领 %3 个金币</p>"_s
               .arg(coins)
               .arg(streakDays)
               .arg(tomorrowCoins);
-    const QString body = siteNav(context) + header(context, u"会员俱乐部"_qs)
+    const QString body = siteNav(context) + header(context, u"会员俱乐部"_s)
         + fill(uR"HTML(<div class="page">
 <div class="inner vip-home">
 <div class="vip-user">
@@ -952,18 +950,18 @@ QString memberPage(const Context &context, int coins, int streakDays, int tomorr
 </div>
 </div>
 </div>
-)HTML"_qs,
-               {{u"blank"_qs, BlankImage},
-                {u"user"_qs, escaped(context.user)},
-                {u"coinLine"_qs, coinLine},
-                {u"origin"_qs, context.origin}});
-    return document(head(u"会员俱乐部 - 淘宝网"_qs), u"vip"_qs, body + footer(context));
+)HTML"_s,
+               {{u"blank"_s, BlankImage},
+                {u"user"_s, escaped(context.user)},
+                {u"coinLine"_s, coinLine},
+                {u"origin"_s, context.origin}});
+    return document(head(u"会员俱乐部 - 淘宝网"_s), u"vip"_s, body + footer(context));
 }
 
 QString missionPage(const Context &context)
 {
     const QString body
-        = siteNav(context) + header(context, u"任务盒子"_qs) + uR"HTML(<div class="page">
+        = siteNav(context) + header(context, u"任务盒子"_s) + uR"HTML(<div class="page">
 <div class="inner mission">
 <h2>任务盒子</h2>
 <ul class="missions">
@@ -973,8 +971,8 @@ QString missionPage(const Context &context)
 </ul>
 </div>
 </div>
-)HTML"_qs;
-    return document(head(u"任务盒子 - 淘宝网"_qs), u"mission"_qs, body + footer(context));
+)HTML"_s;
+    return document(head(u"任务盒子 - 淘宝网"_s), u"mission"_s, body + footer(context));
 }
 
 QString publisherSite(const Context &context)
@@ -984,9 +982,9 @@ QString publisherSite(const Context &context)
 <p>淘宝试用助手：一键采集试用，自动批量申请。</p>
 <p><a href="{{origin}}/publisher/tb.asp">使用说明</a></p>
 </div>
-)HTML"_qs,
-                              {{u"origin"_qs, context.origin}});
-    return document(head(u"Mossbell"_qs), u"publisher"_qs, body);
+)HTML"_s,
+                              {{u"origin"_s, context.origin}});
+    return document(head(u"Mossbell"_s), u"publisher"_s, body);
 }
 
 QString publisherNotice()
@@ -998,16 +996,16 @@ QString publisherNotice()
 <p>3. 勾选后点击“批量申请”。</p>
 <p>本机演示服务，数据均为虚构。</p>
 </div>
-)HTML"_qs;
-    return document(head(u"公告"_qs), u"notice"_qs, body);
+)HTML"_s;
+    return document(head(u"公告"_s), u"notice"_s, body);
 }
 
 QString notFoundPage(const Context &context, const QString &message)
 {
     const QString body = siteNav(context)
-        + u"<div class=\"page\"><div class=\"inner\"><p class=\"msg-error\">"_qs + escaped(message)
-        + u"</p></div></div>\n"_qs;
-    return document(head(u"页面不存在"_qs), u"error"_qs, body + footer(context));
+        + u"<div class=\"page\"><div class=\"inner\"><p class=\"msg-error\">"_s + escaped(message)
+        + u"</p></div></div>\n"_s;
+    return document(head(u"页面不存在"_s), u"error"_s, body + footer(context));
 }
 
 } // namespace HtmlPages

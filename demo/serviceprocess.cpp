@@ -2,6 +2,8 @@
 
 #include <QDeadlineTimer>
 
+using namespace Qt::StringLiterals;
+
 ServiceProcess::~ServiceProcess()
 {
     if (m_process.state() == QProcess::NotRunning)
@@ -17,7 +19,7 @@ bool ServiceProcess::start(const QString &program, const QStringList &arguments,
 {
     m_process.start(program, arguments);
     if (!m_process.waitForStarted()) {
-        *error = u"cannot start %1: %2"_qs.arg(program, m_process.errorString());
+        *error = u"cannot start %1: %2"_s.arg(program, m_process.errorString());
         return false;
     }
 
@@ -26,7 +28,7 @@ bool ServiceProcess::start(const QString &program, const QStringList &arguments,
     while (!m_ini.endsWith("\n\n") && !m_ini.endsWith("\r\n\r\n")) {
         if (!m_process.canReadLine()
             && !m_process.waitForReadyRead(int(deadline.remainingTime()))) {
-            *error = u"%1 did not print its settings"_qs.arg(program);
+            *error = u"%1 did not print its settings"_s.arg(program);
             return false;
         }
         while (m_process.canReadLine() && !m_ini.endsWith("\n\n") && !m_ini.endsWith("\r\n\r\n"))

@@ -3,6 +3,8 @@
 #include "lowercase.h"
 #include "textpos.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr QStringView detailsHeading = u"宝贝详情";
@@ -61,6 +63,6 @@ std::optional<QString> answerFromShopPage(QStringView body, QStringView question
         value = Text::firstChars(value, e - 1);
 
     QString answer = value.toString();
-    answer.remove(QStringLiteral("nbsp;"));
+    answer.remove(u"nbsp;"_s);
     return trimmedSpaces(answer);
 }

@@ -6,6 +6,8 @@
 #include "mossbellversion.h"
 #include "textpos.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr QStringView dailyLimitText = u"今天申请的次数已经达到上限";
@@ -55,7 +57,7 @@ QString cutTrialSnippet(QStringView page, qsizetype valuePosition, const Setting
     const QString snippet
         = Text::lowerKeepingPositions(Text::charsAt(page, valuePosition, trialSnippetLength));
     if (snippet.contains(reportNotice)) {
-        actions.answer = QStringLiteral("试用报告");
+        actions.answer = u"试用报告"_s;
         return snippet;
     }
 
@@ -68,8 +70,8 @@ QString cutTrialSnippet(QStringView page, qsizetype valuePosition, const Setting
     rest = Text::fromPosition(rest, b + 8);
     rest = Text::fromPosition(rest, Text::positionOf(rest, u"id=") + 3);
     if (const qsizetype d = Text::positionOf(rest, u"&"); d >= 1) {
-        actions.lookupAddress = QStringLiteral("http://") + settings.ItemHost
-            + QStringLiteral("/item.htm?id=") + Text::firstChars(rest, d - 1).toString();
+        actions.lookupAddress = u"http://"_s + settings.ItemHost + u"/item.htm?id="_s
+            + Text::firstChars(rest, d - 1).toString();
     }
     return rest.toString();
 }
@@ -102,7 +104,7 @@ QString coinTotalText(QStringView text)
         }
     }
     if (!sawDigit)
-        return QStringLiteral("0");
+        return u"0"_s;
     return NumberText(LeadingNumber(number));
 }
 
@@ -113,7 +115,7 @@ MainPageActions decideMainPage(const MainPageInput &input, const Settings &setti
 
     actions.stopBatch = showsDailyLimit(page);
 
-    const QString personalCentre = QStringLiteral("http://") + settings.PersonalHost + u'/';
+    const QString personalCentre = u"http://"_s + settings.PersonalHost + u'/';
     if (!input.loginSeen && input.address.contains(personalCentre)
         && page.contains(memberPrivilegesLink)) {
         actions.startScan = true;
@@ -132,7 +134,7 @@ MainPageActions decideMainPage(const MainPageInput &input, const Settings &setti
     }
 
     const qsizetype valuePosition = Text::positionOf(page, valueLabel);
-    const QString trialItemPage = settings.TrialHost + QStringLiteral("/item.htm");
+    const QString trialItemPage = settings.TrialHost + u"/item.htm"_s;
     if (valuePosition > 0 && input.address.contains(trialItemPage))
         actions.shownText = cutTrialSnippet(page, valuePosition, settings, actions);
     else

@@ -18,11 +18,13 @@
 #include <algorithm>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString scriptText(const QString &name)
 {
-    QFile file(u":/mossbell/browser/scripts/"_qs + name);
+    QFile file(u":/mossbell/browser/scripts/"_s + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing browser script resource %s", qUtf8Printable(name));
     return QString::fromUtf8(file.readAll());
@@ -30,25 +32,25 @@ QString scriptText(const QString &name)
 
 const QString &documentReadScript()
 {
-    static const QString text = scriptText(u"documentread.js"_qs);
+    static const QString text = scriptText(u"documentread.js"_s);
     return text;
 }
 
 QWebEngineScript documentWatchScript()
 {
     QWebEngineScript script;
-    script.setName(u"mossbell-document-watch"_qs);
-    script.setSourceCode(scriptText(u"documentwatch.js"_qs));
+    script.setName(u"mossbell-document-watch"_s);
+    script.setSourceCode(scriptText(u"documentwatch.js"_s));
     script.setInjectionPoint(QWebEngineScript::DocumentReady);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);
     return script;
 }
 
-const QString BlankAddress = u"about:blank"_qs;
+const QString BlankAddress = u"about:blank"_s;
 
 // The engine's own serialisation of the blank document.
-const QString BlankDocumentHtml = u"<html><head></head><body></body></html>"_qs;
+const QString BlankDocumentHtml = u"<html><head></head><body></body></html>"_s;
 
 } // namespace
 
@@ -206,13 +208,13 @@ bool WebEngineBrowser::revisited() const
 
 void WebEngineBrowser::clickAnchors(const QString &href)
 {
-    static const QString function = scriptText(u"clickanchors.js"_qs);
+    static const QString function = scriptText(u"clickanchors.js"_s);
     runAction(function, {href});
 }
 
 void WebEngineBrowser::setInputValue(const QString &nameOrId, const QString &value)
 {
-    static const QString function = scriptText(u"setinputvalue.js"_qs);
+    static const QString function = scriptText(u"setinputvalue.js"_s);
     runAction(function, {nameOrId, value});
 }
 
@@ -290,7 +292,7 @@ void WebEngineBrowser::runAction(const QString &function, const QVariantList &ar
         return; // the blank document has no element to act on
     const QByteArray json
         = QJsonDocument(QJsonArray::fromVariantList(arguments)).toJson(QJsonDocument::Compact);
-    m_page->runJavaScript(function + u".apply(null, "_qs + QString::fromUtf8(json) + u')',
+    m_page->runJavaScript(function + u".apply(null, "_s + QString::fromUtf8(json) + u')',
                           QWebEngineScript::ApplicationWorld);
 }
 

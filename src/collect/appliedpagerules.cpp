@@ -5,6 +5,8 @@
 
 #include <QStringTokenizer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr QStringView detailLinkPath = u"/item/item_detail.htm?item_id=";
@@ -115,7 +117,7 @@ bool holds(QStringView text, QStringView what)
 
 QString appliedPageAddress(QStringView trialHost, int page)
 {
-    QString address = QStringLiteral("http://");
+    QString address = u"http://"_s;
     address += trialHost;
     address += u"/item/my_try_item.htm?&type=2&area=1&page=";
     address += NumberText(page);

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool isRequestable(const QUrl &url)
@@ -54,12 +56,12 @@ QString PageFetcher::FetchPage(const QString &url, const QString &charset)
 {
     const auto failed = [this, &url](const QString &reason) {
         m_lastFailure = reason;
-        m_journal.write(u"fetch-failed"_qs, {{u"address"_qs, url}, {u"reason"_qs, reason}});
+        m_journal.write(u"fetch-failed"_s, {{u"address"_s, url}, {u"reason"_s, reason}});
         return QString();
     };
     const QUrl address(url, QUrl::TolerantMode);
     if (!isRequestable(address))
-        return failed(u"not an http address"_qs);
+        return failed(u"not an http address"_s);
 
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -82,16 +84,16 @@ QString PageFetcher::FetchPage(const QString &url, const QString &charset)
     }
     if (!reply->isFinished()) {
         reply->abort();
-        return failed(u"no reply within %1 ms"_qs.arg(m_timeLimit.count()));
+        return failed(u"no reply within %1 ms"_s.arg(m_timeLimit.count()));
     }
     if (!isAnswer(*reply))
         return failed(reply->errorString());
     const QByteArray body = reply->readAll();
     if (body.isEmpty())
-        return failed(u"empty reply"_qs);
+        return failed(u"empty reply"_s);
     const QString text = BytesToText(body, charset);
     if (text.isEmpty())
-        return failed(u"not readable as %1"_qs.arg(charset));
+        return failed(u"not readable as %1"_s.arg(charset));
     m_lastFailure.clear();
     return text;
 }

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <numeric>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A row of the list. It keeps the sort key of one column beside its cells, so that a sort compares
@@ -129,7 +131,7 @@ TrialListView::TrialListView(QWidget *parent)
 void TrialListView::createTickMenu()
 {
     m_tickMenu = new QMenu(this);
-    m_tickMenu->setObjectName(u"TickMenu"_qs);
+    m_tickMenu->setObjectName(u"TickMenu"_s);
     const auto add = [this](const QString &name, const QString &caption, auto handler) {
         QAction *action = m_tickMenu->addAction(caption, this, handler);
         action->setObjectName(name);
@@ -139,26 +141,25 @@ void TrialListView::createTickMenu()
         std::iota(all.begin(), all.end(), 0);
         return all;
     };
-    add(u"tickAll"_qs, u"全部勾选"_qs, [this, every] { setTicks(every, Qt::Checked); });
-    add(u"untickAll"_qs, u"全部取消勾选"_qs, [this, every] { setTicks(every, Qt::Unchecked); });
-    add(u"invertTicks"_qs, u"反向勾选"_qs, [this] {
+    add(u"tickAll"_s, u"全部勾选"_s, [this, every] { setTicks(every, Qt::Checked); });
+    add(u"untickAll"_s, u"全部取消勾选"_s, [this, every] { setTicks(every, Qt::Unchecked); });
+    add(u"invertTicks"_s, u"反向勾选"_s, [this] {
         for (int i = 0; i < topLevelItemCount(); ++i) {
             QTreeWidgetItem *row = topLevelItem(i);
             row->setCheckState(0, row->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
         }
     });
     m_tickMenu->addSeparator();
-    add(u"tickNamed"_qs, u"勾选名称含关键词的试品..."_qs,
-        [this] { askForWord(u"勾选名称含有此关键词的试品："_qs, Qt::Checked); });
-    add(u"untickNamed"_qs, u"取消勾选名称含关键词的试品..."_qs,
-        [this] { askForWord(u"取消勾选名称含有此关键词的试品："_qs, Qt::Unchecked); });
+    add(u"tickNamed"_s, u"勾选名称含关键词的试品..."_s,
+        [this] { askForWord(u"勾选名称含有此关键词的试品："_s, Qt::Checked); });
+    add(u"untickNamed"_s, u"取消勾选名称含关键词的试品..."_s,
+        [this] { askForWord(u"取消勾选名称含有此关键词的试品："_s, Qt::Unchecked); });
     m_tickMenu->addSeparator();
-    add(u"tickBestChance"_qs, u"勾选中选机会最大的前N个..."_qs, [this] {
-        askForCount(u"勾选中选机会（试用份数÷(申请人数+1)）最大的试品个数："_qs,
-                    rowsWithBestChance);
+    add(u"tickBestChance"_s, u"勾选中选机会最大的前N个..."_s, [this] {
+        askForCount(u"勾选中选机会（试用份数÷(申请人数+1)）最大的试品个数："_s, rowsWithBestChance);
     });
-    add(u"tickHighestPrice"_qs, u"勾选原价最高的前N个..."_qs,
-        [this] { askForCount(u"勾选原价最高的试品个数："_qs, rowsWithHighestPrice); });
+    add(u"tickHighestPrice"_s, u"勾选原价最高的前N个..."_s,
+        [this] { askForCount(u"勾选原价最高的试品个数："_s, rowsWithHighestPrice); });
 }
 
 QList<TickCandidate> TrialListView::tickCandidates() const
@@ -184,7 +185,7 @@ void TrialListView::askForWord(const QString &label, Qt::CheckState state)
 {
     auto *popup = new QInputDialog(this);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setWindowTitle(u"按关键词勾选"_qs);
+    popup->setWindowTitle(u"按关键词勾选"_s);
     popup->setLabelText(label);
     popup->setInputMode(QInputDialog::TextInput);
     connect(popup, &QInputDialog::textValueSelected, this, [this, state](const QString &word) {
@@ -198,7 +199,7 @@ void TrialListView::askForCount(
 {
     auto *popup = new QInputDialog(this);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setWindowTitle(u"按规则勾选"_qs);
+    popup->setWindowTitle(u"按规则勾选"_s);
     popup->setLabelText(label);
     popup->setInputMode(QInputDialog::IntInput);
     popup->setIntRange(1, 9999);

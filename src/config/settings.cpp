@@ -4,19 +4,19 @@
 
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 QString Settings::CreditsLine() const
 {
-    return QStringLiteral("软件信息:" MOSSBELL_CAPTION " 制作:") + CreditsAuthor
-        + QStringLiteral(" 网站:") + PublisherSite + QStringLiteral(" QQ:") + CreditsContact;
+    return QStringLiteral("软件信息:" MOSSBELL_CAPTION " 制作:") + CreditsAuthor + u" 网站:"_s
+        + PublisherSite + u" QQ:"_s + CreditsContact;
 }
 
 QStringList Settings::keys()
 {
-    return {QStringLiteral("TrialHost"),     QStringLiteral("LoginHost"),
-            QStringLiteral("PersonalHost"),  QStringLiteral("MemberHost"),
-            QStringLiteral("ItemHost"),      QStringLiteral("MissionHost"),
-            QStringLiteral("PublisherSite"), QStringLiteral("CreditsAuthor"),
-            QStringLiteral("CreditsContact")};
+    return {u"TrialHost"_s,     u"LoginHost"_s,     u"PersonalHost"_s,
+            u"MemberHost"_s,    u"ItemHost"_s,      u"MissionHost"_s,
+            u"PublisherSite"_s, u"CreditsAuthor"_s, u"CreditsContact"_s};
 }
 
 QString *Settings::field(QStringView key)
@@ -42,8 +42,7 @@ std::optional<Settings> Settings::fromIni(QStringView text, const QString &origi
             continue;
         const qsizetype equals = line.indexOf(u'=');
         if (equals <= 0) {
-            *error = QStringLiteral("%1:%2: expected Key=Value, found \"%3\"")
-                         .arg(origin)
+            *error = u"%1:%2: expected Key=Value, found \"%3\""_s.arg(origin)
                          .arg(lineNumber)
                          .arg(line);
             return std::nullopt;
@@ -51,10 +50,9 @@ std::optional<Settings> Settings::fromIni(QStringView text, const QString &origi
         const QStringView key = line.first(equals).trimmed();
         QString *const target = settings.field(key);
         if (!target) {
-            *error = QStringLiteral("%1:%2: unknown key \"%3\" (known keys: %4)")
-                         .arg(origin)
+            *error = u"%1:%2: unknown key \"%3\" (known keys: %4)"_s.arg(origin)
                          .arg(lineNumber)
-                         .arg(key, keys().join(QStringLiteral(", ")));
+                         .arg(key, keys().join(u", "_s));
             return std::nullopt;
         }
         *target = line.sliced(equals + 1).trimmed().toString();
@@ -68,8 +66,7 @@ std::optional<Settings> Settings::fromFile(const QString &path, QString *error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error
-            = QStringLiteral("%1: cannot read the settings file: %2").arg(path, file.errorString());
+        *error = u"%1: cannot read the settings file: %2"_s.arg(path, file.errorString());
         return std::nullopt;
     }
     return fromIni(QString::fromUtf8(file.readAll()), path, error);

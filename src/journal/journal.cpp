@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool needsQuotes(const QString &value)
@@ -18,27 +20,27 @@ bool needsQuotes(const QString &value)
 
 QString quoted(const QString &value)
 {
-    QString text = u"\""_qs;
+    QString text = u"\""_s;
     for (const QChar c : value) {
         switch (c.unicode()) {
         case u'"':
-            text += u"\\\""_qs;
+            text += u"\\\""_s;
             break;
         case u'\\':
-            text += u"\\\\"_qs;
+            text += u"\\\\"_s;
             break;
         case u'\n':
-            text += u"\\n"_qs;
+            text += u"\\n"_s;
             break;
         case u'\r':
-            text += u"\\r"_qs;
+            text += u"\\r"_s;
             break;
         case u'\t':
-            text += u"\\t"_qs;
+            text += u"\\t"_s;
             break;
         default:
             if (c.category() == QChar::Other_Control)
-                text += u"\\u%1"_qs.arg(c.unicode(), 4, 16, QChar(u'0'));
+                text += u"\\u%1"_s.arg(c.unicode(), 4, 16, QChar(u'0'));
             else
                 text += c;
         }
@@ -68,7 +70,7 @@ void Journal::write(const QString &event, const QList<Field> &fields) const
 
 QString Journal::line(const QString &event, const QList<Field> &fields)
 {
-    QString text = u"mossbell: "_qs + event;
+    QString text = u"mossbell: "_s + event;
     for (const Field &field : fields) {
         text += u' ' + field.key + u'=';
         text += needsQuotes(field.value) ? quoted(field.value) : field.value;

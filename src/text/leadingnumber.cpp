@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using Text::isAsciiDigit;
@@ -150,7 +152,7 @@ QString NumberText(double number)
     if (!std::isfinite(number))
         return {};
     if (number == 0)
-        return QStringLiteral("0");
+        return u"0"_s;
 
     // Round to 15 significant digits first, then lay the digits out without an exponent.
     char buffer[40];

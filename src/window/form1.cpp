@@ -25,6 +25,8 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The classic window frame the layout offsets were made for: 6 pixels of border on each side and
@@ -53,15 +55,15 @@ constexpr Category Categories[] = {
 };
 
 const QString Caption = QStringLiteral(MOSSBELL_CAPTION);
-const QString PassAHref = u"javascript:void(0)"_qs;
-const QString PassBHref = u"javascript:void(0);"_qs;
-const QString AnswerField = u"J_AnswerInput"_qs;
-const QString Charset = u"gb2312"_qs;
+const QString PassAHref = u"javascript:void(0)"_s;
+const QString PassBHref = u"javascript:void(0);"_s;
+const QString AnswerField = u"J_AnswerInput"_s;
+const QString Charset = u"gb2312"_s;
 
 QFont statusFont()
 {
     QFont font;
-    font.setFamilies({u"宋体"_qs, u"SimSun"_qs, u"Noto Serif CJK SC"_qs, u"Noto Sans CJK SC"_qs});
+    font.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s});
     font.setPointSize(9);
     font.setBold(true);
     return font;
@@ -84,7 +86,7 @@ Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFe
     , m_journal(std::move(journal))
     , m_fetchPage(std::move(fetchPage))
 {
-    setObjectName(u"Form1"_qs);
+    setObjectName(u"Form1"_s);
     setWindowTitle(Caption);
     resize(Twips::toPixels(12312), Twips::toPixels(8940));
 
@@ -119,52 +121,51 @@ void Form1::createControls()
         named(view, name, rect);
     };
 
-    Frame1 = named(new QGroupBox(u"淘宝试用单页申请"_qs, this), u"Frame1"_qs,
+    Frame1 = named(new QGroupBox(u"淘宝试用单页申请"_s, this), u"Frame1"_s,
                    twipsRect(0, 0, 12132, 6252));
-    Command1 = button(Frame1, u"Command1"_qs, u"后退"_qs, twipsRect(0, 240, 732, 372));
-    Command2 = button(Frame1, u"Command2"_qs, u"前进"_qs, twipsRect(720, 240, 732, 372));
-    Command3 = button(Frame1, u"Command3"_qs, u"刷新"_qs, twipsRect(1440, 240, 732, 372));
-    Command4 = button(Frame1, u"Command4"_qs, u"试用中心"_qs, twipsRect(2160, 240, 1092, 372));
-    Command20 = button(Frame1, u"Command20"_qs, u"领金币"_qs, twipsRect(3240, 240, 732, 372));
-    Command6 = button(Frame1, u"Command6"_qs, u"任务盒子"_qs, twipsRect(3960, 240, 972, 372));
-    Command5 = button(Frame1, u"Command5"_qs, u"已申请"_qs, twipsRect(4920, 240, 732, 372));
-    Command7 = button(Frame1, u"Command7"_qs, u"转到"_qs, twipsRect(5640, 240, 732, 372));
-    Text1
-        = named(new QLineEdit(u"http://"_qs, Frame1), u"Text1"_qs, twipsRect(6360, 240, 5412, 384));
-    Label2 = named(new ClickableLabel(u"《"_qs, Frame1), u"Label2"_qs,
-                   twipsRect(11880, 300, 372, 312));
-    place(WebBrowser1, Frame1, u"WebBrowser1"_qs, twipsRect(0, 720, 6012, 5172));
+    Command1 = button(Frame1, u"Command1"_s, u"后退"_s, twipsRect(0, 240, 732, 372));
+    Command2 = button(Frame1, u"Command2"_s, u"前进"_s, twipsRect(720, 240, 732, 372));
+    Command3 = button(Frame1, u"Command3"_s, u"刷新"_s, twipsRect(1440, 240, 732, 372));
+    Command4 = button(Frame1, u"Command4"_s, u"试用中心"_s, twipsRect(2160, 240, 1092, 372));
+    Command20 = button(Frame1, u"Command20"_s, u"领金币"_s, twipsRect(3240, 240, 732, 372));
+    Command6 = button(Frame1, u"Command6"_s, u"任务盒子"_s, twipsRect(3960, 240, 972, 372));
+    Command5 = button(Frame1, u"Command5"_s, u"已申请"_s, twipsRect(4920, 240, 732, 372));
+    Command7 = button(Frame1, u"Command7"_s, u"转到"_s, twipsRect(5640, 240, 732, 372));
+    Text1 = named(new QLineEdit(u"http://"_s, Frame1), u"Text1"_s, twipsRect(6360, 240, 5412, 384));
+    Label2
+        = named(new ClickableLabel(u"《"_s, Frame1), u"Label2"_s, twipsRect(11880, 300, 372, 312));
+    place(WebBrowser1, Frame1, u"WebBrowser1"_s, twipsRect(0, 720, 6012, 5172));
 
-    Frame2 = named(new QGroupBox(u"淘宝试用批量申请"_qs, this), u"Frame2"_qs,
+    Frame2 = named(new QGroupBox(u"淘宝试用批量申请"_s, this), u"Frame2"_s,
                    twipsRect(0, 720, 12252, 7212));
-    place(WebBrowser4, Frame2, u"WebBrowser4"_qs, twipsRect(0, 240, 1932, 6252));
-    ListView1 = named(new TrialListView(Frame2), u"ListView1"_qs, twipsRect(1920, 240, 9132, 6972));
-    place(WebBrowser3, Frame2, u"WebBrowser3"_qs, twipsRect(1800, 960, 7932, 5292));
+    place(WebBrowser4, Frame2, u"WebBrowser4"_s, twipsRect(0, 240, 1932, 6252));
+    ListView1 = named(new TrialListView(Frame2), u"ListView1"_s, twipsRect(1920, 240, 9132, 6972));
+    place(WebBrowser3, Frame2, u"WebBrowser3"_s, twipsRect(1800, 960, 7932, 5292));
     RichTextBox2
-        = named(new QPlainTextEdit(Frame2), u"RichTextBox2"_qs, twipsRect(1080, 4560, 1572, 4092));
+        = named(new QPlainTextEdit(Frame2), u"RichTextBox2"_s, twipsRect(1080, 4560, 1572, 4092));
     RichTextBox2->hide();
     for (int i = 0; i < int(std::size(Categories)); ++i) {
-        m_categoryButtons.append(button(Frame2, u"Command%1"_qs.arg(8 + i),
+        m_categoryButtons.append(button(Frame2, u"Command%1"_s.arg(8 + i),
                                         QString::fromUtf16(Categories[i].caption),
                                         twipsRect(11160, 720 + 480 * i, 972, 372)));
     }
-    Command19 = button(Frame2, u"Command19"_qs, u"批量申请"_qs, twipsRect(11160, 5880, 972, 372));
-    Label3 = named(new ClickableLabel(u"》"_qs, Frame2), u"Label3"_qs,
-                   twipsRect(11760, 300, 372, 312));
+    Command19 = button(Frame2, u"Command19"_s, u"批量申请"_s, twipsRect(11160, 5880, 972, 372));
+    Label3
+        = named(new ClickableLabel(u"》"_s, Frame2), u"Label3"_s, twipsRect(11760, 300, 372, 312));
 
     // The panels are opaque: the one in front hides the other and whatever lies beneath.
     for (QGroupBox *panel : {Frame1, Frame2})
         panel->setAutoFillBackground(true);
 
-    Label1 = named(new ClickableLabel(m_settings.CreditsLine(), this), u"Label1"_qs,
+    Label1 = named(new ClickableLabel(m_settings.CreditsLine(), this), u"Label1"_s,
                    twipsRect(120, 8640, 11892, 252));
-    place(WebBrowser2, this, u"WebBrowser2"_qs, twipsRect(1440, 1800, 8892, 4932));
-    Text2 = named(new QLineEdit(u"Text2"_qs, this), u"Text2"_qs, twipsRect(480, 6240, 5052, 372));
-    Text3 = named(new QLineEdit(u"Text3"_qs, this), u"Text3"_qs, twipsRect(480, 6600, 1692, 372));
+    place(WebBrowser2, this, u"WebBrowser2"_s, twipsRect(1440, 1800, 8892, 4932));
+    Text2 = named(new QLineEdit(u"Text2"_s, this), u"Text2"_s, twipsRect(480, 6240, 5052, 372));
+    Text3 = named(new QLineEdit(u"Text3"_s, this), u"Text3"_s, twipsRect(480, 6600, 1692, 372));
     RichTextBox1
-        = named(new QPlainTextEdit(this), u"RichTextBox1"_qs, twipsRect(240, 6840, 13092, 1452));
-    Text4 = named(new QLineEdit(u"Text4"_qs, this), u"Text4"_qs, twipsRect(1080, 8160, 8772, 372));
-    Command18 = button(this, u"Command18"_qs, u"Command18"_qs, twipsRect(240, 8160, 612, 372));
+        = named(new QPlainTextEdit(this), u"RichTextBox1"_s, twipsRect(240, 6840, 13092, 1452));
+    Text4 = named(new QLineEdit(u"Text4"_s, this), u"Text4"_s, twipsRect(1080, 8160, 8772, 372));
+    Command18 = button(this, u"Command18"_s, u"Command18"_s, twipsRect(240, 8160, 612, 372));
 
     const QFont font = statusFont();
     const auto colour = [&font](QLabel *label, Qt::GlobalColor textColour) {
@@ -184,9 +185,9 @@ void Form1::createControls()
         timer->setTimerType(Qt::PreciseTimer);
         return timer;
     };
-    Timer1 = timer(u"Timer1"_qs, m_timing.appliedScanMs);
-    Timer2 = timer(u"Timer2"_qs, m_timing.categoryPageMs);
-    Timer3 = timer(u"Timer3"_qs, m_timing.batchStepMs);
+    Timer1 = timer(u"Timer1"_s, m_timing.appliedScanMs);
+    Timer2 = timer(u"Timer2"_s, m_timing.categoryPageMs);
+    Timer3 = timer(u"Timer3"_s, m_timing.batchStepMs);
     m_answerWait = new QTimer(this);
     m_answerWait->setSingleShot(true);
     m_answerWait->setInterval(m_timing.answerWaitMs);
@@ -253,14 +254,14 @@ void Form1::connectHandlers()
 void Form1::Form_Load()
 {
     WebBrowser1->navigate(serviceAddress(m_settings.LoginHost));
-    WebBrowser2->navigate(u"about:blank"_qs);
-    WebBrowser3->navigate(u"about:blank"_qs);
+    WebBrowser2->navigate(u"about:blank"_s);
+    WebBrowser3->navigate(u"about:blank"_s);
     // The notice sits in the batch panel, behind the panel shown at start. It is asked for when
     // that panel first comes to the front, so that no page (and no renderer process) runs for it
     // while nobody can see it.
     connect(
         Label2, &ClickableLabel::clicked, this,
-        [this] { WebBrowser4->navigate(m_settings.PublisherSite + u"/tb.asp"_qs); },
+        [this] { WebBrowser4->navigate(m_settings.PublisherSite + u"/tb.asp"_s); },
         Qt::SingleShotConnection);
     ListView1->setUp();
 }
@@ -302,7 +303,7 @@ void Form1::Form_Resize()
 
 QString Form1::serviceAddress(const QString &host, const QString &pathAndQuery) const
 {
-    return u"http://"_qs + host + pathAndQuery;
+    return u"http://"_s + host + pathAndQuery;
 }
 
 void Form1::setTriggerText(QLineEdit *box, const QString &text)
@@ -347,12 +348,12 @@ void Form1::Command4_Click()
 
 void Form1::Command5_Click()
 {
-    openInMainBrowser(serviceAddress(m_settings.TrialHost, u"/item/my_try_item.htm?type=2"_qs));
+    openInMainBrowser(serviceAddress(m_settings.TrialHost, u"/item/my_try_item.htm?type=2"_s));
 }
 
 void Form1::Command6_Click()
 {
-    openInMainBrowser(serviceAddress(m_settings.MissionHost, u"/umissionList.htm"_qs));
+    openInMainBrowser(serviceAddress(m_settings.MissionHost, u"/umissionList.htm"_s));
 }
 
 void Form1::Command7_Click()
@@ -367,7 +368,7 @@ void Form1::Command18_Click()
 
 void Form1::Command20_Click()
 {
-    openInMainBrowser(serviceAddress(m_settings.MemberHost, u"/vip_home.htm"_qs));
+    openInMainBrowser(serviceAddress(m_settings.MemberHost, u"/vip_home.htm"_s));
 }
 
 void Form1::Label1_Click()
@@ -389,7 +390,7 @@ void Form1::ListView1_DblClick()
     if (row && *row >= 1 && *row < m_state.TrialIds.size()) {
         const QString &slot = m_state.TrialIds[*row];
         if (!slot.isEmpty()) {
-            openInMainBrowser(serviceAddress(m_settings.TrialHost, u"/item.htm?id="_qs)
+            openInMainBrowser(serviceAddress(m_settings.TrialHost, u"/item.htm?id="_s)
                               + NumberText(LeadingNumber(slot)));
         }
     }
@@ -406,15 +407,15 @@ void Form1::ListView1_ColumnClick(int column)
 void Form1::CategoryButton_Click(int category)
 {
     const Category &chosen = Categories[category];
-    Label1->setText(u"正在采集[淘宝试用]["_qs + QString::fromUtf16(chosen.caption)
-                    + u"]栏目信息中,请稍等......."_qs);
+    Label1->setText(u"正在采集[淘宝试用]["_s + QString::fromUtf16(chosen.caption)
+                    + u"]栏目信息中,请稍等......."_s);
     ListView1->removeAllRows();
     m_currentBatchRow.clear();
     m_state.TrialCount = 0;
     m_state.CategoryId = chosen.oCatId;
     m_state.CategoryUrl
-        = serviceAddress(m_settings.TrialHost, u"/list.htm?&catid=40#!/search/?o_cat_id="_qs)
-        + QString::number(chosen.oCatId) + u"&page="_qs;
+        = serviceAddress(m_settings.TrialHost, u"/list.htm?&catid=40#!/search/?o_cat_id="_s)
+        + QString::number(chosen.oCatId) + u"&page="_s;
     m_state.CategoryPage = 0;
     m_state.ListPageMisses = 0;
     // A running collection simply continues with the new category from its next tick.
@@ -429,12 +430,12 @@ void Form1::Timer2_Timer()
     if (m_state.CategoryPage > 0) {
         if (!ParseTrialList()) {
             ++m_state.ListPageMisses;
-            m_journal.write(u"list-page-awaited"_qs,
-                            {{u"category"_qs, QString::number(m_state.CategoryId)},
-                             {u"page"_qs, QString::number(m_state.CategoryPage)},
-                             {u"misses"_qs, QString::number(m_state.ListPageMisses)}});
+            m_journal.write(u"list-page-awaited"_s,
+                            {{u"category"_s, QString::number(m_state.CategoryId)},
+                             {u"page"_s, QString::number(m_state.CategoryPage)},
+                             {u"misses"_s, QString::number(m_state.ListPageMisses)}});
             if (m_state.ListPageMisses >= listPageMissesToEnd)
-                EndCollection(u"page-missing"_qs);
+                EndCollection(u"page-missing"_s);
             return;
         }
         m_state.ListPageMisses = 0;
@@ -452,7 +453,7 @@ void Form1::Timer2_Timer()
 void Form1::RequestNextListPage()
 {
     ++m_state.CategoryPage;
-    WebBrowser3->navigate(m_state.CategoryUrl + NumberText(m_state.CategoryPage) + u"&tab=0"_qs);
+    WebBrowser3->navigate(m_state.CategoryUrl + NumberText(m_state.CategoryPage) + u"&tab=0"_s);
 }
 
 // Reads the list page asked for last, if it is there; returns whether it was.
@@ -467,20 +468,20 @@ bool Form1::ParseTrialList()
         return false;
     // These are the offers shown when the next page is asked for.
     m_state.ListOffersWhenAsked = cut.offerIds;
-    m_journal.write(u"list-page"_qs,
-                    {{u"category"_qs, QString::number(m_state.CategoryId)},
-                     {u"page"_qs, QString::number(m_state.CategoryPage)},
-                     {u"found"_qs, QString::number(cut.offerIds.size())},
-                     {u"taken"_qs, QString::number(cut.accepted.size())},
-                     {u"seen"_qs, QString::number(cut.skipped.seen)},
-                     {u"applied"_qs, QString::number(cut.skipped.applied)},
-                     {u"no-applicants"_qs, QString::number(cut.skipped.noApplicants)},
-                     {u"short-id"_qs, QString::number(cut.skipped.shortId)},
-                     {u"ended"_qs, QString::number(cut.skipped.ended)}});
+    m_journal.write(u"list-page"_s,
+                    {{u"category"_s, QString::number(m_state.CategoryId)},
+                     {u"page"_s, QString::number(m_state.CategoryPage)},
+                     {u"found"_s, QString::number(cut.offerIds.size())},
+                     {u"taken"_s, QString::number(cut.accepted.size())},
+                     {u"seen"_s, QString::number(cut.skipped.seen)},
+                     {u"applied"_s, QString::number(cut.skipped.applied)},
+                     {u"no-applicants"_s, QString::number(cut.skipped.noApplicants)},
+                     {u"short-id"_s, QString::number(cut.skipped.shortId)},
+                     {u"ended"_s, QString::number(cut.skipped.ended)}});
     for (const TrialEntry &entry : cut.accepted)
         AddTrialEntry(entry);
     if (cut.ended)
-        EndCollection(u"ended"_qs);
+        EndCollection(u"ended"_s);
     return true;
 }
 
@@ -491,19 +492,19 @@ void Form1::AddTrialEntry(const TrialEntry &entry)
         m_state.TrialIds.resize(m_state.TrialCount + 1);
     m_state.TrialIds[m_state.TrialCount] = entry.id;
     m_state.SeenIds.insert(entry.id);
-    RichTextBox2->appendPlainText(u"编号："_qs + entry.id + u" 名称："_qs + entry.name
-                                  + u" 价格："_qs + entry.price + u" 份数："_qs + entry.units
-                                  + u" 申请人数："_qs + entry.applicants);
+    RichTextBox2->appendPlainText(u"编号："_s + entry.id + u" 名称："_s + entry.name + u" 价格："_s
+                                  + entry.price + u" 份数："_s + entry.units + u" 申请人数："_s
+                                  + entry.applicants);
     ListView1->addEntry(entry);
 }
 
 void Form1::EndCollection(const QString &reason)
 {
-    m_journal.write(u"collection-end"_qs,
-                    {{u"category"_qs, QString::number(m_state.CategoryId)},
-                     {u"pages"_qs, QString::number(m_state.CategoryPage)},
-                     {u"listed"_qs, QString::number(m_state.TrialCount)},
-                     {u"reason"_qs, reason}});
+    m_journal.write(u"collection-end"_s,
+                    {{u"category"_s, QString::number(m_state.CategoryId)},
+                     {u"pages"_s, QString::number(m_state.CategoryPage)},
+                     {u"listed"_s, QString::number(m_state.TrialCount)},
+                     {u"reason"_s, reason}});
     Timer2->stop();
     Label1->setText(m_settings.CreditsLine());
 }
@@ -524,28 +525,28 @@ void Form1::Timer1_Timer()
     for (const QString &id : read.newIds)
         m_state.AppliedIdSet.insert(id);
     m_state.AppliedPageMisses = read.recognised ? 0 : m_state.AppliedPageMisses + 1;
-    m_journal.write(u"applied-page"_qs,
-                    {{u"page"_qs, QString::number(m_state.AppliedScanPage)},
-                     {u"fetched"_qs, page.isEmpty() ? u"no"_qs : u"yes"_qs},
-                     {u"recognised"_qs, read.recognised ? u"yes"_qs : u"no"_qs},
-                     {u"ids"_qs, QString::number(read.newIds.size())},
-                     {u"last"_qs, read.lastPage ? u"yes"_qs : u"no"_qs}});
+    m_journal.write(u"applied-page"_s,
+                    {{u"page"_s, QString::number(m_state.AppliedScanPage)},
+                     {u"fetched"_s, page.isEmpty() ? u"no"_s : u"yes"_s},
+                     {u"recognised"_s, read.recognised ? u"yes"_s : u"no"_s},
+                     {u"ids"_s, QString::number(read.newIds.size())},
+                     {u"last"_s, read.lastPage ? u"yes"_s : u"no"_s}});
     if (read.lastPage)
-        EndAppliedScan(u"last-page"_qs);
+        EndAppliedScan(u"last-page"_s);
     else if (m_state.AppliedPageMisses >= appliedPageMissesToEnd)
-        EndAppliedScan(u"pages-missing"_qs);
+        EndAppliedScan(u"pages-missing"_s);
 }
 
 void Form1::EndAppliedScan(const QString &reason)
 {
-    m_journal.write(u"applied-scan-end"_qs,
-                    {{u"pages"_qs, QString::number(m_state.AppliedScanPage)},
-                     {u"ids"_qs, QString::number(appliedIdCount(m_state.AppliedIds))},
-                     {u"reason"_qs, reason}});
+    m_journal.write(u"applied-scan-end"_s,
+                    {{u"pages"_s, QString::number(m_state.AppliedScanPage)},
+                     {u"ids"_s, QString::number(appliedIdCount(m_state.AppliedIds))},
+                     {u"reason"_s, reason}});
     Timer1->stop();
     RichTextBox2->setPlainText(m_state.AppliedIds);
-    Label1->setText(Label1->text() + u" [扫描到申请试用:"_qs + u" "_qs
-                    + NumberText(double(appliedIdCount(m_state.AppliedIds))) + u"个]"_qs);
+    Label1->setText(Label1->text() + u" [扫描到申请试用:"_s + u" "_s
+                    + NumberText(double(appliedIdCount(m_state.AppliedIds))) + u"个]"_s);
 }
 
 // ---- Application ---------------------------------------------------------------------------
@@ -556,7 +557,7 @@ void Form1::Command19_Click()
     m_state.BatchCount = int(m_state.BatchIds.size());
     m_state.BatchIndex = 0;
     m_state.BatchSettled.clear();
-    m_journal.write(u"batch-start"_qs, {{u"trials"_qs, QString::number(m_state.BatchCount)}});
+    m_journal.write(u"batch-start"_s, {{u"trials"_s, QString::number(m_state.BatchCount)}});
     // The batch does its own clicking: a single application still waiting for its answer ends.
     m_state.Visit.awaitingSingleApply = false;
     m_answerWait->stop();
@@ -585,14 +586,14 @@ void Form1::Timer3_Timer()
     if (!opensNext) {
         m_state.BatchOpenedId.clear();
         markCurrentBatchRow({});
-        m_journal.write(u"batch-end"_qs);
+        m_journal.write(u"batch-end"_s);
         return;
     }
     WaitMs(m_timing.batchPauseMs);
     m_state.BatchOpenedId = next;
     if (Timer3->isActive())
         markCurrentBatchRow(next);
-    WebBrowser1->navigate(serviceAddress(m_settings.TrialHost, u"/item.htm?id="_qs) + next);
+    WebBrowser1->navigate(serviceAddress(m_settings.TrialHost, u"/item.htm?id="_s) + next);
 }
 
 // The submitting pass of a batch tick, on the trial the previous tick opened: made only when that
@@ -655,8 +656,8 @@ void Form1::WebBrowser1_DocumentComplete()
 
     Text1->setText(address);
     if (actions.stopBatch) {
-        m_journal.write(u"daily-limit"_qs,
-                        {{u"batch-stopped"_qs, Timer3->isActive() ? u"yes"_qs : u"no"_qs}});
+        m_journal.write(u"daily-limit"_s,
+                        {{u"batch-stopped"_s, Timer3->isActive() ? u"yes"_s : u"no"_s}});
         if (Timer3->isActive())
             MarkBatchNotReached();
         Timer3->stop();
@@ -671,7 +672,7 @@ void Form1::WebBrowser1_DocumentComplete()
     if (actions.caption)
         setWindowTitle(*actions.caption);
     if (actions.coinTotal)
-        m_journal.write(u"coins"_qs, {{u"total"_qs, *actions.coinTotal}});
+        m_journal.write(u"coins"_s, {{u"total"_s, *actions.coinTotal}});
     if (actions.answer) {
         WebBrowser1->setInputValue(AnswerField, *actions.answer);
         if (visitShown)
@@ -681,10 +682,10 @@ void Form1::WebBrowser1_DocumentComplete()
         m_state.QuestionKey = *actions.questionKey;
     if (actions.lookupAddress) {
         m_state.LookupTrialId = visitShown ? m_state.Visit.trialId : QString();
-        m_journal.write(u"answer-lookup"_qs,
-                        {{u"trial"_qs, m_state.LookupTrialId},
-                         {u"keyword"_qs, m_state.QuestionKey},
-                         {u"shop-page"_qs, *actions.lookupAddress}});
+        m_journal.write(u"answer-lookup"_s,
+                        {{u"trial"_s, m_state.LookupTrialId},
+                         {u"keyword"_s, m_state.QuestionKey},
+                         {u"shop-page"_s, *actions.lookupAddress}});
         setTriggerText(Text2, *actions.lookupAddress);
     }
     RichTextBox1->setPlainText(actions.shownText);
@@ -779,19 +780,19 @@ void Form1::recordOutcome(const QString &trialId, TrialOutcome::Kind kind, const
     if (known != m_state.Outcomes.cend() && known->kind == TrialOutcome::Kind::Submitted)
         return;
     m_state.Outcomes.insert(trialId, {kind, answer});
-    QList<Journal::Field> fields {{u"trial"_qs, trialId}};
+    QList<Journal::Field> fields {{u"trial"_s, trialId}};
     switch (kind) {
     case TrialOutcome::Kind::Submitted:
-        fields.append({{u"outcome"_qs, u"submitted"_qs}, {u"answer"_qs, answer}});
+        fields.append({{u"outcome"_s, u"submitted"_s}, {u"answer"_s, answer}});
         break;
     case TrialOutcome::Kind::NoAnswer:
-        fields.append({u"outcome"_qs, u"no-answer"_qs});
+        fields.append({u"outcome"_s, u"no-answer"_s});
         break;
     case TrialOutcome::Kind::NotReached:
-        fields.append({u"outcome"_qs, u"not-reached"_qs});
+        fields.append({u"outcome"_s, u"not-reached"_s});
         break;
     }
-    m_journal.write(u"apply"_qs, fields);
+    m_journal.write(u"apply"_s, fields);
     if (trialId != m_currentBatchRow)
         showRowOutcome(trialId);
 }

@@ -1,5 +1,7 @@
 #include "layouttable.h"
 
+using namespace Qt::StringLiterals;
+
 QList<LayoutAssignment> resizeLayout(int outerWidth, int outerHeight, int frame2HeightBefore)
 {
     using P = LayoutAssignment::Property;
@@ -9,15 +11,15 @@ QList<LayoutAssignment> resizeLayout(int outerWidth, int outerHeight, int frame2
     const int frame2Height = frameHeight >= 0 ? frameHeight : frame2HeightBefore;
 
     QList<LayoutAssignment> rows = {
-        {u"Frame1"_qs, P::Width, W - 180},
-        {u"Frame1"_qs, P::Height, frameHeight},
-        {u"Frame2"_qs, P::Left, 0},
-        {u"Frame2"_qs, P::Top, 0},
-        {u"Frame2"_qs, P::Width, W - 180},
-        {u"Frame2"_qs, P::Height, frameHeight},
-        {u"ListView1"_qs, P::Height, frame2Height - 255},
-        {u"ListView1"_qs, P::Width, W - 3396},
-        {u"WebBrowser4"_qs, P::Height, frame2Height - 270},
+        {u"Frame1"_s, P::Width, W - 180},
+        {u"Frame1"_s, P::Height, frameHeight},
+        {u"Frame2"_s, P::Left, 0},
+        {u"Frame2"_s, P::Top, 0},
+        {u"Frame2"_s, P::Width, W - 180},
+        {u"Frame2"_s, P::Height, frameHeight},
+        {u"ListView1"_s, P::Height, frame2Height - 255},
+        {u"ListView1"_s, P::Width, W - 3396},
+        {u"WebBrowser4"_s, P::Height, frame2Height - 270},
     };
     // The category buttons and the batch button form one column at the right edge of Frame2.
     for (const char16_t *button :
@@ -26,12 +28,12 @@ QList<LayoutAssignment> resizeLayout(int outerWidth, int outerHeight, int frame2
         rows.append({QString::fromUtf16(button), P::Left, W - 1368});
     }
     rows.append({
-        {u"WebBrowser1"_qs, P::Height, H - 1605},
-        {u"WebBrowser1"_qs, P::Width, W - 180},
-        {u"Label1"_qs, P::Top, H - 780},
-        {u"Text1"_qs, P::Width, W - 6968},
-        {u"Label2"_qs, P::Left, W - 568},
-        {u"Label3"_qs, P::Left, W - 568},
+        {u"WebBrowser1"_s, P::Height, H - 1605},
+        {u"WebBrowser1"_s, P::Width, W - 180},
+        {u"Label1"_s, P::Top, H - 780},
+        {u"Text1"_s, P::Width, W - 6968},
+        {u"Label2"_s, P::Left, W - 568},
+        {u"Label3"_s, P::Left, W - 568},
     });
     return rows;
 }

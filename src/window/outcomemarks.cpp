@@ -1,10 +1,12 @@
 #include "outcomemarks.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QIcon iconResource(const QString &name)
 {
-    return QIcon(u":/mossbell/window/icons/"_qs + name + u".svg"_qs);
+    return QIcon(u":/mossbell/window/icons/"_s + name + u".svg"_s);
 }
 
 } // namespace
@@ -15,12 +17,12 @@ QString description(const TrialOutcome &outcome)
 {
     switch (outcome.kind) {
     case TrialOutcome::Kind::Submitted:
-        return outcome.answer.isEmpty() ? u"已提交申请（无需答案）"_qs
-                                        : u"已提交申请，答案：%1"_qs.arg(outcome.answer);
+        return outcome.answer.isEmpty() ? u"已提交申请（无需答案）"_s
+                                        : u"已提交申请，答案：%1"_s.arg(outcome.answer);
     case TrialOutcome::Kind::NoAnswer:
-        return u"未提交：没有找到答案（商品页打不开，或商品页上没有问题的关键词）"_qs;
+        return u"未提交：没有找到答案（商品页打不开，或商品页上没有问题的关键词）"_s;
     case TrialOutcome::Kind::NotReached:
-        return u"未申请：今天申请的次数已经达到上限"_qs;
+        return u"未申请：今天申请的次数已经达到上限"_s;
     }
     return {};
 }
@@ -29,23 +31,23 @@ QIcon icon(TrialOutcome::Kind kind)
 {
     switch (kind) {
     case TrialOutcome::Kind::Submitted:
-        return iconResource(u"submitted"_qs);
+        return iconResource(u"submitted"_s);
     case TrialOutcome::Kind::NoAnswer:
-        return iconResource(u"noanswer"_qs);
+        return iconResource(u"noanswer"_s);
     case TrialOutcome::Kind::NotReached:
-        return iconResource(u"notreached"_qs);
+        return iconResource(u"notreached"_s);
     }
     return {};
 }
 
 QString currentDescription()
 {
-    return u"正在申请"_qs;
+    return u"正在申请"_s;
 }
 
 QIcon currentIcon()
 {
-    return iconResource(u"current"_qs);
+    return iconResource(u"current"_s);
 }
 
 } // namespace OutcomeMarks

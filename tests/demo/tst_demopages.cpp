@@ -16,20 +16,22 @@
 #include <QSet>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString Origin = u"http://127.0.0.1:45678"_qs;
+const QString Origin = u"http://127.0.0.1:45678"_s;
 constexpr quint32 Seed = 20120601;
 
 Settings demoSettings()
 {
     Settings settings;
-    settings.TrialHost = u"127.0.0.1:45678/try"_qs;
-    settings.LoginHost = u"127.0.0.1:45678/login"_qs;
-    settings.PersonalHost = u"127.0.0.1:45678/i"_qs;
-    settings.MemberHost = u"127.0.0.1:45678/vip"_qs;
-    settings.ItemHost = u"127.0.0.1:45678/item"_qs;
-    settings.MissionHost = u"127.0.0.1:45678/mission"_qs;
+    settings.TrialHost = u"127.0.0.1:45678/try"_s;
+    settings.LoginHost = u"127.0.0.1:45678/login"_s;
+    settings.PersonalHost = u"127.0.0.1:45678/i"_s;
+    settings.MemberHost = u"127.0.0.1:45678/vip"_s;
+    settings.ItemHost = u"127.0.0.1:45678/item"_s;
+    settings.MissionHost = u"127.0.0.1:45678/mission"_s;
     return settings;
 }
 
@@ -92,7 +94,7 @@ MainPageActions readMainPage(const QString &html, const QString &address)
     MainPageInput input;
     input.body = body;
     input.address = address;
-    input.caption = u"Mossbell V1.2"_qs;
+    input.caption = u"Mossbell V1.2"_s;
     return decideMainPage(input, demoSettings());
 }
 
@@ -209,20 +211,20 @@ void TestDemoPages::trialPagesPrepareTheAnswer()
     for (const Category &category : catalog.categories()) {
         for (const QString &id : category.pages.first()) {
             const Trial &trial = *catalog.trial(id);
-            const QString address = Origin + u"/try/item.htm?id="_qs + id;
+            const QString address = Origin + u"/try/item.htm?id="_s + id;
             const MainPageActions actions = readMainPage(
-                HtmlPages::trialPage({Origin, u"alice"_qs, false}, catalog, trial, {}), address);
+                HtmlPages::trialPage({Origin, u"alice"_s, false}, catalog, trial, {}), address);
             QVERIFY(!actions.stopBatch);
             if (trial.kind == Trial::Kind::Report) {
                 ++reports;
-                QCOMPARE(actions.answer, std::optional<QString>(u"试用报告"_qs));
+                QCOMPARE(actions.answer, std::optional<QString>(u"试用报告"_s));
                 QVERIFY(!actions.lookupAddress);
             } else {
                 ++questions;
                 QCOMPARE(actions.questionKey, std::optional<QString>(trial.questionKey.toLower()));
                 QCOMPARE(actions.lookupAddress,
-                         std::optional<QString>(u"http://"_qs + settings.ItemHost
-                                                + u"/item.htm?id="_qs + trial.shopItemId));
+                         std::optional<QString>(u"http://"_s + settings.ItemHost
+                                                + u"/item.htm?id="_s + trial.shopItemId));
             }
         }
     }
@@ -234,8 +236,8 @@ void TestDemoPages::limitReachedPageStopsTheBatch()
     const Catalog catalog(Seed);
     const Trial &trial = *catalog.trial(catalog.categories().first().pages.first().first());
     const QString page
-        = HtmlPages::trialPage({Origin, u"alice"_qs, false}, catalog, trial, {false, true});
-    QVERIFY(readMainPage(page, Origin + u"/try/item.htm?id="_qs + trial.id).stopBatch);
+        = HtmlPages::trialPage({Origin, u"alice"_s, false}, catalog, trial, {false, true});
+    QVERIFY(readMainPage(page, Origin + u"/try/item.htm?id="_s + trial.id).stopBatch);
 }
 
 void TestDemoPages::shopPagesGiveTheAnswer()
@@ -256,8 +258,8 @@ void TestDemoPages::shopPagesGiveTheAnswer()
                 const auto answer
                     = answerFromShopPage(snapshot.bodyInnerHtml(), trial.questionKey.toLower());
                 QVERIFY2(answer == trial.answer,
-                         qPrintable(trial.questionKey + u" -> "_qs + answer.value_or(u"-"_qs)
-                                    + u" expected "_qs + trial.answer));
+                         qPrintable(trial.questionKey + u" -> "_s + answer.value_or(u"-"_s)
+                                    + u" expected "_s + trial.answer));
                 ++checked;
             }
         }
@@ -280,18 +282,18 @@ void TestDemoPages::coinPageShowsTheTotal()
     QFETCH(int, coins);
     QFETCH(int, streak);
     const MainPageActions actions
-        = readMainPage(HtmlPages::memberPage({Origin, u"alice"_qs, false}, coins, streak, 40),
-                       Origin + u"/vip/vip_home.htm"_qs);
+        = readMainPage(HtmlPages::memberPage({Origin, u"alice"_s, false}, coins, streak, 40),
+                       Origin + u"/vip/vip_home.htm"_s);
     QCOMPARE(actions.caption,
-             std::optional<QString>(u"Mossbell V1.2 [已登录][金币已领,总额为："_qs
-                                    + QString::number(coins) + u"]"_qs));
+             std::optional<QString>(u"Mossbell V1.2 [已登录][金币已领,总额为："_s
+                                    + QString::number(coins) + u"]"_s));
     QVERIFY(actions.returnToTrialCentre);
 }
 
 void TestDemoPages::personalCentreRecognisesLogin()
 {
     const MainPageActions actions = readMainPage(
-        HtmlPages::personalPage({Origin, u"alice"_qs, false}), Origin + u"/i/my_taobao.htm"_qs);
+        HtmlPages::personalPage({Origin, u"alice"_s, false}), Origin + u"/i/my_taobao.htm"_s);
     QVERIFY(actions.startScan);
 }
 
@@ -305,9 +307,8 @@ void TestDemoPages::appliedPagesYieldEveryId()
     for (int page = 1; page <= pages + 1; ++page) {
         QList<HtmlPages::AppliedRow> rows;
         for (qsizetype k = (page - 1) * 10; k < ids.size() && k < page * 10; ++k)
-            rows.append({catalog.trial(ids.at(k)), u"2012-05-30"_qs, u"审核中"_qs});
-        const QString html
-            = HtmlPages::appliedPage({Origin, u"alice"_qs, false}, rows, page, pages);
+            rows.append({catalog.trial(ids.at(k)), u"2012-05-30"_s, u"审核中"_s});
+        const QString html = HtmlPages::appliedPage({Origin, u"alice"_s, false}, rows, page, pages);
         QVERIFY(GbCodec::toGb2312(html));
         const AppliedPageRead read
             = readAppliedPage(html.toLower(), demoSettings().TrialHost, applied);
@@ -335,7 +336,7 @@ void TestDemoPages::everyNameIsGb2312()
 void TestDemoPages::pagesWithoutMarkersAreNotRecognised()
 {
     const Catalog catalog(Seed);
-    const HtmlPages::Context plain {Origin, u"alice"_qs, true};
+    const HtmlPages::Context plain {Origin, u"alice"_s, true};
     const Category &category = catalog.categories().first();
     QVERIFY(!cutTrialList(DocumentSnapshot::fromHtml(
                               HtmlPages::renderedListPage(plain, catalog, category.id, 1))
@@ -344,13 +345,12 @@ void TestDemoPages::pagesWithoutMarkersAreNotRecognised()
                  .recognised);
     const Trial &trial = *catalog.trial(category.pages.first().first());
     const MainPageActions item = readMainPage(HtmlPages::trialPage(plain, catalog, trial, {}),
-                                              Origin + u"/try/item.htm?id="_qs + trial.id);
+                                              Origin + u"/try/item.htm?id="_s + trial.id);
     QVERIFY(!item.answer && !item.lookupAddress && !item.questionKey);
+    QVERIFY(!readMainPage(HtmlPages::memberPage(plain, 100, 2, 20), Origin + u"/vip/vip_home.htm"_s)
+                 .caption);
     QVERIFY(
-        !readMainPage(HtmlPages::memberPage(plain, 100, 2, 20), Origin + u"/vip/vip_home.htm"_qs)
-             .caption);
-    QVERIFY(
-        !readMainPage(HtmlPages::personalPage(plain), Origin + u"/i/my_taobao.htm"_qs).startScan);
+        !readMainPage(HtmlPages::personalPage(plain), Origin + u"/i/my_taobao.htm"_s).startScan);
 }
 
 void TestDemoPages::options_data()
@@ -359,39 +359,36 @@ void TestDemoPages::options_data()
     QTest::addColumn<bool>("valid");
     QTest::newRow("none") << QStringList() << true;
     QTest::newRow("all") << QStringList {
-        u"--port"_qs,  u"0"_qs,          u"--seed"_qs,  u"7"_qs,       u"--daily-limit"_qs,
-        u"3"_qs,       u"--password"_qs, u"pw"_qs,      u"--fault"_qs, u"slow:200"_qs,
-        u"--fault"_qs, u"status:503"_qs, u"--pages"_qs, u"60"_qs,      u"--offers-per-page"_qs,
-        u"50"_qs} << true;
-    QTest::newRow("unknown option") << QStringList {u"--colour"_qs} << false;
-    QTest::newRow("missing value") << QStringList {u"--port"_qs} << false;
-    QTest::newRow("port not a number") << QStringList {u"--port"_qs, u"http"_qs} << false;
-    QTest::newRow("port too big") << QStringList {u"--port"_qs, u"70000"_qs} << false;
-    QTest::newRow("unknown fault") << QStringList {u"--fault"_qs, u"flood"_qs} << false;
-    QTest::newRow("slow without time") << QStringList {u"--fault"_qs, u"slow"_qs} << false;
-    QTest::newRow("status not an error") << QStringList {u"--fault"_qs, u"status:200"_qs} << false;
-    QTest::newRow("reset with argument") << QStringList {u"--fault"_qs, u"reset:1"_qs} << false;
+        u"--port"_s,  u"0"_s,          u"--seed"_s,  u"7"_s,       u"--daily-limit"_s,
+        u"3"_s,       u"--password"_s, u"pw"_s,      u"--fault"_s, u"slow:200"_s,
+        u"--fault"_s, u"status:503"_s, u"--pages"_s, u"60"_s,      u"--offers-per-page"_s,
+        u"50"_s} << true;
+    QTest::newRow("unknown option") << QStringList {u"--colour"_s} << false;
+    QTest::newRow("missing value") << QStringList {u"--port"_s} << false;
+    QTest::newRow("port not a number") << QStringList {u"--port"_s, u"http"_s} << false;
+    QTest::newRow("port too big") << QStringList {u"--port"_s, u"70000"_s} << false;
+    QTest::newRow("unknown fault") << QStringList {u"--fault"_s, u"flood"_s} << false;
+    QTest::newRow("slow without time") << QStringList {u"--fault"_s, u"slow"_s} << false;
+    QTest::newRow("status not an error") << QStringList {u"--fault"_s, u"status:200"_s} << false;
+    QTest::newRow("reset with argument") << QStringList {u"--fault"_s, u"reset:1"_s} << false;
     QTest::newRow("late and failing shop pages, endless category, late offers")
-        << QStringList {u"--fault"_qs, u"shopfail:12345678"_qs, u"--fault"_qs, u"shopslow:2500"_qs,
-                        u"--fault"_qs, u"endless:58"_qs,        u"--fault"_qs, u"slowlist:1800"_qs}
+        << QStringList {u"--fault"_s, u"shopfail:12345678"_s, u"--fault"_s, u"shopslow:2500"_s,
+                        u"--fault"_s, u"endless:58"_s,        u"--fault"_s, u"slowlist:1800"_s}
         << true;
     QTest::newRow("shopfail of a short trial id")
-        << QStringList {u"--fault"_qs, u"shopfail:1234"_qs} << true;
-    QTest::newRow("shopfail without a trial")
-        << QStringList {u"--fault"_qs, u"shopfail"_qs} << false;
+        << QStringList {u"--fault"_s, u"shopfail:1234"_s} << true;
+    QTest::newRow("shopfail without a trial") << QStringList {u"--fault"_s, u"shopfail"_s} << false;
     QTest::newRow("shopfail of no trial id")
-        << QStringList {u"--fault"_qs, u"shopfail:12ab"_qs} << false;
+        << QStringList {u"--fault"_s, u"shopfail:12ab"_s} << false;
     QTest::newRow("shopfail of six digits")
-        << QStringList {u"--fault"_qs, u"shopfail:123456"_qs} << false;
-    QTest::newRow("shopslow of no time") << QStringList {u"--fault"_qs, u"shopslow:0"_qs} << false;
-    QTest::newRow("slowlist of no number")
-        << QStringList {u"--fault"_qs, u"slowlist:2s"_qs} << false;
-    QTest::newRow("endless of no category")
-        << QStringList {u"--fault"_qs, u"endless:2"_qs} << false;
+        << QStringList {u"--fault"_s, u"shopfail:123456"_s} << false;
+    QTest::newRow("shopslow of no time") << QStringList {u"--fault"_s, u"shopslow:0"_s} << false;
+    QTest::newRow("slowlist of no number") << QStringList {u"--fault"_s, u"slowlist:2s"_s} << false;
+    QTest::newRow("endless of no category") << QStringList {u"--fault"_s, u"endless:2"_s} << false;
     QTest::newRow("endless without a category")
-        << QStringList {u"--fault"_qs, u"endless:"_qs} << false;
-    QTest::newRow("pages alone") << QStringList {u"--pages"_qs, u"60"_qs} << false;
-    QTest::newRow("negative limit") << QStringList {u"--daily-limit"_qs, u"-1"_qs} << false;
+        << QStringList {u"--fault"_s, u"endless:"_s} << false;
+    QTest::newRow("pages alone") << QStringList {u"--pages"_s, u"60"_s} << false;
+    QTest::newRow("negative limit") << QStringList {u"--daily-limit"_s, u"-1"_s} << false;
 }
 
 void TestDemoPages::options()
@@ -409,9 +406,9 @@ void TestDemoPages::options()
         if (arguments.at(k - 1) == u"--fault") {
             const QString fault = arguments.at(k);
             const qsizetype colon = fault.indexOf(u':');
-            QVERIFY2(DemoOptions::usage().contains(colon < 0 ? fault + u": "_qs
-                                                             : fault.first(colon + 1)),
-                     qPrintable(fault));
+            QVERIFY2(
+                DemoOptions::usage().contains(colon < 0 ? fault + u": "_s : fault.first(colon + 1)),
+                qPrintable(fault));
         }
     }
 }

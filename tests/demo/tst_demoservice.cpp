@@ -22,6 +22,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr quint32 Seed = 20120601; // the service's default seed
@@ -82,7 +84,7 @@ QByteArray applyForm(const QString &id, const QString &answer)
 bool logIn(QNetworkAccessManager &network, const RunningService &service, const QString &user)
 {
     const Reply reply = request(network, service.address(service.settings().LoginHost),
-                                loginForm(user, u"demo"_qs));
+                                loginForm(user, u"demo"_s));
     return reply.status == 302;
 }
 
@@ -192,20 +194,20 @@ void TestDemoService::printsLoadableSettings()
 {
     const Settings &settings = m_service->settings();
     const QString host = settings.TrialHost.section(u'/', 0, 0);
-    QVERIFY(host.startsWith(u"127.0.0.1:"_qs));
-    QCOMPARE(settings.TrialHost, host + u"/try"_qs);
-    QCOMPARE(settings.LoginHost, host + u"/login"_qs);
-    QCOMPARE(settings.PersonalHost, host + u"/i"_qs);
-    QCOMPARE(settings.MemberHost, host + u"/vip"_qs);
-    QCOMPARE(settings.ItemHost, host + u"/item"_qs);
-    QCOMPARE(settings.MissionHost, host + u"/mission"_qs);
-    QCOMPARE(settings.PublisherSite, u"http://"_qs + host + u"/publisher"_qs);
+    QVERIFY(host.startsWith(u"127.0.0.1:"_s));
+    QCOMPARE(settings.TrialHost, host + u"/try"_s);
+    QCOMPARE(settings.LoginHost, host + u"/login"_s);
+    QCOMPARE(settings.PersonalHost, host + u"/i"_s);
+    QCOMPARE(settings.MemberHost, host + u"/vip"_s);
+    QCOMPARE(settings.ItemHost, host + u"/item"_s);
+    QCOMPARE(settings.MissionHost, host + u"/mission"_s);
+    QCOMPARE(settings.PublisherSite, u"http://"_s + host + u"/publisher"_s);
     // Every setting once, then the blank line that ends the text.
     const QList<QByteArray> lines = m_service->ini().split('\n');
     QCOMPARE(lines.size(), 11);
     for (const QString &key : Settings::keys())
-        QCOMPARE(m_service->ini().count((u"\n"_qs + key + u"="_qs).toUtf8())
-                     + int(m_service->ini().startsWith((key + u"="_qs).toUtf8())),
+        QCOMPARE(m_service->ini().count((u"\n"_s + key + u"="_s).toUtf8())
+                     + int(m_service->ini().startsWith((key + u"="_s).toUtf8())),
                  1);
 }
 
@@ -223,34 +225,32 @@ void TestDemoService::servesEveryPage_data()
         if (m_catalog.trial(id)->kind == Trial::Kind::Question)
             shopItemId = m_catalog.trial(id)->shopItemId;
 
-    QTest::newRow("login page") << u"LoginHost"_qs << QString() << 200 << u"TPL_password"_qs;
+    QTest::newRow("login page") << u"LoginHost"_s << QString() << 200 << u"TPL_password"_s;
     QTest::newRow("login page view")
-        << u"LoginHost"_qs << u"/pv.gif?page=login"_qs << 200 << u"GIF89a"_qs;
-    QTest::newRow("trial centre") << u"TrialHost"_qs << QString() << 200 << u"试用分类"_qs;
-    QTest::newRow("trial centre /") << u"TrialHost"_qs << u"/"_qs << 200 << u"试用分类"_qs;
-    QTest::newRow("list page") << u"TrialHost"_qs
-                               << u"/list.htm?&catid=40#!/search/?o_cat_id=58&page=2&tab=0"_qs
-                               << 200 << u"J_OfferList"_qs;
-    QTest::newRow("list script") << u"TrialHost"_qs << u"/js/list.js"_qs << 200 << u"hashchange"_qs;
+        << u"LoginHost"_s << u"/pv.gif?page=login"_s << 200 << u"GIF89a"_s;
+    QTest::newRow("trial centre") << u"TrialHost"_s << QString() << 200 << u"试用分类"_s;
+    QTest::newRow("trial centre /") << u"TrialHost"_s << u"/"_s << 200 << u"试用分类"_s;
+    QTest::newRow("list page") << u"TrialHost"_s
+                               << u"/list.htm?&catid=40#!/search/?o_cat_id=58&page=2&tab=0"_s << 200
+                               << u"J_OfferList"_s;
+    QTest::newRow("list script") << u"TrialHost"_s << u"/js/list.js"_s << 200 << u"hashchange"_s;
     QTest::newRow("offers of a page")
-        << u"TrialHost"_qs << u"/json/offers.htm?o_cat_id=58&page=2&tab=0"_qs << 200 << trialId;
+        << u"TrialHost"_s << u"/json/offers.htm?o_cat_id=58&page=2&tab=0"_s << 200 << trialId;
     QTest::newRow("trial item page")
-        << u"TrialHost"_qs << u"/item.htm?id="_qs + trialId << 200 << u"价值 :"_qs;
-    QTest::newRow("trial script") << u"TrialHost"_qs << u"/js/item.js"_qs << 200
-                                  << u"J_AnswerInput"_qs;
-    QTest::newRow("unknown trial")
-        << u"TrialHost"_qs << u"/item.htm?id=1"_qs << 404 << u"不存在"_qs;
+        << u"TrialHost"_s << u"/item.htm?id="_s + trialId << 200 << u"价值 :"_s;
+    QTest::newRow("trial script") << u"TrialHost"_s << u"/js/item.js"_s << 200
+                                  << u"J_AnswerInput"_s;
+    QTest::newRow("unknown trial") << u"TrialHost"_s << u"/item.htm?id=1"_s << 404 << u"不存在"_s;
     QTest::newRow("shop item page")
-        << u"ItemHost"_qs << u"/item.htm?id="_qs + shopItemId << 200 << u"attributes-list"_qs;
-    QTest::newRow("mission list") << u"MissionHost"_qs << u"/umissionList.htm"_qs << 200
-                                  << u"任务盒子"_qs;
-    QTest::newRow("publisher site") << u"PublisherSite"_qs << QString() << 200 << u"Mossbell"_qs;
+        << u"ItemHost"_s << u"/item.htm?id="_s + shopItemId << 200 << u"attributes-list"_s;
+    QTest::newRow("mission list") << u"MissionHost"_s << u"/umissionList.htm"_s << 200
+                                  << u"任务盒子"_s;
+    QTest::newRow("publisher site") << u"PublisherSite"_s << QString() << 200 << u"Mossbell"_s;
     QTest::newRow("applied trials, logged out")
-        << u"TrialHost"_qs << u"/item/my_try_item.htm?type=2"_qs << 200 << u"TPL_password"_qs;
-    QTest::newRow("personal centre, logged out")
-        << u"PersonalHost"_qs << u"/"_qs << 302 << QString();
+        << u"TrialHost"_s << u"/item/my_try_item.htm?type=2"_s << 200 << u"TPL_password"_s;
+    QTest::newRow("personal centre, logged out") << u"PersonalHost"_s << u"/"_s << 302 << QString();
     QTest::newRow("member centre, logged out")
-        << u"MemberHost"_qs << u"/vip_home.htm"_qs << 302 << QString();
+        << u"MemberHost"_s << u"/vip_home.htm"_s << 302 << QString();
 }
 
 void TestDemoService::servesEveryPage()
@@ -261,9 +261,9 @@ void TestDemoService::servesEveryPage()
     QFETCH(QString, text);
     const Settings &settings = m_service->settings();
     const QHash<QString, QString> hosts {
-        {u"LoginHost"_qs, settings.LoginHost},       {u"TrialHost"_qs, settings.TrialHost},
-        {u"PersonalHost"_qs, settings.PersonalHost}, {u"MemberHost"_qs, settings.MemberHost},
-        {u"ItemHost"_qs, settings.ItemHost},         {u"MissionHost"_qs, settings.MissionHost}};
+        {u"LoginHost"_s, settings.LoginHost},       {u"TrialHost"_s, settings.TrialHost},
+        {u"PersonalHost"_s, settings.PersonalHost}, {u"MemberHost"_s, settings.MemberHost},
+        {u"ItemHost"_s, settings.ItemHost},         {u"MissionHost"_s, settings.MissionHost}};
     const QString address = host == u"PublisherSite" ? settings.PublisherSite + rest
                                                      : m_service->address(hosts.value(host), rest);
 
@@ -278,10 +278,10 @@ void TestDemoService::servesEveryPage()
     const QString path
         = QUrl(address).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     bool logged = false;
-    for (const QJsonObject &event : m_service->events(u"page"_qs))
-        logged |= event.value(u"path"_qs).toString() == (path.isEmpty() ? u"/"_qs : path)
-            && event.value(u"status"_qs).toInt() == status
-            && event.value(u"bytes"_qs).toInt() == reply.body.size();
+    for (const QJsonObject &event : m_service->events(u"page"_s))
+        logged |= event.value(u"path"_s).toString() == (path.isEmpty() ? u"/"_s : path)
+            && event.value(u"status"_s).toInt() == status
+            && event.value(u"bytes"_s).toInt() == reply.body.size();
     QVERIFY2(logged, qPrintable(path));
 }
 
@@ -291,25 +291,25 @@ void TestDemoService::loginFlow()
     QNetworkAccessManager network;
     const QString login = m_service->address(settings.LoginHost);
 
-    const Reply wrong = request(network, login, loginForm(u"erin"_qs, u"nope"_qs));
+    const Reply wrong = request(network, login, loginForm(u"erin"_s, u"nope"_s));
     QCOMPARE(wrong.status, 200);
-    QVERIFY(QString::fromUtf8(wrong.body).contains(u"密码和账户名不匹配"_qs));
+    QVERIFY(QString::fromUtf8(wrong.body).contains(u"密码和账户名不匹配"_s));
     QVERIFY(wrong.setCookie.isEmpty());
-    const Reply noName = request(network, login, loginForm(QString(), u"demo"_qs));
-    QVERIFY(QString::fromUtf8(noName.body).contains(u"请输入账户名"_qs));
+    const Reply noName = request(network, login, loginForm(QString(), u"demo"_s));
+    QVERIFY(QString::fromUtf8(noName.body).contains(u"请输入账户名"_s));
 
-    const Reply right = request(network, login, loginForm(u"erin"_qs, u"demo"_qs));
+    const Reply right = request(network, login, loginForm(u"erin"_s, u"demo"_s));
     QCOMPARE(right.status, 302);
     QVERIFY(right.setCookie.contains("HttpOnly"));
     const QString personal = QString::fromUtf8(right.location);
-    QVERIFY(personal.contains(u"http://"_qs + settings.PersonalHost + u"/"_qs));
+    QVERIFY(personal.contains(u"http://"_s + settings.PersonalHost + u"/"_s));
 
     const Reply centre = request(network, personal);
     QCOMPARE(centre.status, 200);
-    QVERIFY(QString::fromUtf8(centre.body).contains(u"查看我的会员特权"_qs));
+    QVERIFY(QString::fromUtf8(centre.body).contains(u"查看我的会员特权"_s));
     bool loggedIn = false;
-    for (const QJsonObject &event : m_service->events(u"login"_qs))
-        loggedIn |= event.value(u"user"_qs).toString() == u"erin";
+    for (const QJsonObject &event : m_service->events(u"login"_s))
+        loggedIn |= event.value(u"user"_s).toString() == u"erin";
     QVERIFY(loggedIn);
 
     // Another client, without the session cookie, is sent to the login page.
@@ -317,7 +317,7 @@ void TestDemoService::loginFlow()
     QCOMPARE(request(stranger, personal).status, 302);
 
     // Logging out ends the session.
-    request(network, m_service->address(settings.LoginHost, u"/logout.htm"_qs));
+    request(network, m_service->address(settings.LoginHost, u"/logout.htm"_s));
     QCOMPARE(request(network, personal).status, 302);
 }
 
@@ -325,9 +325,9 @@ void TestDemoService::applications()
 {
     const Settings &settings = m_service->settings();
     const Picks picks = pick(m_catalog);
-    const QString apply = m_service->address(settings.TrialHost, u"/json/apply.htm"_qs);
+    const QString apply = m_service->address(settings.TrialHost, u"/json/apply.htm"_s);
     QNetworkAccessManager network;
-    QVERIFY(logIn(network, *m_service, u"frank"_qs));
+    QVERIFY(logIn(network, *m_service, u"frank"_s));
 
     const Trial &first = *m_catalog.trial(picks.questions.at(0));
     const Trial &second = *m_catalog.trial(picks.questions.at(1));
@@ -341,41 +341,40 @@ void TestDemoService::applications()
     };
     const QList<Case> cases = {
         {first.id, first.answer, true, true, {}},
-        {first.id, first.answer, true, false, u"applied"_qs}, // at most once
-        {second.id, u"不知道"_qs, false, true, {}},
-        {picks.report, u"试用报告"_qs, true, true, {}},
-        {picks.seededApplied, u"试用报告"_qs,
-         m_catalog.trial(picks.seededApplied)->answer == u"试用报告", false, u"applied"_qs},
-        {picks.ended, u"x"_qs, m_catalog.trial(picks.ended)->answer == u"x", false, u"ended"_qs},
-        {picks.questions.at(2), QString(), false, false, u"answer"_qs},
+        {first.id, first.answer, true, false, u"applied"_s}, // at most once
+        {second.id, u"不知道"_s, false, true, {}},
+        {picks.report, u"试用报告"_s, true, true, {}},
+        {picks.seededApplied, u"试用报告"_s,
+         m_catalog.trial(picks.seededApplied)->answer == u"试用报告", false, u"applied"_s},
+        {picks.ended, u"x"_s, m_catalog.trial(picks.ended)->answer == u"x", false, u"ended"_s},
+        {picks.questions.at(2), QString(), false, false, u"answer"_s},
     };
     for (const Case &c : cases) {
         const Reply reply = request(network, apply, applyForm(c.trial, c.answer));
         QCOMPARE(reply.status, 200);
         const QJsonObject result = QJsonDocument::fromJson(reply.body).object();
-        QCOMPARE(result.value(u"success"_qs).toBool(), c.accepted);
-        const QJsonObject event = m_service->events(u"apply"_qs).constLast();
-        QCOMPARE(event.value(u"trial"_qs).toString(), c.trial);
-        QCOMPARE(event.value(u"user"_qs).toString(), u"frank"_qs);
-        QCOMPARE(event.value(u"answer"_qs).toString(), c.answer);
-        QCOMPARE(event.value(u"right"_qs).toBool(), c.right);
-        QCOMPARE(event.value(u"accepted"_qs).toBool(), c.accepted);
-        QCOMPARE(event.value(u"reason"_qs).toString(), c.reason);
+        QCOMPARE(result.value(u"success"_s).toBool(), c.accepted);
+        const QJsonObject event = m_service->events(u"apply"_s).constLast();
+        QCOMPARE(event.value(u"trial"_s).toString(), c.trial);
+        QCOMPARE(event.value(u"user"_s).toString(), u"frank"_s);
+        QCOMPARE(event.value(u"answer"_s).toString(), c.answer);
+        QCOMPARE(event.value(u"right"_s).toBool(), c.right);
+        QCOMPARE(event.value(u"accepted"_s).toBool(), c.accepted);
+        QCOMPARE(event.value(u"reason"_s).toString(), c.reason);
     }
 
     // Without a session nothing is accepted.
     QNetworkAccessManager stranger;
-    request(stranger, apply, applyForm(picks.questions.at(3), u"x"_qs));
-    QCOMPARE(m_service->events(u"apply"_qs).constLast().value(u"reason"_qs).toString(),
-             u"login"_qs);
+    request(stranger, apply, applyForm(picks.questions.at(3), u"x"_s));
+    QCOMPARE(m_service->events(u"apply"_s).constLast().value(u"reason"_s).toString(), u"login"_s);
 
     // The trial page says so, and the applied list shows the new trials first.
     const Reply page
-        = request(network, m_service->address(settings.TrialHost, u"/item.htm?id="_qs + first.id));
-    QVERIFY(QString::fromUtf8(page.body).contains(u"您已经申请过该试用"_qs));
+        = request(network, m_service->address(settings.TrialHost, u"/item.htm?id="_s + first.id));
+    QVERIFY(QString::fromUtf8(page.body).contains(u"您已经申请过该试用"_s));
     const Reply applied = request(
         network,
-        m_service->address(settings.TrialHost, u"/item/my_try_item.htm?&type=2&area=1&page=1"_qs));
+        m_service->address(settings.TrialHost, u"/item/my_try_item.htm?&type=2&area=1&page=1"_s));
     const AppliedPageRead read
         = readAppliedPage(decodedText(applied).toLower(), settings.TrialHost, QString());
     for (const QString &id : {first.id, second.id, picks.report})
@@ -384,39 +383,39 @@ void TestDemoService::applications()
 
 void TestDemoService::dailyLimit()
 {
-    RunningService service({u"--daily-limit"_qs, u"2"_qs});
+    RunningService service({u"--daily-limit"_s, u"2"_s});
     QVERIFY(service.ready());
     const Picks picks = pick(m_catalog);
-    const QString apply = service.address(service.settings().TrialHost, u"/json/apply.htm"_qs);
+    const QString apply = service.address(service.settings().TrialHost, u"/json/apply.htm"_s);
     QNetworkAccessManager network;
-    QVERIFY(logIn(network, service, u"gina"_qs));
+    QVERIFY(logIn(network, service, u"gina"_s));
 
-    request(network, apply, applyForm(picks.questions.at(0), u"a"_qs));
-    QVERIFY(service.events(u"limit"_qs).isEmpty());
-    request(network, apply, applyForm(picks.questions.at(1), u"b"_qs));
-    QCOMPARE(service.events(u"limit"_qs).size(), 1);
+    request(network, apply, applyForm(picks.questions.at(0), u"a"_s));
+    QVERIFY(service.events(u"limit"_s).isEmpty());
+    request(network, apply, applyForm(picks.questions.at(1), u"b"_s));
+    QCOMPARE(service.events(u"limit"_s).size(), 1);
 
-    const Reply refused = request(network, apply, applyForm(picks.questions.at(2), u"c"_qs));
-    QCOMPARE(QJsonDocument::fromJson(refused.body).object().value(u"success"_qs).toBool(), false);
-    const QJsonObject event = service.events(u"apply"_qs).constLast();
-    QCOMPARE(event.value(u"accepted"_qs).toBool(), false);
-    QCOMPARE(event.value(u"reason"_qs).toString(), u"limit"_qs);
+    const Reply refused = request(network, apply, applyForm(picks.questions.at(2), u"c"_s));
+    QCOMPARE(QJsonDocument::fromJson(refused.body).object().value(u"success"_s).toBool(), false);
+    const QJsonObject event = service.events(u"apply"_s).constLast();
+    QCOMPARE(event.value(u"accepted"_s).toBool(), false);
+    QCOMPARE(event.value(u"reason"_s).toString(), u"limit"_s);
 
     const Reply page = request(
-        network, service.address(service.settings().TrialHost, u"/item.htm?id="_qs + picks.report));
-    QVERIFY(QString::fromUtf8(page.body).contains(u"今天申请的次数已经达到上限"_qs));
+        network, service.address(service.settings().TrialHost, u"/item.htm?id="_s + picks.report));
+    QVERIFY(QString::fromUtf8(page.body).contains(u"今天申请的次数已经达到上限"_s));
 }
 
 void TestDemoService::appliedPagesAreGb2312()
 {
     const Settings &settings = m_service->settings();
     QNetworkAccessManager network;
-    QVERIFY(logIn(network, *m_service, u"hana"_qs));
+    QVERIFY(logIn(network, *m_service, u"hana"_s));
     const QStringList &seeded = m_catalog.seededApplied();
     const int pages = int((seeded.size() + 9) / 10);
 
     const Reply shortcut = request(
-        network, m_service->address(settings.TrialHost, u"/item/my_try_item.htm?type=2"_qs));
+        network, m_service->address(settings.TrialHost, u"/item/my_try_item.htm?type=2"_s));
     QCOMPARE(shortcut.status, 200);
     QVERIFY(decodedText(shortcut).contains(m_catalog.trial(seeded.first())->name));
 
@@ -425,7 +424,7 @@ void TestDemoService::appliedPagesAreGb2312()
         const Reply reply
             = request(network,
                       m_service->address(settings.TrialHost,
-                                         u"/item/my_try_item.htm?&type=2&area=1&page="_qs
+                                         u"/item/my_try_item.htm?&type=2&area=1&page="_s
                                              + QString::number(page)));
         QCOMPARE(reply.status, 200);
         QCOMPARE(reply.contentType, QByteArray("text/html; charset=gb2312"));
@@ -434,10 +433,10 @@ void TestDemoService::appliedPagesAreGb2312()
         const QString asUtf8 = utf8(reply.body);
         QVERIFY(utf8.hasError());
         const QString text = decodedText(reply);
-        QVERIFY(text.contains(u"我申请的试用"_qs));
+        QVERIFY(text.contains(u"我申请的试用"_s));
         QVERIFY(text.contains(m_catalog.trial(seeded.at((page - 1) * 10))->name));
-        QVERIFY(text.contains(u"到第"_qs));
-        QCOMPARE(text.contains(u"下一页"_qs), page < pages);
+        QVERIFY(text.contains(u"到第"_s));
+        QCOMPARE(text.contains(u"下一页"_s), page < pages);
         const AppliedPageRead read = readAppliedPage(text.toLower(), settings.TrialHost, applied);
         applied = withAppliedIds(applied, read.newIds);
         QCOMPARE(read.lastPage, page == pages);
@@ -448,23 +447,22 @@ void TestDemoService::appliedPagesAreGb2312()
 void TestDemoService::coinsOncePerDay()
 {
     QNetworkAccessManager network;
-    QVERIFY(logIn(network, *m_service, u"ivan"_qs));
-    const QString member
-        = m_service->address(m_service->settings().MemberHost, u"/vip_home.htm"_qs);
+    QVERIFY(logIn(network, *m_service, u"ivan"_s));
+    const QString member = m_service->address(m_service->settings().MemberHost, u"/vip_home.htm"_s);
     const Reply first = request(network, member);
     QCOMPARE(first.status, 200);
     const QString text = QString::fromUtf8(first.body);
-    QVERIFY(text.contains(u"天，明天可领"_qs));
+    QVERIFY(text.contains(u"天，明天可领"_s));
     const auto coinsOf = [this] {
         QList<int> totals;
-        for (const QJsonObject &event : m_service->events(u"coins"_qs))
-            if (event.value(u"user"_qs).toString() == u"ivan")
-                totals.append(event.value(u"total"_qs).toInt());
+        for (const QJsonObject &event : m_service->events(u"coins"_s))
+            if (event.value(u"user"_s).toString() == u"ivan")
+                totals.append(event.value(u"total"_s).toInt());
         return totals;
     };
     const int total = coinsOf().constLast();
     QVERIFY(total > 1280); // the seeded balance plus the day's coins
-    QVERIFY(text.contains(u">"_qs + QString::number(total) + u"</strong>"_qs));
+    QVERIFY(text.contains(u">"_s + QString::number(total) + u"</strong>"_s));
     request(network, member);
     QCOMPARE(coinsOf(), (QList<int> {total, total}));
 }
@@ -472,32 +470,32 @@ void TestDemoService::coinsOncePerDay()
 void TestDemoService::faults_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("slow") << u"slow:300"_qs;
-    QTest::newRow("status") << u"status:503"_qs;
-    QTest::newRow("reset") << u"reset"_qs;
-    QTest::newRow("hang") << u"hang"_qs;
-    QTest::newRow("badbytes") << u"badbytes"_qs;
-    QTest::newRow("loginpage") << u"loginpage"_qs;
-    QTest::newRow("huge") << u"huge"_qs;
-    QTest::newRow("nomarkers") << u"nomarkers"_qs;
-    QTest::newRow("shopfail") << u"shopfail:"_qs + pick(m_catalog).questions.first();
-    QTest::newRow("shopslow") << u"shopslow:3000"_qs;
-    QTest::newRow("endless") << u"endless:58"_qs;
-    QTest::newRow("slowlist") << u"slowlist:3000"_qs;
+    QTest::newRow("slow") << u"slow:300"_s;
+    QTest::newRow("status") << u"status:503"_s;
+    QTest::newRow("reset") << u"reset"_s;
+    QTest::newRow("hang") << u"hang"_s;
+    QTest::newRow("badbytes") << u"badbytes"_s;
+    QTest::newRow("loginpage") << u"loginpage"_s;
+    QTest::newRow("huge") << u"huge"_s;
+    QTest::newRow("nomarkers") << u"nomarkers"_s;
+    QTest::newRow("shopfail") << u"shopfail:"_s + pick(m_catalog).questions.first();
+    QTest::newRow("shopslow") << u"shopslow:3000"_s;
+    QTest::newRow("endless") << u"endless:58"_s;
+    QTest::newRow("slowlist") << u"slowlist:3000"_s;
 }
 
 void TestDemoService::faults()
 {
     QFETCH(QString, fault);
-    RunningService service({u"--fault"_qs, fault});
+    RunningService service({u"--fault"_s, fault});
     QVERIFY(service.ready());
     const Settings &settings = service.settings();
     QNetworkAccessManager network;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(logIn(network, service, u"jack"_qs));
+    QVERIFY(logIn(network, service, u"jack"_s));
     const QString appliedAddress
-        = service.address(settings.TrialHost, u"/item/my_try_item.htm?&type=2&area=1&page=1"_qs);
+        = service.address(settings.TrialHost, u"/item/my_try_item.htm?&type=2&area=1&page=1"_s);
 
     if (fault == u"slow:300") {
         QVERIFY(clock.elapsed() >= 300);
@@ -508,7 +506,7 @@ void TestDemoService::faults()
         QVERIFY(reply.finished);
         QVERIFY(reply.error != QNetworkReply::NoError);
         QCOMPARE(reply.status, 0);
-        QCOMPARE(service.events(u"page"_qs).constLast().value(u"fault"_qs).toString(), u"reset"_qs);
+        QCOMPARE(service.events(u"page"_s).constLast().value(u"fault"_s).toString(), u"reset"_s);
     } else if (fault == u"hang") {
         const Reply reply = request(network, appliedAddress, {}, 1500);
         QVERIFY(reply.error != QNetworkReply::NoError);
@@ -519,50 +517,50 @@ void TestDemoService::faults()
         QVERIFY(!GbCodec::fromGb18030(reply.body));
     } else if (fault == u"loginpage") {
         QVERIFY(
-            QString::fromUtf8(request(network, appliedAddress).body).contains(u"TPL_password"_qs));
+            QString::fromUtf8(request(network, appliedAddress).body).contains(u"TPL_password"_s));
     } else if (fault == u"huge") {
         const Reply reply
-            = request(network, service.address(settings.TrialHost, u"/list.htm?&catid=40"_qs));
+            = request(network, service.address(settings.TrialHost, u"/list.htm?&catid=40"_s));
         QCOMPARE(reply.status, 200);
         QVERIFY(reply.body.size() >= 20 * 1024 * 1024);
     } else if (fault == u"nomarkers") {
         const QString id = m_catalog.categories().first().pages.first().first();
         const QString item = QString::fromUtf8(
-            request(network, service.address(settings.TrialHost, u"/item.htm?id="_qs + id)).body);
-        QVERIFY(item.contains(u"J_AnswerInput"_qs));
-        QVERIFY(!item.contains(u"价值 :"_qs));
+            request(network, service.address(settings.TrialHost, u"/item.htm?id="_s + id)).body);
+        QVERIFY(item.contains(u"J_AnswerInput"_s));
+        QVERIFY(!item.contains(u"价值 :"_s));
         const QString applied = decodedText(request(network, appliedAddress));
-        QVERIFY(applied.contains(u"我申请的试用"_qs));
-        QVERIFY(!applied.contains(u"到第"_qs));
-        QVERIFY(!applied.contains(u"item.htm?id="_qs));
+        QVERIFY(applied.contains(u"我申请的试用"_s));
+        QVERIFY(!applied.contains(u"到第"_s));
+        QVERIFY(!applied.contains(u"item.htm?id="_s));
     } else if (fault.startsWith(u"shopfail:")) {
         // That trial's shop page fails; its trial page still points to it, and other shop pages
         // answer as ever.
         const Trial &failing = *m_catalog.trial(fault.section(u':', 1));
         const Trial &other = *m_catalog.trial(pick(m_catalog).questions.at(1));
         const QString trialPage = QString::fromUtf8(
-            request(network, service.address(settings.TrialHost, u"/item.htm?id="_qs + failing.id))
+            request(network, service.address(settings.TrialHost, u"/item.htm?id="_s + failing.id))
                 .body);
-        QVERIFY(trialPage.contains(u"/item/item.htm?id="_qs + failing.shopItemId));
+        QVERIFY(trialPage.contains(u"/item/item.htm?id="_s + failing.shopItemId));
         const Reply failed = request(
-            network, service.address(settings.ItemHost, u"/item.htm?id="_qs + failing.shopItemId));
+            network, service.address(settings.ItemHost, u"/item.htm?id="_s + failing.shopItemId));
         QCOMPARE(failed.status, 503);
         QVERIFY(!QString::fromUtf8(failed.body).contains(failing.answer));
         const Reply served = request(
-            network, service.address(settings.ItemHost, u"/item.htm?id="_qs + other.shopItemId));
+            network, service.address(settings.ItemHost, u"/item.htm?id="_s + other.shopItemId));
         QCOMPARE(served.status, 200);
-        QVERIFY(QString::fromUtf8(served.body).contains(u"attributes-list"_qs));
+        QVERIFY(QString::fromUtf8(served.body).contains(u"attributes-list"_s));
     } else if (fault == u"shopslow:3000") {
         // Shop pages come late; a trial page asked for meanwhile comes at once.
         const Trial &question = *m_catalog.trial(pick(m_catalog).questions.first());
         const LateReply shop = lateReply(
-            network, service.address(settings.ItemHost, u"/item.htm?id="_qs + question.shopItemId),
-            service.address(settings.TrialHost, u"/item.htm?id="_qs + question.id));
+            network, service.address(settings.ItemHost, u"/item.htm?id="_s + question.shopItemId),
+            service.address(settings.TrialHost, u"/item.htm?id="_s + question.id));
         QVERIFY(shop.overtaken);
         QVERIFY(shop.reply.finished);
         QVERIFY2(shop.elapsedMs >= 3000, qPrintable(QString::number(shop.elapsedMs)));
         QCOMPARE(shop.reply.status, 200);
-        QVERIFY(QString::fromUtf8(shop.reply.body).contains(u"attributes-list"_qs));
+        QVERIFY(QString::fromUtf8(shop.reply.body).contains(u"attributes-list"_s));
     } else if (fault == u"endless:58") {
         // The last page of that category shows its offers running, and a page past the last
         // shows none; another category still ends.
@@ -571,19 +569,19 @@ void TestDemoService::faults()
             const qsizetype pages = category.pages.size();
             const auto offersOf = [&](qsizetype page) {
                 const QString address
-                    = u"/json/offers.htm?o_cat_id=%1&page=%2&tab=0"_qs.arg(categoryId).arg(page);
+                    = u"/json/offers.htm?o_cat_id=%1&page=%2&tab=0"_s.arg(categoryId).arg(page);
                 return QJsonDocument::fromJson(
                            request(network, service.address(settings.TrialHost, address)).body)
                     .object()
-                    .value(u"offers"_qs)
+                    .value(u"offers"_s)
                     .toArray();
             };
             QStringList lastIds;
             QStringList ended;
             for (const QJsonValue &offer : offersOf(pages)) {
-                lastIds.append(offer[u"id"_qs].toString());
-                if (offer[u"ended"_qs].toBool())
-                    ended.append(offer[u"id"_qs].toString());
+                lastIds.append(offer[u"id"_s].toString());
+                if (offer[u"ended"_s].toBool())
+                    ended.append(offer[u"id"_s].toString());
             }
             QCOMPARE(lastIds, category.pages.constLast());
             QCOMPARE(ended.isEmpty(), categoryId == 58);
@@ -596,22 +594,22 @@ void TestDemoService::faults()
             = QJsonDocument::fromJson(
                   request(network,
                           service.address(settings.TrialHost.section(u'/', 0, 0),
-                                          u"/demo/trial?id="_qs + lastOfCategory))
+                                          u"/demo/trial?id="_s + lastOfCategory))
                       .body)
                   .object();
-        QCOMPARE(trial.value(u"ended"_qs).toBool(true), false);
+        QCOMPARE(trial.value(u"ended"_s).toBool(true), false);
         const QString page = QString::fromUtf8(
             request(network,
-                    service.address(settings.TrialHost, u"/item.htm?id="_qs + lastOfCategory))
+                    service.address(settings.TrialHost, u"/item.htm?id="_s + lastOfCategory))
                 .body);
-        QVERIFY(!page.contains(u"该试用已结束"_qs));
+        QVERIFY(!page.contains(u"该试用已结束"_s));
     } else if (fault == u"slowlist:3000") {
         // The offers come late; the list page that asks for them comes at once.
         const LateReply offers = lateReply(
             network,
-            service.address(settings.TrialHost, u"/json/offers.htm?o_cat_id=58&page=2&tab=0"_qs),
+            service.address(settings.TrialHost, u"/json/offers.htm?o_cat_id=58&page=2&tab=0"_s),
             service.address(settings.TrialHost,
-                            u"/list.htm?&catid=40#!/search/?o_cat_id=58&page=2&tab=0"_qs));
+                            u"/list.htm?&catid=40#!/search/?o_cat_id=58&page=2&tab=0"_s));
         QVERIFY(offers.overtaken);
         QVERIFY(offers.reply.finished);
         QVERIFY2(offers.elapsedMs >= 3000, qPrintable(QString::number(offers.elapsedMs)));
@@ -624,16 +622,16 @@ void TestDemoService::faults()
 void TestDemoService::badArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("unknown option") << QStringList {u"--verbose"_qs};
-    QTest::newRow("missing value") << QStringList {u"--seed"_qs};
-    QTest::newRow("bad port") << QStringList {u"--port"_qs, u"-3"_qs};
-    QTest::newRow("unknown fault") << QStringList {u"--fault"_qs, u"explode"_qs};
-    QTest::newRow("bad fault argument") << QStringList {u"--fault"_qs, u"slow:soon"_qs};
+    QTest::newRow("unknown option") << QStringList {u"--verbose"_s};
+    QTest::newRow("missing value") << QStringList {u"--seed"_s};
+    QTest::newRow("bad port") << QStringList {u"--port"_s, u"-3"_s};
+    QTest::newRow("unknown fault") << QStringList {u"--fault"_s, u"explode"_s};
+    QTest::newRow("bad fault argument") << QStringList {u"--fault"_s, u"slow:soon"_s};
     QTest::newRow("shop page of a report trial")
-        << QStringList {u"--fault"_qs, u"shopfail:"_qs + pick(m_catalog).report};
-    QTest::newRow("shop page of no trial") << QStringList {u"--fault"_qs, u"shopfail:99999999"_qs};
-    QTest::newRow("endless unknown category") << QStringList {u"--fault"_qs, u"endless:7"_qs};
-    QTest::newRow("unwritable log") << QStringList {u"--log"_qs, u"/nonexistent/dir/log"_qs};
+        << QStringList {u"--fault"_s, u"shopfail:"_s + pick(m_catalog).report};
+    QTest::newRow("shop page of no trial") << QStringList {u"--fault"_s, u"shopfail:99999999"_s};
+    QTest::newRow("endless unknown category") << QStringList {u"--fault"_s, u"endless:7"_s};
+    QTest::newRow("unwritable log") << QStringList {u"--log"_s, u"/nonexistent/dir/log"_s};
 }
 
 void TestDemoService::badArguments()
@@ -655,7 +653,7 @@ void TestDemoService::busyPortIsAnError()
 {
     const QString port = m_service->settings().TrialHost.section(u':', 1).section(u'/', 0, 0);
     QProcess second;
-    second.start(servicePath(), {u"--port"_qs, port});
+    second.start(servicePath(), {u"--port"_s, port});
     QVERIFY(second.waitForFinished(10000));
     QCOMPARE(second.exitCode(), 2);
     QVERIFY(second.readAllStandardError().contains(port.toUtf8()));

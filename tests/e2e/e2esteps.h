@@ -17,20 +17,22 @@
 #include <algorithm>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 // Steps and expectations shared by the end-to-end tests: the demo user's login through the form,
 // and what the service says a category's collection must yield.
 
 inline constexpr int BeautyCategory = 1; // o_cat_id of "美容护肤", the first category button
-inline const QString BeautyButton = QStringLiteral("Command8");
-inline const QString LoggedInCaption = QStringLiteral("Mossbell V1.2 [已登录]");
-inline const QString ReportAnswer = QStringLiteral("试用报告");
+inline const QString BeautyButton = u"Command8"_s;
+inline const QString LoggedInCaption = u"Mossbell V1.2 [已登录]"_s;
+inline const QString ReportAnswer = u"试用报告"_s;
 // How long a step that waits on the window or the service may take before the test gives up.
 inline constexpr int Patience = 60000;
 
 // The status line once the applied-trials scan has counted `count` trials.
 inline QString scanLine(const Settings &settings, qsizetype count)
 {
-    return settings.CreditsLine() + u" [扫描到申请试用: "_qs + QString::number(count) + u"个]"_qs;
+    return settings.CreditsLine() + u" [扫描到申请试用: "_s + QString::number(count) + u"个]"_s;
 }
 
 // What the collection of a category must list for the demo user, in order.
@@ -57,8 +59,8 @@ inline QList<QJsonObject> allEvents(const RunningService &service)
 inline QStringList appliedTrials(const RunningService &service)
 {
     QStringList ids;
-    for (const QJsonObject &event : service.events(u"apply"_qs))
-        ids.append(event.value(u"trial"_qs).toString());
+    for (const QJsonObject &event : service.events(u"apply"_s))
+        ids.append(event.value(u"trial"_s).toString());
     return ids;
 }
 
@@ -67,7 +69,7 @@ inline QList<QJsonObject> applicationsSince(const RunningService &service, qsize
 {
     QList<QJsonObject> applications;
     for (const QJsonObject &event : allEvents(service).mid(mark)) {
-        if (event.value(u"event"_qs).toString() == u"apply")
+        if (event.value(u"event"_s).toString() == u"apply")
             applications.append(event);
     }
     return applications;
@@ -78,7 +80,7 @@ inline QStringList trialsAppliedSince(const RunningService &service, qsizetype m
 {
     QStringList ids;
     for (const QJsonObject &event : applicationsSince(service, mark))
-        ids.append(event.value(u"trial"_qs).toString());
+        ids.append(event.value(u"trial"_s).toString());
     return ids;
 }
 
@@ -87,8 +89,8 @@ inline bool servedSince(const RunningService &service, qsizetype mark, const QSt
 {
     const QList<QJsonObject> events = allEvents(service).mid(mark);
     return std::any_of(events.cbegin(), events.cend(), [&](const QJsonObject &event) {
-        return event.value(u"event"_qs).toString() == u"page"
-            && event.value(u"path"_qs).toString() == path;
+        return event.value(u"event"_s).toString() == u"page"
+            && event.value(u"path"_s).toString() == path;
     });
 }
 
@@ -98,12 +100,12 @@ inline bool servedSince(const RunningService &service, qsizetype mark, const QSt
 inline bool openTrialCentreAsMark(const LiveWindow &window, const RunningService &service)
 {
     const qsizetype mark = allEvents(service).size();
-    const QString trialCentre = u"http://"_qs + window.settings().TrialHost;
-    window.click(u"Command4"_qs);
+    const QString trialCentre = u"http://"_s + window.settings().TrialHost;
+    window.click(u"Command4"_s);
     // Served, and shown: the next step starts from the trial centre's page, not from a load.
     return LiveWindow::waitFor(
         [&] {
-            return servedSince(service, mark, u"/try"_qs) && window.browser(1)->document()
+            return servedSince(service, mark, u"/try"_s) && window.browser(1)->document()
                 && window.browser(1)->locationUrl() == trialCentre;
         },
         Patience);
@@ -131,40 +133,40 @@ inline QString rowOutcomeText(const LiveWindow &window, const QString &id)
         for (int column = 0; column < list->columnCount(); ++column) {
             if (item->toolTip(column) != description
                 || item->data(column, Qt::AccessibleDescriptionRole).toString() != description)
-                return u"(cells disagree)"_qs;
+                return u"(cells disagree)"_s;
         }
         if (item->icon(0).isNull() != description.isEmpty())
-            return u"(icon and description disagree)"_qs;
+            return u"(icon and description disagree)"_s;
         return description;
     }
-    return u"(no row)"_qs;
+    return u"(no row)"_s;
 }
 
 inline QString submittedRowText(const QString &answer)
 {
-    return u"已提交申请，答案："_qs + answer;
+    return u"已提交申请，答案："_s + answer;
 }
 
 // The answer the service counts as right for a trial: the report sentence for report trials.
 inline QString rightAnswer(ServiceQuery &query, const QString &id)
 {
-    return query.trial(id).value(u"answer"_qs).toString();
+    return query.trial(id).value(u"answer"_s).toString();
 }
 
 // Every application the service saw went out with the answer it counts as right, and was taken.
 inline void verifyRightAnswers(const RunningService &service, ServiceQuery &query)
 {
-    for (const QJsonObject &event : service.events(u"apply"_qs)) {
-        const QString id = event.value(u"trial"_qs).toString();
-        QCOMPARE(event.value(u"answer"_qs).toString(), rightAnswer(query, id));
-        QVERIFY2(event.value(u"right"_qs).toBool(), qPrintable(id));
-        QVERIFY2(event.value(u"accepted"_qs).toBool(), qPrintable(id));
+    for (const QJsonObject &event : service.events(u"apply"_s)) {
+        const QString id = event.value(u"trial"_s).toString();
+        QCOMPARE(event.value(u"answer"_s).toString(), rightAnswer(query, id));
+        QVERIFY2(event.value(u"right"_s).toBool(), qPrintable(id));
+        QVERIFY2(event.value(u"accepted"_s).toBool(), qPrintable(id));
     }
 }
 
 inline bool isQuestionTrial(ServiceQuery &query, const QString &id)
 {
-    return query.trial(id).value(u"kind"_qs).toString() == u"question";
+    return query.trial(id).value(u"kind"_s).toString() == u"question";
 }
 
 // Logs the demo user in through the login form in the main browser, waits for the caption's
@@ -172,12 +174,12 @@ inline bool isQuestionTrial(ServiceQuery &query, const QString &id)
 // its arrow and collects the first category. Check QTest::currentTestFailed() afterwards.
 inline void logInAndCollect(LiveWindow &window, ServiceQuery &query)
 {
-    QVERIFY(window.logIn(u"e2e"_qs, u"demo"_qs));
+    QVERIFY(window.logIn(u"e2e"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
     QTRY_COMPARE_WITH_TIMEOUT(window.status(),
                               scanLine(window.settings(), query.seededApplied().size()), Patience);
-    window.click(u"Label2"_qs);
-    QVERIFY(window.inFront(u"Frame2"_qs));
+    window.click(u"Label2"_s);
+    QVERIFY(window.inFront(u"Frame2"_s));
     window.click(BeautyButton);
     QVERIFY(window.timer(2)->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), Patience);

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The collection keeps the program's own 3 s period: on an X server the list pages, read in a
@@ -38,16 +40,16 @@ bool snap(const QWidget &window, const QString &path)
     QTest::qWait(PaintSettleMs);
     const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
     QProcess shell;
-    shell.start(u"sh"_qs,
-                {u"-c"_qs,
+    shell.start(u"sh"_s,
+                {u"-c"_s,
                  u"xwd -root -silent | convert xwd:- -crop %1x%2+%3+%4 +repage -strip -colors 256 "
-                 "-define png:compression-level=9 png:\"$0\""_qs.arg(area.width())
+                 "-define png:compression-level=9 png:\"$0\""_s.arg(area.width())
                      .arg(area.height())
                      .arg(area.x())
                      .arg(area.y()),
                  path});
     if (!shell.waitForFinished(30000) || shell.exitCode() != 0)
-        return fail(qPrintable(u"could not take "_qs + path));
+        return fail(qPrintable(u"could not take "_s + path));
     std::printf("%s\n", qPrintable(path));
     return true;
 }
@@ -61,30 +63,30 @@ bool takeScreenshots(const QString &folder)
     LiveWindow window(service.settings(), ScreenshotTiming);
 
     if (!window.waitForDocument(1, service.settings().LoginHost)
-        || !snap(window.form(), folder + u"/single-page-panel.png"_qs))
+        || !snap(window.form(), folder + u"/single-page-panel.png"_s))
         return false;
 
-    if (!window.logIn(u"demo"_qs, u"demo"_qs)
+    if (!window.logIn(u"demo"_s, u"demo"_s)
         || !window.waitFor(
             [&] {
                 return window.status() == scanLine(window.settings(), query.seededApplied().size());
             },
             Patience))
         return fail("the login or the scan did not finish");
-    window.click(u"Label2"_qs);
+    window.click(u"Label2"_s);
     window.click(BeautyButton);
     if (!window.waitFor([&] { return !window.timer(2)->isActive(); }, Patience))
         return fail("the collection did not finish");
     for (const int row : {1, 2, 4})
         window.clickCheckBox(row);
-    if (!snap(window.form(), folder + u"/batch-panel.png"_qs))
+    if (!snap(window.form(), folder + u"/batch-panel.png"_s))
         return false;
 
-    window.click(u"Command19"_qs);
+    window.click(u"Command19"_s);
     const QString second = window.state().BatchIds.value(1);
-    if (!window.waitForDocument(1, u"/item.htm?id="_qs + second, Patience))
+    if (!window.waitForDocument(1, u"/item.htm?id="_s + second, Patience))
         return fail("the batch did not reach its second trial");
-    if (!snap(window.form(), folder + u"/batch-running.png"_qs))
+    if (!snap(window.form(), folder + u"/batch-running.png"_s))
         return false;
 
     // Back in the list once the batch has ended, every ticked row with the mark of its outcome.
@@ -98,8 +100,8 @@ bool takeScreenshots(const QString &folder)
             },
             Patience))
         return fail("the batch did not end");
-    window.click(u"Label2"_qs);
-    if (!snap(window.form(), folder + u"/batch-done.png"_qs))
+    window.click(u"Label2"_s);
+    if (!snap(window.form(), folder + u"/batch-done.png"_s))
         return false;
 
     // The list's menu, opened from the keyboard below the current row.
@@ -109,8 +111,8 @@ bool takeScreenshots(const QString &folder)
     QTest::keyClick(list, Qt::Key_Menu);
     if (!window.waitFor([&] { return list->tickMenu()->isVisible(); }, Patience))
         return fail("the list's menu did not open");
-    list->tickMenu()->setActiveAction(list->tickMenu()->findChild<QAction *>(u"tickBestChance"_qs));
-    return snap(window.form(), folder + u"/tick-menu.png"_qs);
+    list->tickMenu()->setActiveAction(list->tickMenu()->findChild<QAction *>(u"tickBestChance"_s));
+    return snap(window.form(), folder + u"/tick-menu.png"_s);
 }
 
 } // namespace

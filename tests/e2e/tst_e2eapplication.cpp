@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A batch tick opens a trial page; the answer comes when that page, and for a question the
@@ -85,25 +87,25 @@ void TestE2eApplication::batchAppliesTickedTrialsWithTheirAnswers()
     for (const int row : ticked)
         m_batch.append(window.columnTexts(1).at(row));
 
-    window.click(u"Command19"_qs);
+    window.click(u"Command19"_s);
     QVERIFY(window.timer(3)->isActive());
-    QVERIFY(window.inFront(u"Frame1"_qs));
+    QVERIFY(window.inFront(u"Frame1"_s));
     QCOMPARE(window.state().BatchIds, m_batch);
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
     // The tick that stops the timer still submits the last trial.
     QTRY_COMPARE_WITH_TIMEOUT(appliedTrials(*m_service).size(), m_batch.size(), Patience);
 
     QCOMPARE(appliedTrials(*m_service), m_batch);
-    const QList<QJsonObject> applications = m_service->events(u"apply"_qs);
+    const QList<QJsonObject> applications = m_service->events(u"apply"_s);
     for (qsizetype k = 0; k < m_batch.size(); ++k) {
         const QJsonObject &event = applications.at(k);
         const QString id = m_batch.at(k);
-        const QString answer = event.value(u"answer"_qs).toString();
+        const QString answer = event.value(u"answer"_s).toString();
         QCOMPARE(answer, rightAnswer(*m_query, id));
         if (!isQuestionTrial(*m_query, id))
             QCOMPARE(answer, ReportAnswer);
-        QVERIFY2(event.value(u"right"_qs).toBool(), qPrintable(id));
-        QVERIFY2(event.value(u"accepted"_qs).toBool(), qPrintable(id));
+        QVERIFY2(event.value(u"right"_s).toBool(), qPrintable(id));
+        QVERIFY2(event.value(u"accepted"_s).toBool(), qPrintable(id));
     }
     QCOMPARE(window.state().BatchIndex, m_batch.size() + 1);
     for (const QString &id : std::as_const(m_batch)) {
@@ -142,15 +144,15 @@ void TestE2eApplication::doubleClickAppliesForThatTrialAlone()
     const QString from = window.browser(1)->locationUrl();
     const qsizetype mark = allEvents(*m_service).size();
 
-    window.click(u"Label2"_qs);
-    QVERIFY(window.inFront(u"Frame2"_qs));
+    window.click(u"Label2"_s);
+    QVERIFY(window.inFront(u"Frame2"_s));
     window.doubleClickRow(row);
-    QVERIFY(window.inFront(u"Frame1"_qs));
+    QVERIFY(window.inFront(u"Frame1"_s));
     QTRY_COMPARE_WITH_TIMEOUT(trialsAppliedSince(*m_service, mark), QStringList {id}, Patience);
     const QJsonObject event = applicationsSince(*m_service, mark).constFirst();
-    QCOMPARE(event.value(u"answer"_qs).toString(), rightAnswer(*m_query, id));
-    QVERIFY(event.value(u"right"_qs).toBool());
-    QVERIFY(event.value(u"accepted"_qs).toBool());
+    QCOMPARE(event.value(u"answer"_s).toString(), rightAnswer(*m_query, id));
+    QVERIFY(event.value(u"right"_s).toBool());
+    QVERIFY(event.value(u"accepted"_s).toBool());
 
     // After its click the window steps back to the page it came from. That page, and every page
     // before it, are history: none is clicked again.
@@ -168,38 +170,38 @@ void TestE2eApplication::doubleClickAppliesForThatTrialAlone()
 void TestE2eApplication::coinButtonShowsTheTotalAndReturnsOnce()
 {
     LiveWindow &window = *m_window;
-    const QString trialCentre = u"http://"_qs + window.settings().TrialHost;
+    const QString trialCentre = u"http://"_s + window.settings().TrialHost;
     const qsizetype before = allEvents(*m_service).size();
 
-    window.click(u"Command20"_qs);
-    QTRY_VERIFY_WITH_TIMEOUT(window.caption().startsWith(LoggedInCaption + u"[金币已领"_qs),
+    window.click(u"Command20"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(window.caption().startsWith(LoggedInCaption + u"[金币已领"_s),
                              Patience);
-    const QList<QJsonObject> coins = m_service->events(u"coins"_qs);
+    const QList<QJsonObject> coins = m_service->events(u"coins"_s);
     QCOMPARE(coins.size(), 1);
-    const int total = coins.constFirst().value(u"total"_qs).toInt();
+    const int total = coins.constFirst().value(u"total"_s).toInt();
     QVERIFY(total > 0);
     QCOMPARE(window.caption(),
-             LoggedInCaption + u"[金币已领,总额为："_qs + QString::number(total) + u"]"_qs);
+             LoggedInCaption + u"[金币已领,总额为："_s + QString::number(total) + u"]"_s);
 
     // Back at the trial centre; then the applied-trials button marks the end of what the coin
     // step did, so the service's log shows how often it went back.
     QTRY_VERIFY_WITH_TIMEOUT(
         window.browser(1)->document() && window.browser(1)->locationUrl() == trialCentre, Patience);
-    window.click(u"Command5"_qs);
-    const QString appliedPath = u"/try/item/my_try_item.htm?type=2"_qs;
+    window.click(u"Command5"_s);
+    const QString appliedPath = u"/try/item/my_try_item.htm?type=2"_s;
     const auto pathsSince = [&] {
         QStringList paths;
         for (const QJsonObject &event : allEvents(*m_service).mid(before)) {
-            if (event.value(u"event"_qs).toString() == u"page")
-                paths.append(event.value(u"path"_qs).toString());
+            if (event.value(u"event"_s).toString() == u"page")
+                paths.append(event.value(u"path"_s).toString());
         }
         return paths;
     };
     QTRY_VERIFY_WITH_TIMEOUT(pathsSince().contains(appliedPath), Patience);
     const QStringList paths = pathsSince();
-    QCOMPARE(paths.count(u"/vip/vip_home.htm"_qs), 1);
-    QCOMPARE(paths.count(u"/try"_qs), 1);
-    QVERIFY(paths.indexOf(u"/vip/vip_home.htm"_qs) < paths.indexOf(u"/try"_qs));
+    QCOMPARE(paths.count(u"/vip/vip_home.htm"_s), 1);
+    QCOMPARE(paths.count(u"/try"_s), 1);
+    QVERIFY(paths.indexOf(u"/vip/vip_home.htm"_s) < paths.indexOf(u"/try"_s));
 }
 
 MOSSBELL_ENGINE_TEST_MAIN(TestE2eApplication)

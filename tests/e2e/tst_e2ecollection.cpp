@@ -11,11 +11,14 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-// Fast periods. A collection tick reads the list page that the tick before asked for, so its
-// period must leave that page time to load and settle: a page takes about 0.5 s here from the
-// request to a fresh snapshot (its offers come by script), so 1.5 s leaves room for a busy machine.
+// Fast periods. A collection tick asks for the next list page only once the page asked for
+// before shows its offers, so a late page only slows the collection; but three ticks that find no
+// offers end it. A page takes about 0.5 s here from the request to a snapshot with its offers, so
+// three ticks of 1.5 s leave a busy machine plenty of room.
 constexpr Timing FastTiming {
     .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 400, .batchPauseMs = 100};
 
@@ -46,19 +49,19 @@ void TestE2eCollection::logInScanAndCollectCategory()
     QElapsedTimer clock;
     clock.start();
     LiveWindow window(service.settings(), FastTiming);
-    QVERIFY(window.logIn(u"e2e"_qs, u"demo"_qs));
+    QVERIFY(window.logIn(u"e2e"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
-    QCOMPARE(service.events(u"login"_qs).size(), 1);
+    QCOMPARE(service.events(u"login"_s).size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(service.settings(), applied.size()),
                               Patience);
     QVERIFY(!window.timer(1)->isActive());
     qInfo("logged in and scanned after %lld ms", clock.elapsed());
 
-    window.click(u"Label2"_qs);
-    QVERIFY(window.inFront(u"Frame2"_qs));
+    window.click(u"Label2"_s);
+    QVERIFY(window.inFront(u"Frame2"_s));
     clock.restart();
     window.click(BeautyButton);
-    QCOMPARE(window.status(), u"正在采集[淘宝试用][美容护肤]栏目信息中,请稍等......."_qs);
+    QCOMPARE(window.status(), u"正在采集[淘宝试用][美容护肤]栏目信息中,请稍等......."_s);
     QVERIFY(window.timer(2)->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), Patience);
     qInfo("collected %d offers in %lld ms", window.list()->topLevelItemCount(), clock.elapsed());

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // As in the application test: room for a trial page and its shop page between two batch ticks.
@@ -28,7 +30,7 @@ private Q_SLOTS:
 
 void TestE2eDailyLimit::dailyLimitStopsALongerBatch()
 {
-    RunningService service({u"--daily-limit"_qs, QString::number(DailyLimit)});
+    RunningService service({u"--daily-limit"_s, QString::number(DailyLimit)});
     QVERIFY(service.ready());
     ServiceQuery query(serviceOrigin(service));
     LiveWindow window(service.settings(), FastTiming);
@@ -42,22 +44,22 @@ void TestE2eDailyLimit::dailyLimitStopsALongerBatch()
         window.clickCheckBox(row);
         QVERIFY(window.isTicked(row));
     }
-    window.click(u"Command19"_qs);
+    window.click(u"Command19"_s);
     QVERIFY(window.timer(3)->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
 
     // Stopped by the third trial's page, which shows the limit.
     QCOMPARE(window.state().BatchIndex, DailyLimit + 1);
-    QVERIFY(window.waitForDocument(1, u"/item.htm?id="_qs + ids.at(DailyLimit)));
+    QVERIFY(window.waitForDocument(1, u"/item.htm?id="_s + ids.at(DailyLimit)));
     QVERIFY(
-        window.browser(1)->document()->bodyInnerHtml().contains(u"今天申请的次数已经达到上限"_qs));
-    QCOMPARE(service.events(u"limit"_qs).size(), 1);
+        window.browser(1)->document()->bodyInnerHtml().contains(u"今天申请的次数已经达到上限"_s));
+    QCOMPARE(service.events(u"limit"_s).size(), 1);
 
     // Leaving the page marks the end: nothing was clicked on it, nor on any later trial.
     QVERIFY(openTrialCentreAsMark(window, service));
     QCOMPARE(appliedTrials(service), ids.first(DailyLimit));
-    for (const QJsonObject &event : service.events(u"apply"_qs))
-        QVERIFY(event.value(u"accepted"_qs).toBool());
+    for (const QJsonObject &event : service.events(u"apply"_s))
+        QVERIFY(event.value(u"accepted"_s).toBool());
     QVERIFY(!window.timer(3)->isActive());
 
     // The window's record: the trials before the limit sent, the rest not reached.
@@ -69,7 +71,7 @@ void TestE2eDailyLimit::dailyLimitStopsALongerBatch()
         // The list shows the same to the user.
         QCOMPARE(rowOutcomeText(window, ids.at(row)),
                  row < DailyLimit ? submittedRowText(rightAnswer(query, ids.at(row)))
-                                  : u"未申请：今天申请的次数已经达到上限"_qs);
+                                  : u"未申请：今天申请的次数已经达到上限"_s);
     }
 }
 

@@ -11,10 +11,12 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // As in the application test: room for a trial page and its shop page between two batch ticks,
-// and a collection tick that leaves a page of normal speed time to load and settle.
+// and collection ticks short enough that a late page is met by several of them.
 constexpr Timing FastTiming {
     .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 100};
 // Offers that come later than a collection tick, but well within the three ticks after which a
@@ -26,7 +28,7 @@ QStringList faultArguments(const QStringList &faults)
 {
     QStringList arguments;
     for (const QString &fault : faults)
-        arguments << u"--fault"_qs << fault;
+        arguments << u"--fault"_s << fault;
     return arguments;
 }
 
@@ -72,10 +74,10 @@ void TestE2eFaults::cleanupTestCase()
 void TestE2eFaults::collectionWaitsForLatePagesAndEnds_data()
 {
     QTest::addColumn<QStringList>("faults");
-    QTest::newRow("offers later than a tick") << QStringList {u"slowlist:%1"_qs.arg(LateOffersMs)};
-    QTest::newRow("no ended offer") << QStringList {u"endless:%1"_qs.arg(BeautyCategory)};
+    QTest::newRow("offers later than a tick") << QStringList {u"slowlist:%1"_s.arg(LateOffersMs)};
+    QTest::newRow("no ended offer") << QStringList {u"endless:%1"_s.arg(BeautyCategory)};
     QTest::newRow("late offers, no ended offer")
-        << QStringList {u"slowlist:%1"_qs.arg(LateOffersMs), u"endless:%1"_qs.arg(BeautyCategory)};
+        << QStringList {u"slowlist:%1"_s.arg(LateOffersMs), u"endless:%1"_s.arg(BeautyCategory)};
 }
 
 void TestE2eFaults::collectionWaitsForLatePagesAndEnds()
@@ -89,8 +91,8 @@ void TestE2eFaults::collectionWaitsForLatePagesAndEnds()
     QVERIFY(expected.size() > 40);
 
     LiveWindow window(service.settings(), FastTiming);
-    window.click(u"Label2"_qs);
-    QVERIFY(window.inFront(u"Frame2"_qs));
+    window.click(u"Label2"_s);
+    QVERIFY(window.inFront(u"Frame2"_s));
     window.click(BeautyButton);
     QVERIFY(window.timer(2)->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), 3 * Patience);
@@ -115,7 +117,7 @@ void TestE2eFaults::batchLeavesATrialWithoutAnswerAlone()
     const QStringList batch = m_listed.mid(first, 3);
     const QString failing = batch.at(1);
 
-    RunningService service({u"--fault"_qs, u"shopfail:"_qs + failing});
+    RunningService service({u"--fault"_s, u"shopfail:"_s + failing});
     QVERIFY(service.ready());
     ServiceQuery query(serviceOrigin(service));
     LiveWindow window(service.settings(), FastTiming);
@@ -128,7 +130,7 @@ void TestE2eFaults::batchLeavesATrialWithoutAnswerAlone()
         window.clickCheckBox(row);
         QVERIFY2(window.isTicked(row), qPrintable(QString::number(row)));
     }
-    window.click(u"Command19"_qs);
+    window.click(u"Command19"_s);
     QVERIFY(window.timer(3)->isActive());
     QCOMPARE(window.state().BatchIds, batch);
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
@@ -160,10 +162,10 @@ void TestE2eFaults::openedTrialWaitsForItsAnswer_data()
     // TRIAL stands for the id of the question trial the test opens.
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("submitted");
-    QTest::newRow("shop page comes late") << u"shopslow:3000"_qs << true;
-    QTest::newRow("shop page fails") << u"shopfail:TRIAL"_qs << false;
+    QTest::newRow("shop page comes late") << u"shopslow:3000"_s << true;
+    QTest::newRow("shop page fails") << u"shopfail:TRIAL"_s << false;
     // Ten minutes: the answer cannot come while the window waits for it.
-    QTest::newRow("shop page never comes") << u"shopslow:600000"_qs << false;
+    QTest::newRow("shop page never comes") << u"shopslow:600000"_s << false;
 }
 
 void TestE2eFaults::openedTrialWaitsForItsAnswer()
@@ -180,23 +182,23 @@ void TestE2eFaults::openedTrialWaitsForItsAnswer()
     QVERIFY(!id.isEmpty());
     const QString answer = rightAnswer(*m_query, id);
 
-    RunningService service({u"--fault"_qs, fault.replace(u"TRIAL"_qs, id)});
+    RunningService service({u"--fault"_s, fault.replace(u"TRIAL"_s, id)});
     QVERIFY(service.ready());
     LiveWindow window(service.settings(), FastTiming);
-    QVERIFY(window.logIn(u"e2e"_qs, u"demo"_qs));
+    QVERIFY(window.logIn(u"e2e"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
     QTRY_COMPARE_WITH_TIMEOUT(
         window.status(), scanLine(window.settings(), m_query->seededApplied().size()), Patience);
 
     // The trial opened through the address box.
-    const QString address = u"http://"_qs + window.settings().TrialHost + u"/item.htm?id="_qs + id;
-    auto *addressBox = window.control<QLineEdit>(u"Text1"_qs);
+    const QString address = u"http://"_s + window.settings().TrialHost + u"/item.htm?id="_s + id;
+    auto *addressBox = window.control<QLineEdit>(u"Text1"_s);
     addressBox->clear();
     QTest::keyClicks(addressBox, address);
     QCOMPARE(addressBox->text(), address);
     const qsizetype mark = allEvents(service).size();
-    window.click(u"Command7"_qs);
-    QVERIFY(window.waitForDocument(1, u"/item.htm?id="_qs + id, Patience));
+    window.click(u"Command7"_s);
+    QVERIFY(window.waitForDocument(1, u"/item.htm?id="_s + id, Patience));
 
     // The window's record says when it is done with the trial: sent, or left without an answer.
     QTRY_VERIFY_WITH_TIMEOUT(outcomeOf(window, id).has_value(), Patience);
@@ -207,9 +209,9 @@ void TestE2eFaults::openedTrialWaitsForItsAnswer()
         QCOMPARE(outcome.answer, answer);
         QCOMPARE(trialsAppliedSince(service, mark), QStringList {id});
         const QJsonObject event = applicationsSince(service, mark).constFirst();
-        QCOMPARE(event.value(u"answer"_qs).toString(), answer);
-        QVERIFY(event.value(u"right"_qs).toBool());
-        QVERIFY(event.value(u"accepted"_qs).toBool());
+        QCOMPARE(event.value(u"answer"_s).toString(), answer);
+        QVERIFY(event.value(u"right"_s).toBool());
+        QVERIFY(event.value(u"accepted"_s).toBool());
     } else {
         QCOMPARE(outcome.kind, TrialOutcome::Kind::NoAnswer);
         QCOMPARE(trialsAppliedSince(service, mark), QStringList());

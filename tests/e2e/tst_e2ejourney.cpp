@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int ApplicantsColumn = 5; // "申请人数"
@@ -41,16 +43,16 @@ void TestE2eJourney::wholeJourneyAtRealPace()
     LiveWindow window(settings, Timing {});
     QCOMPARE(window.timer(2)->interval(), 3000);
 
-    QVERIFY(window.logIn(u"journey"_qs, u"demo"_qs));
+    QVERIFY(window.logIn(u"journey"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, RealPatience);
     QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(settings, query.seededApplied().size()),
                               RealPatience);
     qInfo("logged in and scanned at %lld ms", clock.elapsed());
 
-    window.click(u"Label2"_qs);
-    QVERIFY(window.inFront(u"Frame2"_qs));
+    window.click(u"Label2"_s);
+    QVERIFY(window.inFront(u"Frame2"_s));
     window.click(BeautyButton);
-    QCOMPARE(window.status(), u"正在采集[淘宝试用][美容护肤]栏目信息中,请稍等......."_qs);
+    QCOMPARE(window.status(), u"正在采集[淘宝试用][美容护肤]栏目信息中,请稍等......."_s);
     QTRY_COMPARE_WITH_TIMEOUT(window.status(), settings.CreditsLine(), RealPatience);
     QVERIFY(!window.timer(2)->isActive());
     const QStringList expected = expectedCollection(query, BeautyCategory);
@@ -58,7 +60,7 @@ void TestE2eJourney::wholeJourneyAtRealPace()
     qInfo("collected %lld offers at %lld ms", expected.size(), clock.elapsed());
 
     // The first click on a header sorts by it, largest number first.
-    QCOMPARE(window.list()->headerItem()->text(ApplicantsColumn), u"申请人数"_qs);
+    QCOMPARE(window.list()->headerItem()->text(ApplicantsColumn), u"申请人数"_s);
     window.clickHeader(ApplicantsColumn);
     const QStringList applicants = window.columnTexts(ApplicantsColumn);
     for (qsizetype row = 1; row < applicants.size(); ++row)
@@ -92,28 +94,27 @@ void TestE2eJourney::wholeJourneyAtRealPace()
     for (const int row : ticked)
         batch.append(ids.at(row));
 
-    window.click(u"Command19"_qs);
-    QVERIFY(window.inFront(u"Frame1"_qs));
+    window.click(u"Command19"_s);
+    QVERIFY(window.inFront(u"Frame1"_s));
     QVERIFY(window.timer(3)->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), RealPatience);
     QTRY_COMPARE_WITH_TIMEOUT(appliedTrials(service).size(), batch.size(), RealPatience);
     QCOMPARE(appliedTrials(service), batch);
-    const QList<QJsonObject> applications = service.events(u"apply"_qs);
+    const QList<QJsonObject> applications = service.events(u"apply"_s);
     for (qsizetype k = 0; k < batch.size(); ++k) {
-        QCOMPARE(applications.at(k).value(u"answer"_qs).toString(),
-                 rightAnswer(query, batch.at(k)));
-        QVERIFY(applications.at(k).value(u"accepted"_qs).toBool());
+        QCOMPARE(applications.at(k).value(u"answer"_s).toString(), rightAnswer(query, batch.at(k)));
+        QVERIFY(applications.at(k).value(u"accepted"_s).toBool());
     }
     qInfo("applied for three trials at %lld ms", clock.elapsed());
 
-    window.click(u"Command20"_qs);
-    QTRY_VERIFY_WITH_TIMEOUT(window.caption().startsWith(LoggedInCaption + u"[金币已领"_qs),
+    window.click(u"Command20"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(window.caption().startsWith(LoggedInCaption + u"[金币已领"_s),
                              RealPatience);
-    const QList<QJsonObject> coins = service.events(u"coins"_qs);
+    const QList<QJsonObject> coins = service.events(u"coins"_s);
     QCOMPARE(coins.size(), 1);
     QCOMPARE(window.caption(),
-             LoggedInCaption + u"[金币已领,总额为："_qs
-                 + QString::number(coins.constFirst().value(u"total"_qs).toInt()) + u"]"_qs);
+             LoggedInCaption + u"[金币已领,总额为："_s
+                 + QString::number(coins.constFirst().value(u"total"_s).toInt()) + u"]"_s);
     QCOMPARE(appliedTrials(service), batch);
     qInfo("journey done in %lld ms", clock.elapsed());
 }

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Room for a trial page and its shop page between two batch ticks, as in the application test.
@@ -33,9 +35,8 @@ QStringList bestChances(ServiceQuery &query, const QStringList &listed, int coun
     for (qsizetype i = 0; i < listed.size(); ++i) {
         const QJsonObject trial = query.trial(listed.at(i));
         rows.append(
-            {i,
-             trial.value(u"units"_qs).toDouble() / (trial.value(u"applicants"_qs).toDouble() + 1),
-             trial.value(u"price"_qs).toString().toDouble()});
+            {i, trial.value(u"units"_s).toDouble() / (trial.value(u"applicants"_s).toDouble() + 1),
+             trial.value(u"price"_s).toString().toDouble()});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Figures &a, const Figures &b) {
         return a.chance != b.chance ? a.chance > b.chance : a.price > b.price;
@@ -86,7 +87,7 @@ void TestE2eTickMenu::bestChancesTickedByKeyboardAreAppliedFor()
     TrialListView *list = window.list();
     list->setFocus();
     list->setCurrentItem(list->topLevelItem(0));
-    QVERIFY(chooseFromTickMenuByKeyboard(*list, u"tickBestChance"_qs));
+    QVERIFY(chooseFromTickMenuByKeyboard(*list, u"tickBestChance"_s));
     QInputDialog *popup = nullptr;
     QTRY_VERIFY((popup = list->findChild<QInputDialog *>()) && popup->isVisible());
     QTRY_VERIFY(popup->focusWidget());
@@ -96,7 +97,7 @@ void TestE2eTickMenu::bestChancesTickedByKeyboardAreAppliedFor()
     QTest::keyClick(field, Qt::Key_Return);
     QTRY_COMPARE(tickedInListOrder(window), expected);
 
-    window.click(u"Command19"_qs);
+    window.click(u"Command19"_s);
     QVERIFY(window.timer(3)->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
     QTRY_COMPARE_WITH_TIMEOUT(appliedTrials(service), expected, Patience);

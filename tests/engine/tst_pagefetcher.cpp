@@ -14,6 +14,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace std::chrono_literals;
 
 // The page fetch against a loopback server, sharing cookies with a real browser.
@@ -83,7 +85,7 @@ QString TestPageFetcher::closedPortAddress() const
     probe.listen(QHostAddress::LocalHost);
     const quint16 port = probe.serverPort();
     probe.close();
-    return u"http://127.0.0.1:"_qs + QString::number(port) + u"/page.htm"_qs;
+    return u"http://127.0.0.1:"_s + QString::number(port) + u"/page.htm"_s;
 }
 
 void TestPageFetcher::returnsDecodedBody_data()
@@ -94,13 +96,13 @@ void TestPageFetcher::returnsDecodedBody_data()
 
     QTest::newRow("gb2312 chinese")
         << 200 << QByteArrayLiteral("<p>\xCC\xD4\xB1\xA6\xCA\xD4\xD3\xC3</p>")
-        << u"<p>淘宝试用</p>"_qs;
+        << u"<p>淘宝试用</p>"_s;
     QTest::newRow("ascii markup") << 200 << QByteArrayLiteral("<A href=\"a.htm?x=1&y=2\">a</A>\r\n")
-                                  << u"<A href=\"a.htm?x=1&y=2\">a</A>\r\n"_qs;
+                                  << u"<A href=\"a.htm?x=1&y=2\">a</A>\r\n"_s;
     QTest::newRow("not found: its body")
-        << 404 << QByteArrayLiteral("<h1>gone</h1>") << u"<h1>gone</h1>"_qs;
+        << 404 << QByteArrayLiteral("<h1>gone</h1>") << u"<h1>gone</h1>"_s;
     QTest::newRow("server error: its body")
-        << 500 << QByteArrayLiteral("<h1>broken</h1>") << u"<h1>broken</h1>"_qs;
+        << 500 << QByteArrayLiteral("<h1>broken</h1>") << u"<h1>broken</h1>"_s;
     QTest::newRow("empty body") << 200 << QByteArray() << QString();
 }
 
@@ -116,9 +118,9 @@ void TestPageFetcher::returnsDecodedBody()
     reply.body = body;
     m_server->setReply("/body.htm", reply);
 
-    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/body.htm?case=1"_qs), u"gb2312"_qs), expected);
+    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/body.htm?case=1"_s), u"gb2312"_s), expected);
     // A page that came has no failure; the empty one says why it brought nothing.
-    QCOMPARE(m_fetcher->lastFailure(), expected.isEmpty() ? u"empty reply"_qs : QString());
+    QCOMPARE(m_fetcher->lastFailure(), expected.isEmpty() ? u"empty reply"_s : QString());
 }
 
 void TestPageFetcher::followsRedirects()
@@ -130,7 +132,7 @@ void TestPageFetcher::followsRedirects()
     m_server->setReply("/old.htm", moved);
     m_server->setHtml("/moved/here.htm", "here");
 
-    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/old.htm"_qs), u"gb2312"_qs), u"here"_qs);
+    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/old.htm"_s), u"gb2312"_s), u"here"_s);
 }
 
 void TestPageFetcher::failsAtOnceWhenNothingCanBeRequested_data()
@@ -138,13 +140,13 @@ void TestPageFetcher::failsAtOnceWhenNothingCanBeRequested_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("failure"); // what the reason begins with
 
-    const QString notHttp = u"not an http address"_qs;
-    QTest::newRow("no address") << u"Text4"_qs << notHttp;
-    QTest::newRow("scheme only") << u"http://"_qs << notHttp;
+    const QString notHttp = u"not an http address"_s;
+    QTest::newRow("no address") << u"Text4"_s << notHttp;
+    QTest::newRow("scheme only") << u"http://"_s << notHttp;
     QTest::newRow("empty") << QString() << notHttp;
-    QTest::newRow("unsupported scheme") << u"ftp://127.0.0.1/page.htm"_qs << notHttp;
-    QTest::newRow("connection refused") << closedPortAddress() << u"Connection refused"_qs;
-    QTest::newRow("connection reset") << m_server->url(u"/reset.htm"_qs) << u"Connection"_qs;
+    QTest::newRow("unsupported scheme") << u"ftp://127.0.0.1/page.htm"_s << notHttp;
+    QTest::newRow("connection refused") << closedPortAddress() << u"Connection refused"_s;
+    QTest::newRow("connection reset") << m_server->url(u"/reset.htm"_s) << u"Connection"_s;
 }
 
 void TestPageFetcher::failsAtOnceWhenNothingCanBeRequested()
@@ -155,7 +157,7 @@ void TestPageFetcher::failsAtOnceWhenNothingCanBeRequested()
 
     QElapsedTimer elapsed;
     elapsed.start();
-    QCOMPARE(m_fetcher->FetchPage(address, u"gb2312"_qs), QString());
+    QCOMPARE(m_fetcher->FetchPage(address, u"gb2312"_s), QString());
     QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
     QVERIFY2(m_fetcher->lastFailure().startsWith(failure), qPrintable(m_fetcher->lastFailure()));
 }
@@ -167,8 +169,8 @@ void TestPageFetcher::givesUpAfterTheTimeLimit()
 
     QElapsedTimer elapsed;
     elapsed.start();
-    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/never.htm"_qs), u"gb2312"_qs), QString());
-    QCOMPARE(m_fetcher->lastFailure(), u"no reply within 300 ms"_qs);
+    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/never.htm"_s), u"gb2312"_s), QString());
+    QCOMPARE(m_fetcher->lastFailure(), u"no reply within 300 ms"_s);
     QVERIFY(elapsed.elapsed() >= 300);
     QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
     QCOMPARE(m_server->requestsFor("/never.htm").size(), 1);
@@ -188,15 +190,15 @@ void TestPageFetcher::letsEventsRunWhileWaiting()
     ticker.setInterval(20);
     connect(&ticker, &QTimer::timeout, this, [&] {
         if (++ticks == 2)
-            finished << u"inner:"_qs
-                    + m_fetcher->FetchPage(m_server->url(u"/quick.htm"_qs), u"gb2312"_qs);
+            finished << u"inner:"_s
+                    + m_fetcher->FetchPage(m_server->url(u"/quick.htm"_s), u"gb2312"_s);
     });
     ticker.start();
-    finished << u"outer:"_qs + m_fetcher->FetchPage(m_server->url(u"/slow.htm"_qs), u"gb2312"_qs);
+    finished << u"outer:"_s + m_fetcher->FetchPage(m_server->url(u"/slow.htm"_s), u"gb2312"_s);
     ticker.stop();
 
     QVERIFY(ticks >= 5);
-    QCOMPARE(finished, QStringList({u"inner:quick"_qs, u"outer:"_qs}));
+    QCOMPARE(finished, QStringList({u"inner:quick"_s, u"outer:"_s}));
 }
 
 void TestPageFetcher::sendsTheBrowsersCookies()
@@ -208,12 +210,12 @@ void TestPageFetcher::sendsTheBrowsersCookies()
                  "<p>logged in</p></body></html>";
     m_server->setReply("/login.htm", login);
     m_server->setHtml("/my_try_item.htm", "mine");
-    QVERIFY(loadInBrowser(m_server->url(u"/login.htm"_qs)));
+    QVERIFY(loadInBrowser(m_server->url(u"/login.htm"_s)));
 
-    const QUrl site(m_server->url(u"/"_qs));
+    const QUrl site(m_server->url(u"/"_s));
     QTRY_COMPARE_WITH_TIMEOUT(m_cookies->cookiesForUrl(site).size(), 2, 5000);
-    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/my_try_item.htm?&type=2"_qs), u"gb2312"_qs),
-             u"mine"_qs);
+    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/my_try_item.htm?&type=2"_s), u"gb2312"_s),
+             u"mine"_s);
 
     const QByteArray sent = m_server->requestsFor("/my_try_item.htm").last().header("Cookie");
     QVERIFY2(sent.contains("session=s3cr3t"), sent.constData());
@@ -231,10 +233,10 @@ void TestPageFetcher::cookiesSetByAFetchReachTheBrowsers()
     bool reachedStore = false;
     connect(m_profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, this,
             [&](const QNetworkCookie &cookie) { reachedStore |= cookie.name() == "fetched"; });
-    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/setcookie.htm"_qs), u"gb2312"_qs), u"ok"_qs);
+    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/setcookie.htm"_s), u"gb2312"_s), u"ok"_s);
     QTRY_VERIFY_WITH_TIMEOUT(reachedStore, 5000);
 
-    QVERIFY(loadInBrowser(m_server->url(u"/show.htm"_qs)));
+    QVERIFY(loadInBrowser(m_server->url(u"/show.htm"_s)));
     const QByteArray sent = m_server->requestsFor("/show.htm").last().header("Cookie");
     QVERIFY2(sent.contains("fetched=42"), sent.constData());
 }

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 // The WebEngine browser against pages served on loopback. Its view is never shown, as for the
 // window's hidden browsers.
 class TestWebEngineBrowser : public QObject
@@ -92,7 +94,7 @@ QString TestWebEngineBrowser::pageValue(const QString &expression) const
     view->page()->runJavaScript(expression,
                                 [answer](const QVariant &result) { *answer = result.toString(); });
     if (!QTest::qWaitFor([&] { return answer->has_value(); }, 5000))
-        return u"<no answer>"_qs;
+        return u"<no answer>"_s;
     return **answer;
 }
 
@@ -104,17 +106,17 @@ void TestWebEngineBrowser::snapshotHasTheOldSerialisedForm()
                       "target=\"_blank\">Name   of\n\t item</a></h3>"
                       "<p><em class=\"normal\">98.00</em>&nbsp;<s>120</s> <span>5</span></p>"
                       "</div></body></html>");
-    QVERIFY(load(u"/form.htm"_qs));
+    QVERIFY(load(u"/form.htm"_s));
 
     const DocumentSnapshot *document = m_browser->document();
     QVERIFY(document);
     const QString body = document->bodyInnerHtml().toString();
-    QVERIFY2(body.contains(u"<EM class=normal>98.00</EM>&nbsp;<S>120</S> <SPAN>5</SPAN>"_qs),
+    QVERIFY2(body.contains(u"<EM class=normal>98.00</EM>&nbsp;<S>120</S> <SPAN>5</SPAN>"_s),
              qPrintable(body));
-    QVERIFY2(body.contains(u"<A href=\"/item.htm?id=12&x=1\" target=_blank>Name of item</A>"_qs),
+    QVERIFY2(body.contains(u"<A href=\"/item.htm?id=12&x=1\" target=_blank>Name of item</A>"_s),
              qPrintable(body));
-    QVERIFY2(body.contains(u"<DIV class=item><H3>"_qs), qPrintable(body));
-    QVERIFY(document->markup().startsWith(u"<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY>"_qs));
+    QVERIFY2(body.contains(u"<DIV class=item><H3>"_s), qPrintable(body));
+    QVERIFY(document->markup().startsWith(u"<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY>"_s));
     QCOMPARE(document->anchorCount(u"/item.htm?id=12&x=1"), 1);
 }
 
@@ -123,53 +125,53 @@ void TestWebEngineBrowser::snapshotIsStoredBeforeTheSignals()
     m_server->setHtml("/signals.htm", "<html><body><p>signalled page</p></body></html>");
     QStringList seen;
     auto note = [&](const QString &signal) {
-        seen << signal + (markup().contains(u"signalled page"_qs) ? u":document"_qs : u":none"_qs);
+        seen << signal + (markup().contains(u"signalled page"_s) ? u":document"_s : u":none"_s);
     };
     const QMetaObject::Connection downloads
-        = connect(m_browser.get(), &Browser::downloadComplete, this, [&] { note(u"download"_qs); });
+        = connect(m_browser.get(), &Browser::downloadComplete, this, [&] { note(u"download"_s); });
     const QMetaObject::Connection documents
-        = connect(m_browser.get(), &Browser::documentComplete, this, [&] { note(u"document"_qs); });
+        = connect(m_browser.get(), &Browser::documentComplete, this, [&] { note(u"document"_s); });
 
-    QVERIFY(load(u"/signals.htm"_qs));
+    QVERIFY(load(u"/signals.htm"_s));
     disconnect(downloads);
     disconnect(documents);
-    QCOMPARE(seen, QStringList({u"download:document"_qs, u"document:document"_qs}));
+    QCOMPARE(seen, QStringList({u"download:document"_s, u"document:document"_s}));
 }
 
 void TestWebEngineBrowser::noDocumentWhileLoading()
 {
     m_server->setHtml("/before.htm", "<html><body>before</body></html>");
     m_server->setNeverAnswer("/pending.htm");
-    QVERIFY(load(u"/before.htm"_qs));
+    QVERIFY(load(u"/before.htm"_s));
     QVERIFY(m_browser->document());
 
-    m_browser->navigate(m_server->url(u"/pending.htm"_qs));
+    m_browser->navigate(m_server->url(u"/pending.htm"_s));
     QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsFor("/pending.htm").size() == 1, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(m_browser->document() == nullptr, 5000);
 
-    QVERIFY(load(u"/before.htm"_qs));
-    QVERIFY(markup().contains(u"before"_qs));
+    QVERIFY(load(u"/before.htm"_s));
+    QVERIFY(markup().contains(u"before"_s));
 }
 
 void TestWebEngineBrowser::failedLoadRaisesDownloadComplete()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
-    const QString closed = u"http://127.0.0.1:"_qs + QString::number(probe.serverPort());
+    const QString closed = u"http://127.0.0.1:"_s + QString::number(probe.serverPort());
     probe.close();
 
     QSignalSpy downloads(m_browser.get(), &Browser::downloadComplete);
-    m_browser->navigate(closed + u"/item.htm?id=1"_qs);
+    m_browser->navigate(closed + u"/item.htm?id=1"_s);
     QVERIFY(downloads.wait(10000));
 }
 
 void TestWebEngineBrowser::addressesThatAreNoUrlDoNoHarm_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::newRow("text box default") << u"Text4"_qs;
-    QTest::newRow("scheme only") << u"http://"_qs;
+    QTest::newRow("text box default") << u"Text4"_s;
+    QTest::newRow("scheme only") << u"http://"_s;
     QTest::newRow("empty") << QString();
-    QTest::newRow("blanks") << u"  "_qs;
+    QTest::newRow("blanks") << u"  "_s;
 }
 
 void TestWebEngineBrowser::addressesThatAreNoUrlDoNoHarm()
@@ -178,8 +180,8 @@ void TestWebEngineBrowser::addressesThatAreNoUrlDoNoHarm()
     m_browser->navigate(address);
     // The browser still works afterwards.
     m_server->setHtml("/after.htm", "<html><body>after</body></html>");
-    QVERIFY(load(u"/after.htm"_qs));
-    QVERIFY(markup().contains(u"after"_qs));
+    QVERIFY(load(u"/after.htm"_s));
+    QVERIFY(markup().contains(u"after"_s));
 }
 
 void TestWebEngineBrowser::snapshotFollowsScriptChangesAfterLoad()
@@ -189,10 +191,10 @@ void TestWebEngineBrowser::snapshotFollowsScriptChangesAfterLoad()
         "<html><body><p>first</p><script>"
         "setTimeout(function () { document.body.innerHTML = '<p>rewritten</p>'; }, 200);"
         "</script></body></html>");
-    QVERIFY(load(u"/late.htm"_qs));
-    QVERIFY(markup().contains(u"first"_qs));
-    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<P>rewritten</P>"_qs), 5000);
-    QVERIFY(!markup().contains(u"first"_qs));
+    QVERIFY(load(u"/late.htm"_s));
+    QVERIFY(markup().contains(u"first"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<P>rewritten</P>"_s), 5000);
+    QVERIFY(!markup().contains(u"first"_s));
 }
 
 void TestWebEngineBrowser::snapshotFollowsAPageThatKeepsChanging()
@@ -204,9 +206,9 @@ void TestWebEngineBrowser::snapshotFollowsAPageThatKeepsChanging()
                       "var n = 0; var node = document.getElementById('n').firstChild;"
                       "setInterval(function () { node.data = String(++n); }, 20);"
                       "</script></body></html>");
-    QVERIFY(load(u"/ticking.htm"_qs));
+    QVERIFY(load(u"/ticking.htm"_s));
     const auto shownTicks = [this] {
-        static const QRegularExpression ticks(u"ticks <SPAN id=n>(\\d+)</SPAN>"_qs);
+        static const QRegularExpression ticks(u"ticks <SPAN id=n>(\\d+)</SPAN>"_s);
         return ticks.match(markup()).captured(1).toInt();
     };
     int seen = shownTicks();
@@ -230,27 +232,27 @@ void TestWebEngineBrowser::snapshotFollowsFragmentNavigation()
         "}"
         "render(); window.addEventListener('hashchange', render);"
         "</script></body></html>");
-    const QString list = m_server->url(u"/list.htm?&catid=40#!/search/?o_cat_id=58&page="_qs);
+    const QString list = m_server->url(u"/list.htm?&catid=40#!/search/?o_cat_id=58&page="_s);
 
     QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
-    m_browser->navigate(list + u"1&tab=0"_qs);
+    m_browser->navigate(list + u"1&tab=0"_s);
     QVERIFY(completed.wait(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"offers of page 1<"_qs), 5000);
-    QCOMPARE(m_browser->locationUrl(), list + u"1&tab=0"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"offers of page 1<"_s), 5000);
+    QCOMPARE(m_browser->locationUrl(), list + u"1&tab=0"_s);
 
     // Moving to the next page changes only the fragment: no load, but the snapshot follows and
     // documentComplete comes again, with the new content already in the snapshot.
     QStringList atSignal;
     const QMetaObject::Connection noting
         = connect(m_browser.get(), &Browser::documentComplete, this, [&] { atSignal << markup(); });
-    m_browser->navigate(list + u"2&tab=0"_qs);
+    m_browser->navigate(list + u"2&tab=0"_s);
     QVERIFY(!m_browser->documentReadSinceRequest()); // still the reading of page 1
     QTRY_COMPARE_WITH_TIMEOUT(atSignal.size(), 1, 5000);
     QVERIFY(m_browser->documentReadSinceRequest());
     disconnect(noting);
-    QVERIFY(atSignal.first().contains(u"offers of page 2<"_qs));
-    QVERIFY(!markup().contains(u"offers of page 1<"_qs));
-    QCOMPARE(m_browser->locationUrl(), list + u"2&tab=0"_qs);
+    QVERIFY(atSignal.first().contains(u"offers of page 2<"_s));
+    QVERIFY(!markup().contains(u"offers of page 1<"_s));
+    QCOMPARE(m_browser->locationUrl(), list + u"2&tab=0"_s);
     QCOMPARE(m_server->requestsFor("/list.htm").size(), 1);
 }
 
@@ -270,14 +272,14 @@ void TestWebEngineBrowser::clickPassClicksExactMatchesInDocumentOrder()
                       "<script>function note(n) {"
                       " document.getElementById('log').textContent += '[' + n + ']'; }</script>"
                       "</body></html>");
-    QVERIFY(load(u"/click.htm"_qs));
+    QVERIFY(load(u"/click.htm"_s));
 
-    m_browser->clickAnchors(u"javascript:void(0)"_qs);
-    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<DIV id=log>[1][3]</DIV>"_qs), 5000);
+    m_browser->clickAnchors(u"javascript:void(0)"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<DIV id=log>[1][3]</DIV>"_s), 5000);
 
-    m_browser->clickAnchors(u"javascript:void(0);"_qs);
-    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<DIV id=log>[1][3][4]</DIV>"_qs), 5000);
-    QCOMPARE(pageValue(u"document.getElementById('log').textContent"_qs), u"[1][3][4]"_qs);
+    m_browser->clickAnchors(u"javascript:void(0);"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<DIV id=log>[1][3][4]</DIV>"_s), 5000);
+    QCOMPARE(pageValue(u"document.getElementById('log').textContent"_s), u"[1][3][4]"_s);
 }
 
 void TestWebEngineBrowser::clickThenStepBack()
@@ -290,14 +292,14 @@ void TestWebEngineBrowser::clickThenStepBack()
         "/trial.htm",
         "<html><body><a href=\"javascript:void(0);\" "
         "onclick=\"fetch('/applied.htm', {keepalive: true})\">apply</a></body></html>");
-    QVERIFY(load(u"/trials.htm"_qs));
-    QVERIFY(load(u"/trial.htm"_qs));
+    QVERIFY(load(u"/trials.htm"_s));
+    QVERIFY(load(u"/trial.htm"_s));
 
     QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
-    m_browser->clickAnchors(u"javascript:void(0);"_qs);
+    m_browser->clickAnchors(u"javascript:void(0);"_s);
     m_browser->goBack();
     QVERIFY(completed.wait(10000));
-    QCOMPARE(m_browser->locationUrl(), m_server->url(u"/trials.htm"_qs));
+    QCOMPARE(m_browser->locationUrl(), m_server->url(u"/trials.htm"_s));
     QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsFor("/applied.htm").size(), 1, 5000);
 }
 
@@ -311,7 +313,7 @@ void TestWebEngineBrowser::pagesShownAgainAreRevisits()
     m_server->setHtml("/second.htm",
                       "<html><body><a href=\"javascript:void(0)\" "
                       "onclick=\"history.back()\">back</a></body></html>");
-    QVERIFY(load(u"/first.htm"_qs));
+    QVERIFY(load(u"/first.htm"_s));
     QVERIFY(!m_browser->revisited());
 
     const auto shows = [this](const std::function<void()> &step, const QString &path) {
@@ -319,22 +321,22 @@ void TestWebEngineBrowser::pagesShownAgainAreRevisits()
         step();
         return completed.wait(10000) && m_browser->locationUrl() == m_server->url(path);
     };
-    const auto clickLink = [this] { m_browser->clickAnchors(u"javascript:void(0)"_qs); };
-    QVERIFY(shows(clickLink, u"/second.htm"_qs));
+    const auto clickLink = [this] { m_browser->clickAnchors(u"javascript:void(0)"_s); };
+    QVERIFY(shows(clickLink, u"/second.htm"_s));
     QVERIFY(!m_browser->revisited());
-    QVERIFY(shows(clickLink, u"/first.htm"_qs)); // the page's own step back
+    QVERIFY(shows(clickLink, u"/first.htm"_s)); // the page's own step back
     QVERIFY(m_browser->revisited());
-    QVERIFY(shows([this] { m_browser->goForward(); }, u"/second.htm"_qs));
+    QVERIFY(shows([this] { m_browser->goForward(); }, u"/second.htm"_s));
     QVERIFY(m_browser->revisited());
     QVERIFY(
-        shows([this] { m_browser->navigate(m_server->url(u"/first.htm"_qs)); }, u"/first.htm"_qs));
+        shows([this] { m_browser->navigate(m_server->url(u"/first.htm"_s)); }, u"/first.htm"_s));
     QVERIFY(!m_browser->revisited());
-    QVERIFY(shows([this] { m_browser->refresh(); }, u"/first.htm"_qs));
+    QVERIFY(shows([this] { m_browser->refresh(); }, u"/first.htm"_s));
     QVERIFY(m_browser->revisited());
-    QVERIFY(shows([this] { m_browser->navigate(m_server->url(u"/second.htm"_qs)); },
-                  u"/second.htm"_qs));
+    QVERIFY(
+        shows([this] { m_browser->navigate(m_server->url(u"/second.htm"_s)); }, u"/second.htm"_s));
     QVERIFY(!m_browser->revisited());
-    QVERIFY(shows([this] { m_browser->goBack(); }, u"/first.htm"_qs));
+    QVERIFY(shows([this] { m_browser->goBack(); }, u"/first.htm"_s));
     QVERIFY(m_browser->revisited());
 }
 
@@ -344,16 +346,16 @@ void TestWebEngineBrowser::setInputValueSetsFirstInputByNameOrId()
                       "<html><body><textarea name=\"J_AnswerInput\"></textarea>"
                       "<input name=\"other\"><input name=\"J_AnswerInput\">"
                       "<input id=\"J_AnswerInput\"></body></html>");
-    QVERIFY(load(u"/answer.htm"_qs));
+    QVERIFY(load(u"/answer.htm"_s));
 
-    m_browser->setInputValue(u"J_AnswerInput"_qs, u"试用报告"_qs);
+    m_browser->setInputValue(u"J_AnswerInput"_s, u"试用报告"_s);
     const QString values = u"Array.from(document.querySelectorAll('input, textarea'))"
-                           ".map(function (e) { return e.value; }).join('|')"_qs;
-    QTRY_COMPARE_WITH_TIMEOUT(pageValue(values), u"||试用报告|"_qs, 5000);
+                           ".map(function (e) { return e.value; }).join('|')"_s;
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(values), u"||试用报告|"_s, 5000);
 
-    m_browser->setInputValue(u"no-such-input"_qs, u"x"_qs);
-    m_browser->setInputValue(u"other"_qs, u"a \"quoted\" \\ value'"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(pageValue(values), u"|a \"quoted\" \\ value'|试用报告|"_qs, 5000);
+    m_browser->setInputValue(u"no-such-input"_s, u"x"_s);
+    m_browser->setInputValue(u"other"_s, u"a \"quoted\" \\ value'"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(values), u"|a \"quoted\" \\ value'|试用报告|"_s, 5000);
 }
 
 void TestWebEngineBrowser::newWindowIsRefused_data()
@@ -366,11 +368,11 @@ void TestWebEngineBrowser::newWindowIsRefused_data()
     QTest::newRow("focused link with a target of its own")
         << QByteArray("<a id=\"blank\" href=\"/target.htm\" target=\"_blank\">new window</a>"
                       "<script>document.getElementById('blank').focus();</script>")
-        << u"/target.htm"_qs << QByteArray("/target.htm") << u"/target.htm"_qs;
+        << u"/target.htm"_s << QByteArray("/target.htm") << u"/target.htm"_s;
     QTest::newRow("window opened by a script")
         << QByteArray(
                "<a href=\"javascript:void(0)\" onclick=\"window.open('/popup.htm')\">pop</a>")
-        << u"javascript:void(0)"_qs << QByteArray("/popup.htm") << QString();
+        << u"javascript:void(0)"_s << QByteArray("/popup.htm") << QString();
 }
 
 void TestWebEngineBrowser::newWindowIsRefused()
@@ -383,7 +385,7 @@ void TestWebEngineBrowser::newWindowIsRefused()
     m_server->setHtml("/opener.htm", "<html><body>" + page + "</body></html>");
     m_server->setHtml(requestedPath, "<html><body>new window</body></html>");
     m_server->setHtml("/other.htm", "<html><body>other</body></html>");
-    QVERIFY(load(u"/opener.htm"_qs));
+    QVERIFY(load(u"/opener.htm"_s));
     const QWidgetList widgetsBefore = QApplication::allWidgets();
 
     QSignalSpy newWindows(m_browser.get(), &Browser::newWindow2);
@@ -392,10 +394,10 @@ void TestWebEngineBrowser::newWindowIsRefused()
     QVERIFY(m_browser->document());
     const QString expectedHref = activeHref.isEmpty() ? QString() : m_server->url(activeHref);
     QCOMPARE(m_browser->document()->activeElementHref(), expectedHref);
-    QCOMPARE(m_browser->locationUrl(), m_server->url(u"/opener.htm"_qs));
+    QCOMPARE(m_browser->locationUrl(), m_server->url(u"/opener.htm"_s));
 
     // A further load gives a refused window's request every chance to show up; none does.
-    QVERIFY(load(u"/other.htm"_qs));
+    QVERIFY(load(u"/other.htm"_s));
     QCOMPARE(newWindows.size(), 1);
     QVERIFY(m_server->requestsFor(requestedPath).isEmpty());
     QCOMPARE(QApplication::allWidgets().size(), widgetsBefore.size());
@@ -412,10 +414,10 @@ void TestWebEngineBrowser::dialogsNeitherShowNorBlock()
                       "  'after dialogs ' + yes + ' ' + answer;"
                       "</script></body></html>");
     m_server->setHtml("/plain.htm", "<html><body>plain</body></html>");
-    QVERIFY(load(u"/plain.htm"_qs));
+    QVERIFY(load(u"/plain.htm"_s));
     const QWidgetList widgetsBefore = QApplication::allWidgets();
-    QVERIFY(load(u"/dialogs.htm"_qs));
-    QVERIFY2(markup().contains(u"<P id=out>after dialogs true null</P>"_qs), qPrintable(markup()));
+    QVERIFY(load(u"/dialogs.htm"_s));
+    QVERIFY2(markup().contains(u"<P id=out>after dialogs true null</P>"_s), qPrintable(markup()));
     QCOMPARE(QApplication::allWidgets().size(), widgetsBefore.size());
     for (QWidget *widget : QApplication::topLevelWidgets())
         QVERIFY(!widget->isVisible());
@@ -427,24 +429,24 @@ void TestWebEngineBrowser::historyStepsWithoutHistoryDoNoHarm()
     fresh.goBack();
     fresh.goForward();
     fresh.refresh();
-    fresh.clickAnchors(u"javascript:void(0)"_qs);
-    fresh.setInputValue(u"J_AnswerInput"_qs, u"x"_qs);
+    fresh.clickAnchors(u"javascript:void(0)"_s);
+    fresh.setInputValue(u"J_AnswerInput"_s, u"x"_s);
     QCOMPARE(fresh.document(), nullptr);
 
     QSignalSpy completed(&fresh, &Browser::documentComplete);
     m_server->setHtml("/fresh.htm", "<html><body>fresh</body></html>");
-    fresh.navigate(m_server->url(u"/fresh.htm"_qs));
+    fresh.navigate(m_server->url(u"/fresh.htm"_s));
     QVERIFY(completed.wait(10000));
-    QVERIFY(fresh.document()->markup().contains(u"fresh"_qs));
+    QVERIFY(fresh.document()->markup().contains(u"fresh"_s));
 }
 
 void TestWebEngineBrowser::blankPageIsHeldWithoutStartingThePage()
 {
     // The blank document as a running page reads it.
     m_server->setHtml("/before-blank.htm", "<html><body>before blank</body></html>");
-    QVERIFY(load(u"/before-blank.htm"_qs));
+    QVERIFY(load(u"/before-blank.htm"_s));
     QSignalSpy runningBlank(m_browser.get(), &Browser::documentComplete);
-    m_browser->navigate(u"about:blank"_qs);
+    m_browser->navigate(u"about:blank"_s);
     QVERIFY(runningBlank.wait(10000));
     const QString engineBlank = markup();
     QVERIFY(!engineBlank.isEmpty());
@@ -454,14 +456,14 @@ void TestWebEngineBrowser::blankPageIsHeldWithoutStartingThePage()
     view->resize(320, 240);
     view->show();
     QStringList seen;
-    connect(&held, &Browser::documentComplete, this, [&] { seen << u"document"_qs; });
-    connect(&held, &Browser::downloadComplete, this, [&] { seen << u"download"_qs; });
+    connect(&held, &Browser::documentComplete, this, [&] { seen << u"document"_s; });
+    connect(&held, &Browser::downloadComplete, this, [&] { seen << u"download"_s; });
 
-    held.navigate(u"about:blank"_qs);
+    held.navigate(u"about:blank"_s);
     // Reported as a load is: once control is back in the event loop.
     QCOMPARE(held.document(), nullptr);
     QVERIFY(seen.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(seen, QStringList({u"download"_qs, u"document"_qs}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen, QStringList({u"download"_s, u"document"_s}), 5000);
     QCOMPARE(held.document()->markup(), engineBlank);
     QCOMPARE(held.locationUrl(), m_browser->locationUrl());
     held.refresh();
@@ -471,9 +473,9 @@ void TestWebEngineBrowser::blankPageIsHeldWithoutStartingThePage()
     // Anything else starts the page, shown as its view is.
     m_server->setHtml("/after-blank.htm", "<html><body>after blank</body></html>");
     QSignalSpy completed(&held, &Browser::documentComplete);
-    held.navigate(m_server->url(u"/after-blank.htm"_qs));
+    held.navigate(m_server->url(u"/after-blank.htm"_s));
     QVERIFY(completed.wait(10000));
-    QVERIFY(held.document()->markup().contains(u"after blank"_qs));
+    QVERIFY(held.document()->markup().contains(u"after blank"_s));
     QVERIFY(view->page()->isVisible());
     QVERIFY(view->page()->renderProcessPid() > 0);
     view->hide();
@@ -483,7 +485,7 @@ void TestWebEngineBrowser::nothingWrittenUnderHome()
 {
     // Runs last: every page above has been loaded and cookies have been set by now.
     const QStringList files = filesBelow(QDir::homePath());
-    QVERIFY2(files.isEmpty(), qPrintable(files.join(u", "_qs)));
+    QVERIFY2(files.isEmpty(), qPrintable(files.join(u", "_s)));
 }
 
 MOSSBELL_ENGINE_TEST_MAIN(TestWebEngineBrowser)

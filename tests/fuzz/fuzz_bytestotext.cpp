@@ -3,10 +3,12 @@
 #include "bytestotext.h"
 #include "fuzzinput.h"
 
+using namespace Qt::StringLiterals;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString text = BytesToText(bytes, u"gb2312"_qs);
+    const QString text = BytesToText(bytes, u"gb2312"_s);
 
     // Every byte either belongs to a character of at most two UTF-16 units per two bytes, or
     // becomes one U+FFFD: nothing is dropped and nothing grows.

@@ -7,16 +7,18 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void checkSpans(const DocumentSnapshot &snapshot)
 {
-    static const QRegularExpression lowerAscii(u"[a-z]"_qs);
+    static const QRegularExpression lowerAscii(u"[a-z]"_s);
     const QString &markup = snapshot.markup();
     const QList<DocumentSnapshot::Element> &elements = snapshot.elements();
     for (qsizetype i = 0; i < elements.size(); ++i) {
         const DocumentSnapshot::Element &element = elements.at(i);
-        const QString detail = element.tagName + u" at "_qs + QString::number(element.innerStart);
+        const QString detail = element.tagName + u" at "_s + QString::number(element.innerStart);
         FuzzInput::require(0 < element.innerStart && element.innerStart <= element.innerEnd
                                && element.innerEnd <= markup.size(),
                            "an element's inner markup lies inside the markup", detail);
@@ -55,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The old form writes attribute values with their references decoded and "&" raw, so a value
     // whose decoded text looks like a reference ("&amp;amp;" in the source) is decoded once more
     // when read back. Such markup only has to keep its elements.
-    static const QRegularExpression referenceInValue(u"=\"[^\"]*&(amp;|lt;|gt;|apos;|nbsp;|#)"_qs);
+    static const QRegularExpression referenceInValue(u"=\"[^\"]*&(amp;|lt;|gt;|apos;|nbsp;|#)"_s);
     const DocumentSnapshot again = DocumentSnapshot::fromHtml(snapshot.markup());
     if (!snapshot.markup().contains(referenceInValue)) {
         FuzzInput::require(again.markup() == snapshot.markup(), "the old form reads back as itself",

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The smallest magnitude whose 15 significant digits are 1.79769313486232E308.
@@ -29,7 +31,7 @@ qsizetype significantDigits(const QString &text)
 
 void checkPlainForm(const QString &text, double number)
 {
-    const QString detail = text + u" from "_qs + QString::number(number, 'g', 17);
+    const QString detail = text + u" from "_s + QString::number(number, 'g', 17);
     qsizetype points = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -42,14 +44,14 @@ void checkPlainForm(const QString &text, double number)
     const QString unsignedText = text.startsWith(u'-') ? text.sliced(1) : text;
     FuzzInput::require(!unsignedText.isEmpty() && unsignedText.front() != u'.',
                        "NumberText writes a digit before the point", detail);
-    FuzzInput::require(!unsignedText.startsWith(u'0') || unsignedText == u"0"_qs
-                           || unsignedText.startsWith(u"0."_qs),
+    FuzzInput::require(!unsignedText.startsWith(u'0') || unsignedText == u"0"_s
+                           || unsignedText.startsWith(u"0."_s),
                        "NumberText writes no leading zeros", detail);
     if (points == 1) {
         FuzzInput::require(!text.endsWith(u'0') && !text.endsWith(u'.'),
                            "NumberText writes no trailing zeros after the point", detail);
     }
-    FuzzInput::require(text != u"-0"_qs, "NumberText writes zero without a sign", detail);
+    FuzzInput::require(text != u"-0"_s, "NumberText writes zero without a sign", detail);
     FuzzInput::require(significantDigits(text) <= 15,
                        "NumberText writes at most 15 significant digits", detail);
 }
@@ -66,7 +68,7 @@ void checkNumberText(double number)
     // The text reads back as the number to 15 significant digits, and writing that again gives
     // the same text. Subnormals carry fewer digits than 15, so they only have to come back close.
     const double back = LeadingNumber(text);
-    const QString detail = text + u" read back as "_qs + QString::number(back, 'g', 17);
+    const QString detail = text + u" read back as "_s + QString::number(back, 'g', 17);
     if (std::isinf(back)) {
         // The largest doubles round up to 1.79769313486232E308, which is past the largest double
         // and reads back as an infinity: the one place where 15 digits cannot come back.

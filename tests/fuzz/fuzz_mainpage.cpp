@@ -7,11 +7,13 @@
 
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void checkCoinTotal(const QString &text)
 {
-    static const QRegularExpression plainNumber(u"\\A(-?[0-9]+(\\.[0-9]+)?)?\\z"_qs);
+    static const QRegularExpression plainNumber(u"\\A(-?[0-9]+(\\.[0-9]+)?)?\\z"_s);
     const QString total = coinTotalText(text);
     // Empty only for a number too large for a double; NumberText writes no infinity.
     FuzzInput::require(plainNumber.match(total).hasMatch(),
@@ -36,16 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     FuzzInput::require(!(actions.startScan && loginSeen), "a login is recognised once per run");
     if (actions.caption) {
-        FuzzInput::require(actions.caption->startsWith(u"Mossbell V1.2 [已登录]"_qs),
+        FuzzInput::require(actions.caption->startsWith(u"Mossbell V1.2 [已登录]"_s),
                            "a new caption says the user is logged in", *actions.caption);
     }
     if (actions.lookupAddress) {
-        FuzzInput::require(actions.lookupAddress->startsWith(u"http://"_qs + settings.ItemHost
-                                                             + u"/item.htm?id="_qs),
+        FuzzInput::require(actions.lookupAddress->startsWith(u"http://"_s + settings.ItemHost
+                                                             + u"/item.htm?id="_s),
                            "the lookup goes to the shop's item page", *actions.lookupAddress);
     }
     if (actions.questionKey || actions.lookupAddress || actions.answer) {
-        FuzzInput::require(input.address.contains(settings.TrialHost + u"/item.htm"_qs),
+        FuzzInput::require(input.address.contains(settings.TrialHost + u"/item.htm"_s),
                            "only a trial's item page asks a question");
     }
 

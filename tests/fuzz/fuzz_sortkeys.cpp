@@ -10,6 +10,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A number cell as sign, integer digits without leading zeros and fraction digits without
@@ -87,10 +89,10 @@ void checkDateKey(const QString &cell)
         return;
     FuzzInput::require(key.size() == 14, "a date key has 14 digits", key);
     // Date and time apart: a local clock change must not make a moment invalid.
-    const QDate date = QDate::fromString(key.first(8), u"yyyyMMdd"_qs);
-    const QTime time = QTime::fromString(key.sliced(8), u"HHmmss"_qs);
+    const QDate date = QDate::fromString(key.first(8), u"yyyyMMdd"_s);
+    const QTime time = QTime::fromString(key.sliced(8), u"HHmmss"_s);
     FuzzInput::require(date.isValid() && time.isValid()
-                           && date.toString(u"yyyyMMdd"_qs) + time.toString(u"HHmmss"_qs) == key,
+                           && date.toString(u"yyyyMMdd"_s) + time.toString(u"HHmmss"_s) == key,
                        "a date key is a calendar day and a time of day", key);
 }
 
@@ -125,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto b = checkNumberKey(cells.at(1));
     if (a && b) {
         const int numberOrder = compareNumbers(a->first, b->first);
-        const QString detail = a->second + u" / "_qs + b->second;
+        const QString detail = a->second + u" / "_s + b->second;
         if (numberOrder == 0)
             FuzzInput::require(a->second == b->second, "equal numbers get equal keys", detail);
         else if (numberOrder < 0)

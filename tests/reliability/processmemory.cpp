@@ -2,6 +2,8 @@
 
 #include "processtree.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The value in kB of a "Name:   1234 kB" line of a /proc file.
@@ -35,7 +37,7 @@ ProcessMemory ProcessMemory::ofThisProgram()
 
 QString ProcessMemory::toString() const
 {
-    return u"private %1 MB, PSS %2 MB, RSS %3 MB in %4 processes"_qs
+    return u"private %1 MB, PSS %2 MB, RSS %3 MB in %4 processes"_s
         .arg(double(privateKb) / 1024.0, 0, 'f', 1)
         .arg(double(pssKb) / 1024.0, 0, 'f', 1)
         .arg(double(rssKb) / 1024.0, 0, 'f', 1)

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The parent of every process, from the field after the command name in /proc/PID/stat (the
@@ -13,7 +15,7 @@ namespace {
 QHash<qint64, qint64> parentsOfAllProcesses()
 {
     QHash<qint64, qint64> parents;
-    const QStringList entries = QDir(u"/proc"_qs).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         bool isPid = false;
         const qint64 pid = entry.toLongLong(&isPid);
@@ -40,7 +42,7 @@ bool isEngineHelper(qint64 pid)
 
 QByteArray ProcessTree::procFile(qint64 pid, const char *name)
 {
-    QFile file(u"/proc/%1/%2"_qs.arg(pid).arg(QLatin1String(name)));
+    QFile file(u"/proc/%1/%2"_s.arg(pid).arg(QLatin1String(name)));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -66,7 +68,7 @@ QStringList ProcessTree::openFiles(const QList<qint64> &pids)
 {
     QStringList files;
     for (const qint64 pid : pids) {
-        const QString folder = u"/proc/%1/fd"_qs.arg(pid);
+        const QString folder = u"/proc/%1/fd"_s.arg(pid);
         const QStringList descriptors
             = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
         for (const QString &descriptor : descriptors) {

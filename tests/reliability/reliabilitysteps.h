@@ -9,11 +9,13 @@
 #include <QStringList>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // Steps and checks shared by the reliability tests.
 
 inline constexpr int BeautyCategory = 1; // o_cat_id of "美容护肤", the first category button
-inline const QString BeautyButton = QStringLiteral("Command8");
-inline const QString LoggedInCaption = QStringLiteral("Mossbell V1.2 [已登录]");
+inline const QString BeautyButton = u"Command8"_s;
+inline const QString LoggedInCaption = u"Mossbell V1.2 [已登录]"_s;
 // How long a step that waits on the window or the service may take before the test gives up.
 inline constexpr int Patience = 60000;
 
@@ -41,21 +43,21 @@ inline QString listProblems(const LiveWindow &window)
     const ListContents list = ListContents::of(window);
     QStringList problems;
     if (list.trialCount != list.ids.size())
-        problems.append(u"TrialCount %1 for %2 rows"_qs.arg(list.trialCount).arg(list.ids.size()));
+        problems.append(u"TrialCount %1 for %2 rows"_s.arg(list.trialCount).arg(list.ids.size()));
     QSet<QString> seen;
     for (qsizetype row = 0; row < list.ids.size(); ++row) {
         const QString &id = list.ids.at(row);
         const qsizetype number = row + 1;
         if (list.numbers.at(row) != QString::number(number))
-            problems.append(u"row %1 numbered %2"_qs.arg(number).arg(list.numbers.at(row)));
+            problems.append(u"row %1 numbered %2"_s.arg(number).arg(list.numbers.at(row)));
         if (seen.contains(id))
-            problems.append(u"id %1 listed again in row %2"_qs.arg(id).arg(number));
+            problems.append(u"id %1 listed again in row %2"_s.arg(id).arg(number));
         seen.insert(id);
         if (list.trialIds.value(number) != id)
-            problems.append(u"slot %1 holds \"%2\", row %1 shows %3"_qs.arg(number).arg(
+            problems.append(u"slot %1 holds \"%2\", row %1 shows %3"_s.arg(number).arg(
                 list.trialIds.value(number), id));
         if (problems.size() > 10)
             break;
     }
-    return problems.join(u"; "_qs);
+    return problems.join(u"; "_s);
 }

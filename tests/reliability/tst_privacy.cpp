@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr Timing FastTiming {
@@ -33,7 +35,7 @@ constexpr Timing FastTiming {
 
 const QByteArray SessionCookie = "_demo_sid";
 // The demo user's password for this run: a text that shows nowhere else.
-const QString Password = QStringLiteral("pw-7f3a9c21");
+const QString Password = u"pw-7f3a9c21"_s;
 
 // Every file and folder below `folder` (hidden ones included), as absolute paths, leaving out
 // the folders in `skip` and what they hold.
@@ -86,11 +88,11 @@ private:
 void TestPrivacy::journey(LiveWindow &window, RunningService &service)
 {
     ServiceQuery query(serviceOrigin(service));
-    QVERIFY(window.logIn(u"privacy"_qs, Password));
+    QVERIFY(window.logIn(u"privacy"_s, Password));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(1)->isActive(), Patience);
 
-    window.click(u"Label2"_qs);
+    window.click(u"Label2"_s);
     window.click(BeautyButton);
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), Patience);
     QVERIFY(window.list()->topLevelItemCount() > 40);
@@ -100,18 +102,18 @@ void TestPrivacy::journey(LiveWindow &window, RunningService &service)
     for (int row = 0; ticked.size() < 2; ++row) {
         const QString id = window.columnTexts(1).value(row);
         QVERIFY(!id.isEmpty());
-        if (query.trial(id).value(u"kind"_qs).toString() != u"report")
+        if (query.trial(id).value(u"kind"_s).toString() != u"report")
             continue;
         window.clickCheckBox(row);
         ticked.append(id);
     }
     m_batch = ticked;
-    window.click(u"Command19"_qs);
+    window.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(service.events(u"apply"_qs).size(), ticked.size(), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(service.events(u"apply"_s).size(), ticked.size(), Patience);
 
-    window.click(u"Command20"_qs);
-    QTRY_VERIFY_WITH_TIMEOUT(window.caption().startsWith(LoggedInCaption + u"[金币已领"_qs),
+    window.click(u"Command20"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(window.caption().startsWith(LoggedInCaption + u"[金币已领"_s),
                              Patience);
 }
 
@@ -123,25 +125,25 @@ void TestPrivacy::checkJournal(const LiveWindow &window, const QString &session)
         QVERIFY2(line.startsWith(u"mossbell: "), qPrintable(line));
         QVERIFY2(!line.contains(session) && !line.contains(Password), qPrintable(line));
     }
-    const QStringList pages = m_journal.filter(u"mossbell: list-page category=1 "_qs);
+    const QStringList pages = m_journal.filter(u"mossbell: list-page category=1 "_s);
     QVERIFY(!pages.isEmpty());
     qsizetype taken = 0;
     for (const QString &line : pages) {
-        for (const QString &key : {u" found="_qs, u" seen="_qs, u" applied="_qs,
-                                   u" no-applicants="_qs, u" short-id="_qs, u" ended="_qs})
+        for (const QString &key : {u" found="_s, u" seen="_s, u" applied="_s, u" no-applicants="_s,
+                                   u" short-id="_s, u" ended="_s})
             QVERIFY2(line.contains(key), qPrintable(line));
-        taken += line.section(u" taken="_qs, 1).section(u' ', 0, 0).toInt();
+        taken += line.section(u" taken="_s, 1).section(u' ', 0, 0).toInt();
     }
     QCOMPARE(taken, window.list()->topLevelItemCount());
-    QVERIFY2(pages.last().section(u" ended="_qs, 1).toInt() >= 1, qPrintable(pages.last()));
-    QStringList applications = m_journal.filter(u"mossbell: apply "_qs);
+    QVERIFY2(pages.last().section(u" ended="_s, 1).toInt() >= 1, qPrintable(pages.last()));
+    QStringList applications = m_journal.filter(u"mossbell: apply "_s);
     QStringList expected;
     for (const QString &id : std::as_const(m_batch))
-        expected.append(u"mossbell: apply trial=%1 outcome=submitted answer=试用报告"_qs.arg(id));
+        expected.append(u"mossbell: apply trial=%1 outcome=submitted answer=试用报告"_s.arg(id));
     applications.sort();
     expected.sort();
     QCOMPARE(applications, expected);
-    QVERIFY(!m_journal.filter(u"mossbell: coins total="_qs).isEmpty());
+    QVERIFY(!m_journal.filter(u"mossbell: coins total="_s).isEmpty());
 }
 
 void TestPrivacy::journeyLeavesNothingBehind()
@@ -152,7 +154,7 @@ void TestPrivacy::journeyLeavesNothingBehind()
     QTemporaryDir testFiles;
     QVERIFY(testFiles.isValid());
     const QString temp = QDir::tempPath();
-    auto service = std::make_unique<RunningService>(QStringList {u"--password"_qs, Password});
+    auto service = std::make_unique<RunningService>(QStringList {u"--password"_s, Password});
     QVERIFY(service->ready());
     const QString serviceFolder = QFileInfo(service->logPath()).absolutePath();
     const QStringList ownFolders {home, testFiles.path(), serviceFolder};
@@ -164,7 +166,7 @@ void TestPrivacy::journeyLeavesNothingBehind()
     QSet<QString> openedByTheProgram;
     QByteArray output;
     {
-        const OutputCapture capture(testFiles.filePath(u"output.txt"_qs));
+        const OutputCapture capture(testFiles.filePath(u"output.txt"_s));
         QVERIFY(capture.active());
         // The journal goes to standard error, as with --verbose, and to the test.
         const Journal journal([&](const QString &line) {
@@ -218,7 +220,7 @@ void TestPrivacy::journeyLeavesNothingBehind()
     QStringList added(tempAfter.cbegin(), tempAfter.cend());
     added.removeIf([&](const QString &path) { return tempBefore.contains(path); });
     added.sort();
-    const QStringList ourNames {u"chromium"_qs, u"webengine"_qs, u"tst_privacy"_qs, u"runtime-"_qs};
+    const QStringList ourNames {u"chromium"_s, u"webengine"_s, u"tst_privacy"_s, u"runtime-"_s};
     const auto hasOurName = [&](const QString &path) {
         const QString name = path.mid(temp.size() + 1).section(u'/', 0, 0);
         return std::any_of(ourNames.cbegin(), ourNames.cend(), [&](const QString &part) {
@@ -230,7 +232,7 @@ void TestPrivacy::journeyLeavesNothingBehind()
         return openBefore.contains(path) || path.startsWith(testFiles.path() + u'/');
     });
     opened.sort();
-    qInfo("files the program and its engine held open: %s", qPrintable(opened.join(u", "_qs)));
+    qInfo("files the program and its engine held open: %s", qPrintable(opened.join(u", "_s)));
     for (const QString &path : added) {
         QVERIFY2(!hasOurName(path), qPrintable(path));
         QVERIFY2(!opened.contains(path), qPrintable(path));

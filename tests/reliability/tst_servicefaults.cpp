@@ -20,6 +20,8 @@
 #include <chrono>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -31,8 +33,9 @@ constexpr qint64 FetchSlack = 1000;
 // A click must show its effect this soon, also while a fetch waits.
 constexpr qint64 ClickAnswerMs = 200;
 
-// A collection tick reads the list page that the tick before asked for; 1.5 s leaves a page time
-// to load and settle, also when every reply is 300 ms late.
+// A collection tick waits while the page asked for shows no offers, and three such ticks end the
+// collection; three ticks of 1.5 s leave a page time to show its offers, also when every reply is
+// 300 ms late.
 Timing fastTiming()
 {
     return {.appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 100};
@@ -47,15 +50,15 @@ enum class Fetched {
 };
 
 // The applied-trials pages below the trial host, and the path the service logs for them.
-const QString AppliedPage = QStringLiteral("/item/my_try_item.htm");
-const QString AppliedPath = QStringLiteral("/try/item/my_try_item.htm");
+const QString AppliedPage = u"/item/my_try_item.htm"_s;
+const QString AppliedPath = u"/try/item/my_try_item.htm"_s;
 
 // How often the service was asked for an applied-trials page.
 qsizetype appliedRequests(const RunningService &service)
 {
     qsizetype count = 0;
-    for (const QJsonObject &event : service.events(u"page"_qs))
-        count += event.value(u"path"_qs).toString().startsWith(AppliedPath) ? 1 : 0;
+    for (const QJsonObject &event : service.events(u"page"_s))
+        count += event.value(u"path"_s).toString().startsWith(AppliedPath) ? 1 : 0;
     return count;
 }
 
@@ -115,19 +118,18 @@ void TestServiceFaults::appliedPageFaults_data()
     // three fetches that bring no applied-trials page, having found none.
     QTest::addColumn<bool>("scanFinds");
 
-    QTest::newRow("slow replies") << u"slow:300"_qs << true << Fetched::AppliedPage << false
-                                  << true;
+    QTest::newRow("slow replies") << u"slow:300"_s << true << Fetched::AppliedPage << false << true;
     QTest::newRow("replies slower than the fetch limit")
-        << u"slow:2500"_qs << false << Fetched::Nothing << true << false;
-    QTest::newRow("error status") << u"status:503"_qs << true << Fetched::ErrorPage << false
+        << u"slow:2500"_s << false << Fetched::Nothing << true << false;
+    QTest::newRow("error status") << u"status:503"_s << true << Fetched::ErrorPage << false
                                   << false;
-    QTest::newRow("connection reset") << u"reset"_qs << true << Fetched::Nothing << false << false;
+    QTest::newRow("connection reset") << u"reset"_s << true << Fetched::Nothing << false << false;
     QTest::newRow("reply that never completes")
-        << u"hang"_qs << true << Fetched::Nothing << true << false;
+        << u"hang"_s << true << Fetched::Nothing << true << false;
     QTest::newRow("bytes that are not GB2312")
-        << u"badbytes"_qs << true << Fetched::AppliedPage << false << true;
+        << u"badbytes"_s << true << Fetched::AppliedPage << false << true;
     QTest::newRow("login page instead")
-        << u"loginpage"_qs << true << Fetched::LoginPage << false << false;
+        << u"loginpage"_s << true << Fetched::LoginPage << false << false;
 }
 
 void TestServiceFaults::appliedPageFaults()
@@ -138,38 +140,38 @@ void TestServiceFaults::appliedPageFaults()
     QFETCH(bool, fetchWaitsToLimit);
     QFETCH(bool, scanFinds);
 
-    RunningService service({u"--fault"_qs, fault});
+    RunningService service({u"--fault"_s, fault});
     QVERIFY(service.ready());
     LiveWindow window(service.settings(), fastTiming(), FetchLimit);
     WindowWatch watch(window);
 
     // A category collected before the login: the faulty pages come after it.
     if (collects) {
-        window.click(u"Label2"_qs);
-        QVERIFY(window.inFront(u"Frame2"_qs));
+        window.click(u"Label2"_s);
+        QVERIFY(window.inFront(u"Frame2"_s));
         window.click(BeautyButton);
         QVERIFY(window.timer(2)->isActive());
         QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), Patience);
         QCOMPARE(window.columnTexts(1), m_beautyCollection);
         QCOMPARE(listProblems(window), QString());
-        window.click(u"Label3"_qs);
-        QVERIFY(window.inFront(u"Frame1"_qs));
+        window.click(u"Label3"_s);
+        QVERIFY(window.inFront(u"Frame1"_s));
     }
     const ListContents collected = ListContents::of(window);
 
     // The login starts the applied-trials scan on the faulty pages. While one of its fetches
     // waits, a click on the panel arrow must still bring the batch panel forward at once.
     ClickProbe arrow(
-        window.control(u"Label2"_qs),
+        window.control(u"Label2"_s),
         [&] { return window.timer(1)->isActive() && QThread::currentThread()->loopLevel() > 0; },
-        [&] { return window.inFront(u"Frame2"_qs); });
-    QVERIFY(window.logIn(u"reliability"_qs, u"demo"_qs));
+        [&] { return window.inFront(u"Frame2"_s); });
+    QVERIFY(window.logIn(u"reliability"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
     // Whatever the pages bring, the scan ends as its last page ends it, with the count it found.
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(1)->isActive(), Patience);
     QCOMPARE(window.status(),
-             window.settings().CreditsLine() + u" [扫描到申请试用: "_qs
-                 + QString::number(scanFinds ? m_seededApplied.size() : 0) + u"个]"_qs);
+             window.settings().CreditsLine() + u" [扫描到申请试用: "_s
+                 + QString::number(scanFinds ? m_seededApplied.size() : 0) + u"个]"_s);
     if (!scanFinds) {
         QCOMPARE(window.state().AppliedIds, QString());
         QVERIFY2(appliedRequests(service) >= 3,
@@ -190,13 +192,13 @@ void TestServiceFaults::appliedPageFaults()
     // so that none starts inside this one.
     window.timer(1)->stop();
     const QString firstPage
-        = u"http://"_qs + window.settings().TrialHost + AppliedPage + u"?&type=2&area=1&page=1"_qs;
-    window.control<QLineEdit>(u"Text4"_qs)->setText(firstPage);
+        = u"http://"_s + window.settings().TrialHost + AppliedPage + u"?&type=2&area=1&page=1"_s;
+    window.control<QLineEdit>(u"Text4"_s)->setText(firstPage);
     QElapsedTimer clock;
     clock.start();
-    window.click(u"Command18"_qs);
+    window.click(u"Command18"_s);
     const qint64 fetchMs = clock.elapsed();
-    const QString text = window.control<QPlainTextEdit>(u"RichTextBox1"_qs)->toPlainText();
+    const QString text = window.control<QPlainTextEdit>(u"RichTextBox1"_s)->toPlainText();
     qInfo("the fetch took %lld ms and brought %lld characters", fetchMs, qlonglong(text.size()));
     QVERIFY2(fetchMs < FetchLimit.count() + FetchSlack, qPrintable(QString::number(fetchMs)));
     switch (fetched) {
@@ -205,10 +207,10 @@ void TestServiceFaults::appliedPageFaults()
         QVERIFY(text.contains(m_seededApplied.constFirst()));
         break;
     case Fetched::ErrorPage:
-        QVERIFY(text.contains(u"service unavailable"_qs));
+        QVERIFY(text.contains(u"service unavailable"_s));
         break;
     case Fetched::LoginPage:
-        QVERIFY(text.contains(u"TPL_password"_qs));
+        QVERIFY(text.contains(u"TPL_password"_s));
         break;
     case Fetched::Nothing:
         QCOMPARE(text, QString());
@@ -220,18 +222,18 @@ void TestServiceFaults::appliedPageFaults()
     // The faulty page opened in the main browser: one that arrives is loaded again, one that
     // does not arrive in time is left for the trial centre.
     const qsizetype before = appliedRequests(service);
-    window.click(u"Label3"_qs);
-    window.click(u"Command5"_qs);
+    window.click(u"Label3"_s);
+    window.click(u"Command5"_s);
     QTRY_VERIFY_WITH_TIMEOUT(appliedRequests(service) > before, Patience);
     if (fetchWaitsToLimit) {
-        window.click(u"Command4"_qs);
+        window.click(u"Command4"_s);
         QTRY_VERIFY_WITH_TIMEOUT(window.browser(1)->document()
                                      && window.browser(1)->locationUrl()
-                                         == u"http://"_qs + window.settings().TrialHost,
+                                         == u"http://"_s + window.settings().TrialHost,
                                  Patience);
     } else {
         QVERIFY(window.waitForDocument(1, AppliedPage, Patience));
-        window.click(u"Command3"_qs);
+        window.click(u"Command3"_s);
         QTRY_VERIFY_WITH_TIMEOUT(appliedRequests(service) > before + 1, Patience);
         QVERIFY(window.waitForDocument(1, AppliedPage, Patience));
     }
@@ -245,12 +247,12 @@ void TestServiceFaults::listPageFaults_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("recognised");
-    // A 20 MB list page takes about 3 s to load here and each later page about 1.2 s to settle;
-    // a longer period keeps the ticks that find a page still loading few.
+    // A 20 MB list page takes about 3 s to load here and each later page about 1.2 s to show its
+    // offers; three ticks of 4 s stay well above that on a busy machine.
     QTest::addColumn<int>("categoryPageMs");
 
-    QTest::newRow("20 MB list page") << u"huge"_qs << true << 4000;
-    QTest::newRow("pages without markers") << u"nomarkers"_qs << false << 1500;
+    QTest::newRow("20 MB list page") << u"huge"_s << true << 4000;
+    QTest::newRow("pages without markers") << u"nomarkers"_s << false << 1500;
 }
 
 void TestServiceFaults::listPageFaults()
@@ -259,7 +261,7 @@ void TestServiceFaults::listPageFaults()
     QFETCH(bool, recognised);
     QFETCH(int, categoryPageMs);
 
-    RunningService service({u"--fault"_qs, fault});
+    RunningService service({u"--fault"_s, fault});
     QVERIFY(service.ready());
     Timing timing = fastTiming();
     timing.categoryPageMs = categoryPageMs;
@@ -275,8 +277,8 @@ void TestServiceFaults::listPageFaults()
     connect(&heartbeat, &QTimer::timeout, &heartbeat,
             [&] { longestGapMs = qMax(longestGapMs, sinceBeat.restart()); });
 
-    window.click(u"Label2"_qs);
-    QVERIFY(window.inFront(u"Frame2"_qs));
+    window.click(u"Label2"_s);
+    QVERIFY(window.inFront(u"Frame2"_s));
     sinceBeat.start();
     heartbeat.start();
     window.click(BeautyButton);
@@ -297,10 +299,10 @@ void TestServiceFaults::listPageFaults()
 
     // Once the collection is over, pages loaded again add nothing.
     const ListContents collected = ListContents::of(window);
-    window.click(u"Label3"_qs);
-    window.click(u"Command4"_qs);
+    window.click(u"Label3"_s);
+    window.click(u"Command4"_s);
     QVERIFY(window.waitForDocument(1, window.settings().TrialHost, Patience));
-    window.click(u"Command3"_qs);
+    window.click(u"Command3"_s);
     QVERIFY(window.waitForDocument(1, window.settings().TrialHost, Patience));
     QVERIFY(ListContents::of(window) == collected);
     QVERIFY2(watch.problems().isEmpty(), qPrintable(watch.problems()));

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int Pages = 62;
@@ -40,10 +42,10 @@ constexpr Timing SoakTiming {
 QJsonArray pageOffers(QNetworkAccessManager &network, const QString &origin, int oCatId, int page)
 {
     QNetworkReply *reply = network.get(QNetworkRequest(
-        QUrl(origin + u"/try/json/offers.htm?o_cat_id=%1&page=%2"_qs.arg(oCatId).arg(page))));
+        QUrl(origin + u"/try/json/offers.htm?o_cat_id=%1&page=%2"_s.arg(oCatId).arg(page))));
     const bool finished = QTest::qWaitFor([reply] { return reply->isFinished(); }, 20000);
     const QJsonArray offers = finished
-        ? QJsonDocument::fromJson(reply->readAll()).object().value(u"offers"_qs).toArray()
+        ? QJsonDocument::fromJson(reply->readAll()).object().value(u"offers"_s).toArray()
         : QJsonArray();
     reply->deleteLater();
     return offers;
@@ -62,14 +64,14 @@ QStringList expectedFromOffers(const QString &origin, int oCatId, int pages,
     for (int page = 1; page <= pages; ++page) {
         bool ended = false;
         for (const QJsonValue &offer : pageOffers(network, origin, oCatId, page)) {
-            const QString id = offer[u"id"_qs].toString();
+            const QString id = offer[u"id"_s].toString();
             if (seen.contains(id))
                 continue;
-            if (offer[u"ended"_qs].toBool()) {
+            if (offer[u"ended"_s].toBool()) {
                 ended = true;
                 continue;
             }
-            if (offer[u"applicants"_qs].toInt() > 0 && id.size() > 4 && !applied.contains(id)) {
+            if (offer[u"applicants"_s].toInt() > 0 && id.size() > 4 && !applied.contains(id)) {
                 expected.append(id);
                 seen.insert(id);
             }
@@ -107,8 +109,8 @@ private:
 void TestSoak::initTestCase()
 {
     m_service = std::make_unique<RunningService>(QStringList {
-        u"--pages"_qs, QString::number(Pages), u"--offers-per-page"_qs,
-        QString::number(OffersPerPage), u"--daily-limit"_qs, QString::number(BatchSize + 100)});
+        u"--pages"_s, QString::number(Pages), u"--offers-per-page"_s,
+        QString::number(OffersPerPage), u"--daily-limit"_s, QString::number(BatchSize + 100)});
     QVERIFY(m_service->ready());
     m_query = std::make_unique<ServiceQuery>(serviceOrigin(*m_service));
     m_window = std::make_unique<LiveWindow>(m_service->settings(), SoakTiming);
@@ -116,7 +118,7 @@ void TestSoak::initTestCase()
 
     // Logged in and scanned first, so that the trials applied for before stay out of the list.
     LiveWindow &window = *m_window;
-    QVERIFY(window.logIn(u"soak"_qs, u"demo"_qs));
+    QVERIFY(window.logIn(u"soak"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(1)->isActive(), Patience);
     QCOMPARE(appliedIdCount(window.state().AppliedIds), m_query->seededApplied().size());
@@ -147,12 +149,12 @@ void TestSoak::longCollectionListsEveryOfferOnce()
         }
     });
 
-    window.click(u"Label2"_qs);
-    QVERIFY(window.inFront(u"Frame2"_qs));
+    window.click(u"Label2"_s);
+    QVERIFY(window.inFront(u"Frame2"_s));
     // The batch panel's first showing starts the notice page and its renderer process; the
     // memory of the first page is taken once that page is there, so that both measures count the
     // same processes.
-    QVERIFY(window.waitForDocument(4, u"/tb.asp"_qs, Patience));
+    QVERIFY(window.waitForDocument(4, u"/tb.asp"_s, Patience));
     QElapsedTimer clock;
     clock.start();
     memoryWatch.start();
@@ -185,7 +187,7 @@ void TestSoak::longBatchAppliesForEachTickedTrialOnce()
     for (int row = 0; ticked.size() < BatchSize && row < window.list()->topLevelItemCount();
          ++row) {
         const QString id = window.columnTexts(1).at(row);
-        if (m_query->trial(id).value(u"kind"_qs).toString() != u"report")
+        if (m_query->trial(id).value(u"kind"_s).toString() != u"report")
             continue;
         window.clickCheckBox(row);
         QVERIFY2(window.isTicked(row), qPrintable(QString::number(row)));
@@ -205,32 +207,32 @@ void TestSoak::longBatchAppliesForEachTickedTrialOnce()
     });
     connect(window.browser(1), &Browser::documentComplete, this, [&] {
         if (!requested.isEmpty()
-            && window.browser(1)->locationUrl().endsWith(u"/item.htm?id="_qs + requested)) {
+            && window.browser(1)->locationUrl().endsWith(u"/item.htm?id="_s + requested)) {
             slowestPageMs = qMax(slowestPageMs, sinceRequest.elapsed());
             requested.clear();
         }
     });
 
-    const qsizetype before = m_service->events(u"apply"_qs).size();
+    const qsizetype before = m_service->events(u"apply"_s).size();
     QElapsedTimer clock;
     clock.start();
-    window.click(u"Command19"_qs);
+    window.click(u"Command19"_s);
     QVERIFY(window.timer(3)->isActive());
     QCOMPARE(window.state().BatchIds, ticked);
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), LongPatience);
     // The tick that stops the timer still submits the last trial.
-    QTRY_COMPARE_WITH_TIMEOUT(m_service->events(u"apply"_qs).size(), before + BatchSize, Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->events(u"apply"_s).size(), before + BatchSize, Patience);
     qInfo("applied for %d trials in %lld ms; the slowest trial page was complete %lld ms after "
           "its request (period %d ms)",
           BatchSize, clock.elapsed(), slowestPageMs, SoakTiming.batchStepMs);
 
-    const QList<QJsonObject> applications = m_service->events(u"apply"_qs).mid(before);
+    const QList<QJsonObject> applications = m_service->events(u"apply"_s).mid(before);
     QStringList appliedFor;
     for (const QJsonObject &event : applications) {
-        const QString id = event.value(u"trial"_qs).toString();
+        const QString id = event.value(u"trial"_s).toString();
         appliedFor.append(id);
-        QVERIFY2(event.value(u"accepted"_qs).toBool(),
-                 qPrintable(id + u" "_qs + event.value(u"reason"_qs).toString()));
+        QVERIFY2(event.value(u"accepted"_s).toBool(),
+                 qPrintable(id + u" "_s + event.value(u"reason"_s).toString()));
     }
     QCOMPARE(appliedFor, ticked);
     QCOMPARE(window.state().BatchIndex, BatchSize + 1);

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QWebEnginePage>
 
+using namespace Qt::StringLiterals;
+
 WindowWatch::WindowWatch(const LiveWindow &window, QObject *parent)
     : QObject(parent)
     , m_window(window)
@@ -13,7 +15,7 @@ WindowWatch::WindowWatch(const LiveWindow &window, QObject *parent)
     for (int number = 1; number <= 4; ++number) {
         connect(window.page(number), &QWebEnginePage::renderProcessTerminated, this,
                 [this, number](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
-                    m_ended.append(u"WebBrowser%1: status %2, exit code %3"_qs.arg(number)
+                    m_ended.append(u"WebBrowser%1: status %2, exit code %3"_s.arg(number)
                                        .arg(int(status))
                                        .arg(code));
                 });
@@ -36,5 +38,5 @@ QStringList WindowWatch::strayWindows() const
 
 QString WindowWatch::problems() const
 {
-    return (m_ended + strayWindows()).join(u"; "_qs);
+    return (m_ended + strayWindows()).join(u"; "_s);
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 FakeBrowser::FakeBrowser(QObject *parent)
     : Browser(parent)
 { }
@@ -21,7 +23,7 @@ QWidget *FakeBrowser::view()
 
 void FakeBrowser::navigate(const QString &address)
 {
-    m_actions.append(u"navigate "_qs + address);
+    m_actions.append(u"navigate "_s + address);
     ++m_requests;
     m_address = address;
     if (onNavigate)
@@ -30,19 +32,19 @@ void FakeBrowser::navigate(const QString &address)
 
 void FakeBrowser::goBack()
 {
-    m_actions.append(u"goBack"_qs);
+    m_actions.append(u"goBack"_s);
     ++m_requests;
 }
 
 void FakeBrowser::goForward()
 {
-    m_actions.append(u"goForward"_qs);
+    m_actions.append(u"goForward"_s);
     ++m_requests;
 }
 
 void FakeBrowser::refresh()
 {
-    m_actions.append(u"refresh"_qs);
+    m_actions.append(u"refresh"_s);
     ++m_requests;
 }
 
@@ -63,14 +65,14 @@ bool FakeBrowser::documentReadSinceRequest() const
 
 void FakeBrowser::clickAnchors(const QString &href)
 {
-    m_actions.append(u"click "_qs + href);
+    m_actions.append(u"click "_s + href);
     if (onClickAnchors)
         onClickAnchors(href);
 }
 
 void FakeBrowser::setInputValue(const QString &nameOrId, const QString &value)
 {
-    m_actions.append(u"setInputValue "_qs + nameOrId + u' ' + value);
+    m_actions.append(u"setInputValue "_s + nameOrId + u' ' + value);
     m_inputValues.insert(nameOrId, value);
 }
 

@@ -13,6 +13,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+using namespace Qt::StringLiterals;
+
 LiveWindow::LiveWindow(const Settings &settings, const Timing &timing,
                        std::chrono::milliseconds fetchTimeLimit, const Journal &journal)
     : m_settings(settings)
@@ -56,17 +58,17 @@ QWebEnginePage *LiveWindow::page(int number) const
 
 QTimer *LiveWindow::timer(int number) const
 {
-    return control<QTimer>(u"Timer%1"_qs.arg(number));
+    return control<QTimer>(u"Timer%1"_s.arg(number));
 }
 
 TrialListView *LiveWindow::list() const
 {
-    return control<TrialListView>(u"ListView1"_qs);
+    return control<TrialListView>(u"ListView1"_s);
 }
 
 QString LiveWindow::status() const
 {
-    return control<QLabel>(u"Label1"_qs)->text();
+    return control<QLabel>(u"Label1"_s)->text();
 }
 
 QString LiveWindow::caption() const
@@ -77,7 +79,7 @@ QString LiveWindow::caption() const
 bool LiveWindow::inFront(const QString &panel) const
 {
     const QObjectList &children = m_form->children();
-    const QString other = panel == u"Frame1" ? u"Frame2"_qs : u"Frame1"_qs;
+    const QString other = panel == u"Frame1" ? u"Frame2"_s : u"Frame1"_s;
     return children.indexOf(control(panel)) > children.indexOf(control(other));
 }
 
@@ -180,18 +182,18 @@ bool LiveWindow::waitForDocument(int browser, const QString &addressPart, int ti
 
 bool LiveWindow::typeInto(const QString &inputName, const QString &text, int timeoutMs) const
 {
-    const QString input = u"document.querySelector('input[name=%1]')"_qs.arg(inputName);
+    const QString input = u"document.querySelector('input[name=%1]')"_s.arg(inputName);
     QWebEngineView *webView = view(1);
     webView->setFocus(Qt::OtherFocusReason);
     const QString focus
         = u"(function () { var e = %1; if (!e) return false; e.focus(); e.value = '';"
-          " return document.activeElement === e; })()"_qs.arg(input);
+          " return document.activeElement === e; })()"_s.arg(input);
     if (!waitFor([&] { return evaluate(1, focus, timeoutMs).toBool(); }, timeoutMs))
         return false;
     QWidget *keys = webView->focusProxy() ? webView->focusProxy() : webView;
     QTest::keyClicks(keys, text);
     // Key events reach the page asynchronously.
-    return waitFor([&] { return evaluate(1, input + u".value"_qs, timeoutMs).toString() == text; },
+    return waitFor([&] { return evaluate(1, input + u".value"_s, timeoutMs).toString() == text; },
                    timeoutMs);
 }
 
@@ -199,8 +201,8 @@ bool LiveWindow::logIn(const QString &user, const QString &password, int timeout
 {
     if (!waitForDocument(1, m_settings.LoginHost, timeoutMs))
         return false;
-    if (!typeInto(u"TPL_username"_qs, user, timeoutMs)
-        || !typeInto(u"TPL_password"_qs, password, timeoutMs))
+    if (!typeInto(u"TPL_username"_s, user, timeoutMs)
+        || !typeInto(u"TPL_password"_s, password, timeoutMs))
         return false;
     QWebEngineView *webView = view(1);
     QTest::keyClick(webView->focusProxy() ? webView->focusProxy() : webView, Qt::Key_Return);

@@ -8,11 +8,13 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+using namespace Qt::StringLiterals;
+
 // The demo service started as a program, with its own log file, for tests that talk to it.
 
 inline QString servicePath()
 {
-    return qEnvironmentVariable("MOSSBELL_BUILD_DIR") + u"/mossbell-demo-service"_qs;
+    return qEnvironmentVariable("MOSSBELL_BUILD_DIR") + u"/mossbell-demo-service"_s;
 }
 
 // One running service with its own log file.
@@ -22,11 +24,11 @@ public:
     explicit RunningService(const QStringList &arguments = {})
     {
         QString error;
-        if (!m_service.start(servicePath(), QStringList {u"--log"_qs, logPath()} + arguments,
+        if (!m_service.start(servicePath(), QStringList {u"--log"_s, logPath()} + arguments,
                              &error))
             return;
         const QString ini = QString::fromUtf8(m_service.settingsIni());
-        if (const auto settings = Settings::fromIni(ini, u"demo"_qs, &error))
+        if (const auto settings = Settings::fromIni(ini, u"demo"_s, &error))
             m_settings = *settings;
     }
 
@@ -35,10 +37,10 @@ public:
     const Settings &settings() const { return m_settings; }
     QString address(const QString &host, const QString &rest = {}) const
     {
-        return u"http://"_qs + host + rest;
+        return u"http://"_s + host + rest;
     }
 
-    QString logPath() const { return m_dir.filePath(u"service.jsonl"_qs); }
+    QString logPath() const { return m_dir.filePath(u"service.jsonl"_s); }
 
     QList<QJsonObject> events(const QString &kind) const
     {
@@ -48,7 +50,7 @@ public:
             return found;
         for (const QByteArray &line : file.readAll().split('\n')) {
             const QJsonObject event = QJsonDocument::fromJson(line).object();
-            if (!line.isEmpty() && event.value(u"event"_qs).toString() == kind)
+            if (!line.isEmpty() && event.value(u"event"_s).toString() == kind)
                 found.append(event);
         }
         return found;

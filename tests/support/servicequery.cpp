@@ -6,28 +6,30 @@
 #include <QSet>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 ServiceQuery::ServiceQuery(QString origin)
     : m_origin(std::move(origin))
 { }
 
 QJsonObject ServiceQuery::state()
 {
-    return get(u"/demo/state"_qs);
+    return get(u"/demo/state"_s);
 }
 
 QJsonObject ServiceQuery::trial(const QString &id)
 {
-    return get(u"/demo/trial?id="_qs + id);
+    return get(u"/demo/trial?id="_s + id);
 }
 
 QList<QStringList> ServiceQuery::categoryPages(int oCatId)
 {
     QList<QStringList> pages;
-    const QJsonArray categories = state().value(u"categories"_qs).toArray();
+    const QJsonArray categories = state().value(u"categories"_s).toArray();
     for (const QJsonValue &category : categories) {
-        if (category[u"id"_qs].toInt() != oCatId)
+        if (category[u"id"_s].toInt() != oCatId)
             continue;
-        for (const QJsonValue &page : category[u"pages"_qs].toArray()) {
+        for (const QJsonValue &page : category[u"pages"_s].toArray()) {
             QStringList ids;
             for (const QJsonValue &id : page.toArray())
                 ids.append(id.toString());
@@ -40,7 +42,7 @@ QList<QStringList> ServiceQuery::categoryPages(int oCatId)
 QStringList ServiceQuery::seededApplied()
 {
     QStringList ids;
-    for (const QJsonValue &id : state().value(u"seededApplied"_qs).toArray())
+    for (const QJsonValue &id : state().value(u"seededApplied"_s).toArray())
         ids.append(id.toString());
     return ids;
 }
@@ -65,11 +67,11 @@ QStringList ServiceQuery::expectedCollection(int oCatId, const QStringList &appl
             if (seen.contains(id))
                 continue;
             const QJsonObject offer = trial(id);
-            if (offer.value(u"ended"_qs).toBool()) {
+            if (offer.value(u"ended"_s).toBool()) {
                 ended = true;
                 continue;
             }
-            if (offer.value(u"applicants"_qs).toInt() > 0 && id.size() > 4
+            if (offer.value(u"applicants"_s).toInt() > 0 && id.size() > 4
                 && !applied.contains(id)) {
                 expected.append(id);
                 seen.insert(id);

@@ -6,6 +6,8 @@
 #include <QNetworkAccessManager>
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 // Asks the running demo service what it holds, through its own JSON addresses: /demo/state
 // (users, applications, coins, the categories' list pages) and /demo/trial?id= (a trial's kind,
 // state and right answer). Blocking calls that let events run while they wait.
@@ -40,5 +42,5 @@ private:
 inline QString serviceOrigin(const RunningService &service)
 {
     const QString host = service.settings().TrialHost;
-    return u"http://"_qs + host.left(host.indexOf(u'/'));
+    return u"http://"_s + host.left(host.indexOf(u'/'));
 }

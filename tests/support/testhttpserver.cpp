@@ -1,5 +1,7 @@
 #include "testhttpserver.h"
 
+using namespace Qt::StringLiterals;
+
 TestHttpServer::TestHttpServer()
     : m_server([this](const HttpRequest &request) { return answer(request); })
 {
@@ -8,7 +10,7 @@ TestHttpServer::TestHttpServer()
 
 QString TestHttpServer::url(const QString &target) const
 {
-    return u"http://127.0.0.1:"_qs + QString::number(port()) + target;
+    return u"http://127.0.0.1:"_s + QString::number(port()) + target;
 }
 
 void TestHttpServer::setReply(const QByteArray &target, const Reply &reply)

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using P = LayoutAssignment::Property;
 
 namespace {
@@ -37,23 +39,23 @@ void TestLayoutTable::workedExample_data()
     QTest::addColumn<P>("property");
     QTest::addColumn<int>("value");
 
-    QTest::newRow("Frame1 width") << u"Frame1"_qs << P::Width << 12420;
-    QTest::newRow("Frame1 height") << u"Frame1"_qs << P::Height << 8760;
-    QTest::newRow("Frame2 left") << u"Frame2"_qs << P::Left << 0;
-    QTest::newRow("Frame2 top") << u"Frame2"_qs << P::Top << 0;
-    QTest::newRow("Frame2 width") << u"Frame2"_qs << P::Width << 12420;
-    QTest::newRow("Frame2 height") << u"Frame2"_qs << P::Height << 8760;
-    QTest::newRow("list width") << u"ListView1"_qs << P::Width << 9204;
-    QTest::newRow("list height") << u"ListView1"_qs << P::Height << 8505;
-    QTest::newRow("notice browser height") << u"WebBrowser4"_qs << P::Height << 8490;
-    QTest::newRow("first category button") << u"Command8"_qs << P::Left << 11232;
-    QTest::newRow("batch button") << u"Command19"_qs << P::Left << 11232;
-    QTest::newRow("main browser width") << u"WebBrowser1"_qs << P::Width << 12420;
-    QTest::newRow("main browser height") << u"WebBrowser1"_qs << P::Height << 7995;
-    QTest::newRow("status line top") << u"Label1"_qs << P::Top << 8820;
-    QTest::newRow("address box width") << u"Text1"_qs << P::Width << 5632;
-    QTest::newRow("arrow on Frame1") << u"Label2"_qs << P::Left << 12032;
-    QTest::newRow("arrow on Frame2") << u"Label3"_qs << P::Left << 12032;
+    QTest::newRow("Frame1 width") << u"Frame1"_s << P::Width << 12420;
+    QTest::newRow("Frame1 height") << u"Frame1"_s << P::Height << 8760;
+    QTest::newRow("Frame2 left") << u"Frame2"_s << P::Left << 0;
+    QTest::newRow("Frame2 top") << u"Frame2"_s << P::Top << 0;
+    QTest::newRow("Frame2 width") << u"Frame2"_s << P::Width << 12420;
+    QTest::newRow("Frame2 height") << u"Frame2"_s << P::Height << 8760;
+    QTest::newRow("list width") << u"ListView1"_s << P::Width << 9204;
+    QTest::newRow("list height") << u"ListView1"_s << P::Height << 8505;
+    QTest::newRow("notice browser height") << u"WebBrowser4"_s << P::Height << 8490;
+    QTest::newRow("first category button") << u"Command8"_s << P::Left << 11232;
+    QTest::newRow("batch button") << u"Command19"_s << P::Left << 11232;
+    QTest::newRow("main browser width") << u"WebBrowser1"_s << P::Width << 12420;
+    QTest::newRow("main browser height") << u"WebBrowser1"_s << P::Height << 7995;
+    QTest::newRow("status line top") << u"Label1"_s << P::Top << 8820;
+    QTest::newRow("address box width") << u"Text1"_s << P::Width << 5632;
+    QTest::newRow("arrow on Frame1") << u"Label2"_s << P::Left << 12032;
+    QTest::newRow("arrow on Frame2") << u"Label3"_s << P::Left << 12032;
 }
 
 void TestLayoutTable::workedExample()
@@ -68,7 +70,7 @@ void TestLayoutTable::orderAndCount()
 {
     const auto rows = resizeLayout(12600, 9600, 7212);
     QCOMPARE(rows.size(), 25);
-    QCOMPARE(rows.first(), (LayoutAssignment {u"Frame1"_qs, P::Width, 12420}));
+    QCOMPARE(rows.first(), (LayoutAssignment {u"Frame1"_s, P::Width, 12420}));
     // The panel's height is set before the list and the notice browser read it.
     const auto indexOf = [&](const QString &control, P property) {
         return std::find_if(rows.begin(), rows.end(),
@@ -77,9 +79,9 @@ void TestLayoutTable::orderAndCount()
                             })
             - rows.begin();
     };
-    QVERIFY(indexOf(u"Frame2"_qs, P::Height) < indexOf(u"ListView1"_qs, P::Height));
-    QVERIFY(indexOf(u"Command16"_qs, P::Left) < indexOf(u"Command19"_qs, P::Left));
-    QCOMPARE(rows.last(), (LayoutAssignment {u"Label3"_qs, P::Left, 12032}));
+    QVERIFY(indexOf(u"Frame2"_s, P::Height) < indexOf(u"ListView1"_s, P::Height));
+    QVERIFY(indexOf(u"Command16"_s, P::Left) < indexOf(u"Command19"_s, P::Left));
+    QCOMPARE(rows.last(), (LayoutAssignment {u"Label3"_s, P::Left, 12032}));
 }
 
 void TestLayoutTable::negativeSizesAreNotApplicable()
@@ -96,12 +98,12 @@ void TestLayoutTable::negativeSizesAreNotApplicable()
             return row.control == control && row.property == property;
         });
     };
-    QVERIFY(!find(u"Frame1"_qs, P::Height).applicable()); // 600 - 840
-    QVERIFY(!find(u"ListView1"_qs, P::Width).applicable()); // 3000 - 3396
-    QVERIFY(find(u"Frame1"_qs, P::Width).applicable()); // 2820
-    QCOMPARE(find(u"Command8"_qs, P::Left).value, 1632); // still moves
-    QCOMPARE(find(u"Label1"_qs, P::Top).value, -180); // negative position, applied
-    QVERIFY(find(u"Label1"_qs, P::Top).applicable());
+    QVERIFY(!find(u"Frame1"_s, P::Height).applicable()); // 600 - 840
+    QVERIFY(!find(u"ListView1"_s, P::Width).applicable()); // 3000 - 3396
+    QVERIFY(find(u"Frame1"_s, P::Width).applicable()); // 2820
+    QCOMPARE(find(u"Command8"_s, P::Left).value, 1632); // still moves
+    QCOMPARE(find(u"Label1"_s, P::Top).value, -180); // negative position, applied
+    QVERIFY(find(u"Label1"_s, P::Top).applicable());
 }
 
 void TestLayoutTable::listFollowsFrame2HeightKeptFromBefore()
@@ -109,8 +111,8 @@ void TestLayoutTable::listFollowsFrame2HeightKeptFromBefore()
     // With H below 840 the panel keeps its height, and the list and the notice browser follow the
     // height the panel really has.
     const auto rows = resizeLayout(12600, 500, 8760);
-    QCOMPARE(valueOf(rows, u"ListView1"_qs, P::Height), 8505);
-    QCOMPARE(valueOf(rows, u"WebBrowser4"_qs, P::Height), 8490);
+    QCOMPARE(valueOf(rows, u"ListView1"_s, P::Height), 8505);
+    QCOMPARE(valueOf(rows, u"WebBrowser4"_s, P::Height), 8490);
 }
 
 QTEST_APPLESS_MAIN(TestLayoutTable)

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestLowerCase : public QObject
 {
     Q_OBJECT
@@ -19,13 +21,13 @@ void TestLowerCase::lowerKeepingPositions_data()
     QTest::addColumn<QString>("lowered");
 
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("ASCII") << u"HREF=\"HTTP://Try.Taobao.COM/item.htm?ID=1\""_qs
-                           << u"href=\"http://try.taobao.com/item.htm?id=1\""_qs;
+    QTest::newRow("ASCII") << u"HREF=\"HTTP://Try.Taobao.COM/item.htm?ID=1\""_s
+                           << u"href=\"http://try.taobao.com/item.htm?id=1\""_s;
     QTest::newRow("CJK and full-width letters")
-        << u"宝贝详情 ＡＢＣ 颜色"_qs << u"宝贝详情 ａｂｃ 颜色"_qs;
-    QTest::newRow("capital I with dot above stays as it is") << u"İİ<EM>"_qs << u"İİ<em>"_qs;
+        << u"宝贝详情 ＡＢＣ 颜色"_s << u"宝贝详情 ａｂｃ 颜色"_s;
+    QTest::newRow("capital I with dot above stays as it is") << u"İİ<EM>"_s << u"İİ<em>"_s;
     QTest::newRow("a pair outside the BMP as one character")
-        << u"\U00010400X"_qs << u"\U00010428x"_qs;
+        << u"\U00010400X"_s << u"\U00010428x"_s;
     const QString loneHigh(QChar(char16_t(0xD801)));
     QTest::newRow("a lone surrogate as itself") << loneHigh + u'X' << loneHigh + u'x';
 }

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestSettings : public QObject
 {
     Q_OBJECT
@@ -19,11 +21,11 @@ private Q_SLOTS:
 void TestSettings::creditsLine()
 {
     Settings settings;
-    settings.CreditsAuthor = u"作者"_qs;
-    settings.PublisherSite = u"http://example.test"_qs;
-    settings.CreditsContact = u"12345"_qs;
+    settings.CreditsAuthor = u"作者"_s;
+    settings.PublisherSite = u"http://example.test"_s;
+    settings.CreditsContact = u"12345"_s;
     QCOMPARE(settings.CreditsLine(),
-             u"软件信息:Mossbell V1.2 制作:作者 网站:http://example.test QQ:12345"_qs);
+             u"软件信息:Mossbell V1.2 制作:作者 网站:http://example.test QQ:12345"_s);
 }
 
 void TestSettings::readsKeysAndKeepsDefaults()
@@ -34,12 +36,12 @@ void TestSettings::readsKeysAndKeepsDefaults()
                                             "TrialHost = 127.0.0.1:8080/Try\n"
                                             "\n"
                                             "PublisherSite=http://127.0.0.1:8080/publisher\r\n"
-                                            "ItemHost=127.0.0.1:8080/item?x=1=2\n"_qs,
-                                            u"test.ini"_qs, &error);
+                                            "ItemHost=127.0.0.1:8080/item?x=1=2\n"_s,
+                                            u"test.ini"_s, &error);
     QVERIFY2(settings, qPrintable(error));
-    QCOMPARE(settings->TrialHost, u"127.0.0.1:8080/try"_qs); // lower-cased for the page rules
-    QCOMPARE(settings->PublisherSite, u"http://127.0.0.1:8080/publisher"_qs);
-    QCOMPARE(settings->ItemHost, u"127.0.0.1:8080/item?x=1=2"_qs);
+    QCOMPARE(settings->TrialHost, u"127.0.0.1:8080/try"_s); // lower-cased for the page rules
+    QCOMPARE(settings->PublisherSite, u"http://127.0.0.1:8080/publisher"_s);
+    QCOMPARE(settings->ItemHost, u"127.0.0.1:8080/item?x=1=2"_s);
     QCOMPARE(settings->LoginHost, Settings().LoginHost);
     QCOMPARE(settings->CreditsContact, Settings().CreditsContact);
 }
@@ -49,11 +51,11 @@ void TestSettings::rejectsBadInput_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expectedInError");
 
-    QTest::newRow("unknown key") << u"TrialHost=a\nTrailHost=b\n"_qs
-                                 << u"test.ini:2: unknown key \"TrailHost\""_qs;
-    QTest::newRow("key differs in case") << u"trialhost=a"_qs << u"unknown key \"trialhost\""_qs;
-    QTest::newRow("no equals sign") << u"TrialHost"_qs << u"test.ini:1: expected Key=Value"_qs;
-    QTest::newRow("no key") << u"=value"_qs << u"expected Key=Value"_qs;
+    QTest::newRow("unknown key") << u"TrialHost=a\nTrailHost=b\n"_s
+                                 << u"test.ini:2: unknown key \"TrailHost\""_s;
+    QTest::newRow("key differs in case") << u"trialhost=a"_s << u"unknown key \"trialhost\""_s;
+    QTest::newRow("no equals sign") << u"TrialHost"_s << u"test.ini:1: expected Key=Value"_s;
+    QTest::newRow("no key") << u"=value"_s << u"expected Key=Value"_s;
 }
 
 void TestSettings::rejectsBadInput()
@@ -61,7 +63,7 @@ void TestSettings::rejectsBadInput()
     QFETCH(QString, text);
     QFETCH(QString, expectedInError);
     QString error;
-    QVERIFY(!Settings::fromIni(text, u"test.ini"_qs, &error));
+    QVERIFY(!Settings::fromIni(text, u"test.ini"_s, &error));
     QVERIFY2(error.contains(expectedInError), qPrintable(error));
     QVERIFY(!error.contains(u'\n'));
 }
@@ -69,21 +71,21 @@ void TestSettings::rejectsBadInput()
 void TestSettings::readsFile()
 {
     QTemporaryDir dir;
-    QFile file(dir.filePath(u"s.ini"_qs));
+    QFile file(dir.filePath(u"s.ini"_s));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("CreditsAuthor=\xe5\x88\xb6\xe4\xbd\x9c\xe8\x80\x85\n"); // 制作者 in UTF-8
     file.close();
     QString error;
     const auto settings = Settings::fromFile(file.fileName(), &error);
     QVERIFY2(settings, qPrintable(error));
-    QCOMPARE(settings->CreditsAuthor, u"制作者"_qs);
+    QCOMPARE(settings->CreditsAuthor, u"制作者"_s);
 }
 
 void TestSettings::missingFile()
 {
     QString error;
-    QVERIFY(!Settings::fromFile(u"/nonexistent/mossbell.ini"_qs, &error));
-    QVERIFY2(error.startsWith(u"/nonexistent/mossbell.ini: cannot read"_qs), qPrintable(error));
+    QVERIFY(!Settings::fromFile(u"/nonexistent/mossbell.ini"_s, &error));
+    QVERIFY2(error.startsWith(u"/nonexistent/mossbell.ini: cannot read"_s), qPrintable(error));
 }
 
 QTEST_APPLESS_MAIN(TestSettings)

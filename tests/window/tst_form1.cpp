@@ -23,20 +23,22 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 Settings testSettings()
 {
     Settings settings;
-    settings.TrialHost = u"try.test"_qs;
-    settings.LoginHost = u"login.test"_qs;
-    settings.PersonalHost = u"i.test"_qs;
-    settings.MemberHost = u"vip.test"_qs;
-    settings.ItemHost = u"item.test"_qs;
-    settings.MissionHost = u"mission.test"_qs;
-    settings.PublisherSite = u"http://pub.test"_qs;
-    settings.CreditsAuthor = u"作者"_qs;
-    settings.CreditsContact = u"1"_qs;
+    settings.TrialHost = u"try.test"_s;
+    settings.LoginHost = u"login.test"_s;
+    settings.PersonalHost = u"i.test"_s;
+    settings.MemberHost = u"vip.test"_s;
+    settings.ItemHost = u"item.test"_s;
+    settings.MissionHost = u"mission.test"_s;
+    settings.PublisherSite = u"http://pub.test"_s;
+    settings.CreditsAuthor = u"作者"_s;
+    settings.CreditsContact = u"1"_s;
     return settings;
 }
 
@@ -52,10 +54,10 @@ Timing fastTiming()
 struct Offer
 {
     QString id;
-    QString applicants = u"12"_qs;
+    QString applicants = u"12"_s;
     bool ended = false;
-    QString units = u"5"_qs;
-    QString price = u"99.00"_qs;
+    QString units = u"5"_s;
+    QString price = u"99.00"_s;
     QString name = {}; // "试品" and the id when empty
 };
 
@@ -65,30 +67,30 @@ struct Offer
 QString listPage(const QList<Offer> &offers)
 {
     QString html = u"<html><head><title>list</title></head><body><div>原价：<i>￥</i></div>"
-                   "<h2>付邮试用</h2><p>"_qs
-        + QString(950, u'x') + u"</p>"_qs;
+                   "<h2>付邮试用</h2><p>"_s
+        + QString(950, u'x') + u"</p>"_s;
     for (const Offer &offer : offers) {
         html += u"<div class=\"offer\"><a href=\"http://try.test/item.htm?id=%1\" "
                 "target=\"_blank\">%5</a><p>原价<s>%6</s></p><p><em>%7</em>份</p>"
-                "<p><em class=\"normal\">%2</em> 人申请</p><span>%3</span><p>%4</p></div>"_qs.arg(
-                    offer.id, offer.applicants, offer.ended ? u"已结束"_qs : u"免费"_qs,
-                    QString(520, u'y'), offer.name.isEmpty() ? u"试品"_qs + offer.id : offer.name,
+                "<p><em class=\"normal\">%2</em> 人申请</p><span>%3</span><p>%4</p></div>"_s.arg(
+                    offer.id, offer.applicants, offer.ended ? u"已结束"_s : u"免费"_s,
+                    QString(520, u'y'), offer.name.isEmpty() ? u"试品"_s + offer.id : offer.name,
                     offer.price, offer.units);
     }
-    return html + u"<h2>主题试用</h2></body></html>"_qs;
+    return html + u"<h2>主题试用</h2></body></html>"_s;
 }
 
 // A trial's item page: its value text, the report sentence or a question with the shop link.
 QString trialPage(const QString &question, const QString &shopId)
 {
-    const QString snippet = question.isEmpty() ? u"<em>试用品申请成功后需提交</em>"_qs
-                                               : QString(129, u'z') + u"<em>"_qs + question
-            + u"</em>请到<a href=\"http://item.test/item.htm?id="_qs + shopId
-            + u"&amp;from=try\">宝贝页</a>"_qs;
-    return u"<html><body><p>价值 :"_qs + snippet
+    const QString snippet = question.isEmpty() ? u"<em>试用品申请成功后需提交</em>"_s
+                                               : QString(129, u'z') + u"<em>"_s + question
+            + u"</em>请到<a href=\"http://item.test/item.htm?id="_s + shopId
+            + u"&amp;from=try\">宝贝页</a>"_s;
+    return u"<html><body><p>价值 :"_s + snippet
         + u"</p><input name=\"J_AnswerInput\" id=\"J_AnswerInput\">"
           "<a href=\"javascript:void(0)\">申请</a><a href=\"javascript:void(0);\">提交</a>"
-          "</body></html>"_qs;
+          "</body></html>"_s;
 }
 
 TrialOutcome submitted(const QString &answer)
@@ -98,7 +100,7 @@ TrialOutcome submitted(const QString &answer)
 
 QString appliedPage(int page)
 {
-    return u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=%1"_qs.arg(page);
+    return u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=%1"_s.arg(page);
 }
 
 class Harness
@@ -130,9 +132,9 @@ public:
         return found;
     }
 
-    QTimer *timer(int number) const { return control<QTimer>(u"Timer%1"_qs.arg(number)); }
-    TrialListView *list() const { return control<TrialListView>(u"ListView1"_qs); }
-    QString status() const { return control<QLabel>(u"Label1"_qs)->text(); }
+    QTimer *timer(int number) const { return control<QTimer>(u"Timer%1"_s.arg(number)); }
+    TrialListView *list() const { return control<TrialListView>(u"ListView1"_s); }
+    QString status() const { return control<QLabel>(u"Label1"_s)->text(); }
     void click(const QString &name) const { control<QPushButton>(name)->click(); }
 
     void clickLabel(const QString &name) const
@@ -146,7 +148,7 @@ public:
     {
         const QObjectList &children = form->children();
         const auto index = [&](const QString &name) { return children.indexOf(control(name)); };
-        const QString other = panel == u"Frame1" ? u"Frame2"_qs : u"Frame1"_qs;
+        const QString other = panel == u"Frame1" ? u"Frame2"_s : u"Frame1"_s;
         return index(panel) > index(other);
     }
 
@@ -166,7 +168,7 @@ public:
     void serveTrialPages(const QHash<QString, QString> &pages = {})
     {
         browser(1)->onNavigate = [this, pages](const QString &address) {
-            const QString marker = u"http://try.test/item.htm?id="_qs;
+            const QString marker = u"http://try.test/item.htm?id="_s;
             if (!address.startsWith(marker))
                 return;
             const QString page = pages.value(address.sliced(marker.size()), trialPage({}, {}));
@@ -178,7 +180,7 @@ public:
     }
 
     // Collects one list page of the given offers through the category button and the page timer.
-    void collect(const QList<Offer> &offers, const QString &categoryButton = u"Command8"_qs)
+    void collect(const QList<Offer> &offers, const QString &categoryButton = u"Command8"_s)
     {
         serveListPages({offers});
         click(categoryButton);
@@ -207,7 +209,7 @@ QString accessibleDescription(QTreeWidget *list, int row, int column)
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(list);
     QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
     QAccessibleInterface *cell = cells ? cells->cellAt(row, column) : nullptr;
-    return cell ? cell->text(QAccessible::Description) : u"(no accessible cell)"_qs;
+    return cell ? cell->text(QAccessible::Description) : u"(no accessible cell)"_s;
 }
 
 // Every row's cells and check state, in display order.
@@ -281,19 +283,19 @@ private Q_SLOTS:
 void TestForm1::startUp()
 {
     Harness h;
-    QCOMPARE(h.browser(1)->actions(), QStringList({u"navigate http://login.test"_qs}));
-    QCOMPARE(h.browser(2)->actions(), QStringList({u"navigate about:blank"_qs}));
-    QCOMPARE(h.browser(3)->actions(), QStringList({u"navigate about:blank"_qs}));
+    QCOMPARE(h.browser(1)->actions(), QStringList({u"navigate http://login.test"_s}));
+    QCOMPARE(h.browser(2)->actions(), QStringList({u"navigate about:blank"_s}));
+    QCOMPARE(h.browser(3)->actions(), QStringList({u"navigate about:blank"_s}));
     QCOMPARE(h.browser(4)->actions(), QStringList());
     QCOMPARE(h.status(), testSettings().CreditsLine());
-    QCOMPARE(h.form->windowTitle(), u"Mossbell V1.2"_qs);
-    QVERIFY(h.inFront(u"Frame1"_qs));
+    QCOMPARE(h.form->windowTitle(), u"Mossbell V1.2"_s);
+    QVERIFY(h.inFront(u"Frame1"_s));
     for (int timer = 1; timer <= 3; ++timer)
         QVERIFY(!h.timer(timer)->isActive());
     QCOMPARE(h.list()->columnCount(), 6);
     QCOMPARE(h.list()->topLevelItemCount(), 0);
-    QCOMPARE(h.control<QLineEdit>(u"Text1"_qs)->text(), u"http://"_qs);
-    QCOMPARE(h.control<QLineEdit>(u"Text4"_qs)->text(), u"Text4"_qs);
+    QCOMPARE(h.control<QLineEdit>(u"Text1"_s)->text(), u"http://"_s);
+    QCOMPARE(h.control<QLineEdit>(u"Text4"_s)->text(), u"Text4"_s);
 }
 
 void TestForm1::noticeLoadsWhenTheBatchPanelFirstComesToTheFront()
@@ -301,14 +303,14 @@ void TestForm1::noticeLoadsWhenTheBatchPanelFirstComesToTheFront()
     Harness h;
     h.form->show();
     const QStringList notAsked;
-    h.browser(1)->load(u"http://login.test"_qs, u"<html><body>login</body></html>"_qs);
+    h.browser(1)->load(u"http://login.test"_s, u"<html><body>login</body></html>"_s);
     QCOMPARE(h.browser(4)->actions(), notAsked);
-    const QStringList noticeAsked {u"navigate http://pub.test/tb.asp"_qs};
+    const QStringList noticeAsked {u"navigate http://pub.test/tb.asp"_s};
     for (int shown = 0; shown < 2; ++shown) {
-        h.clickLabel(u"Label2"_qs);
-        QVERIFY(h.inFront(u"Frame2"_qs));
+        h.clickLabel(u"Label2"_s);
+        QVERIFY(h.inFront(u"Frame2"_s));
         QCOMPARE(h.browser(4)->actions(), noticeAsked); // once, however often the panel is shown
-        h.clickLabel(u"Label3"_qs);
+        h.clickLabel(u"Label3"_s);
         QCOMPARE(h.browser(4)->actions(), noticeAsked);
     }
 }
@@ -326,29 +328,28 @@ void TestForm1::controlsBeneathThePanelsAreCovered()
     Harness h;
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
-    const QRect panel = h.control(u"Frame1"_qs)->geometry();
-    QCOMPARE(h.control(u"Frame2"_qs)->geometry(), panel);
-    for (const QString &name : {u"Text2"_qs, u"Text3"_qs, u"Text4"_qs, u"RichTextBox1"_qs,
-                                u"WebBrowser2"_qs, u"Command18"_qs}) {
+    const QRect panel = h.control(u"Frame1"_s)->geometry();
+    QCOMPARE(h.control(u"Frame2"_s)->geometry(), panel);
+    for (const QString &name : {u"Text2"_s, u"Text3"_s, u"Text4"_s, u"RichTextBox1"_s,
+                                u"WebBrowser2"_s, u"Command18"_s}) {
         const QRect visiblePart = h.control(name)->geometry() & h.form->rect();
         QVERIFY2(panel.contains(visiblePart), qPrintable(name));
     }
     // The list browser lies under the list and the notice browser.
-    const QRect listBrowser = h.control(u"WebBrowser3"_qs)->geometry();
-    QVERIFY(
-        (h.list()->geometry() | h.control(u"WebBrowser4"_qs)->geometry()).contains(listBrowser));
+    const QRect listBrowser = h.control(u"WebBrowser3"_s)->geometry();
+    QVERIFY((h.list()->geometry() | h.control(u"WebBrowser4"_s)->geometry()).contains(listBrowser));
     // The status line stays visible below the panels.
-    QVERIFY(h.control(u"Label1"_qs)->geometry().top() >= panel.bottom());
+    QVERIFY(h.control(u"Label1"_s)->geometry().top() >= panel.bottom());
 }
 
 void TestForm1::panelSwitching()
 {
     Harness h;
     h.form->show();
-    h.clickLabel(u"Label2"_qs);
-    QVERIFY(h.inFront(u"Frame2"_qs));
-    h.clickLabel(u"Label3"_qs);
-    QVERIFY(h.inFront(u"Frame1"_qs));
+    h.clickLabel(u"Label2"_s);
+    QVERIFY(h.inFront(u"Frame2"_s));
+    h.clickLabel(u"Label3"_s);
+    QVERIFY(h.inFront(u"Frame1"_s));
 }
 
 void TestForm1::browsingButtons_data()
@@ -356,17 +357,17 @@ void TestForm1::browsingButtons_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("action");
 
-    QTest::newRow("back") << u"Command1"_qs << u"goBack"_qs;
-    QTest::newRow("forward") << u"Command2"_qs << u"goForward"_qs;
-    QTest::newRow("reload") << u"Command3"_qs << u"refresh"_qs;
+    QTest::newRow("back") << u"Command1"_s << u"goBack"_s;
+    QTest::newRow("forward") << u"Command2"_s << u"goForward"_s;
+    QTest::newRow("reload") << u"Command3"_s << u"refresh"_s;
     QTest::newRow("trial centre, no trailing slash")
-        << u"Command4"_qs << u"navigate http://try.test"_qs;
+        << u"Command4"_s << u"navigate http://try.test"_s;
     QTest::newRow("applied trials")
-        << u"Command5"_qs << u"navigate http://try.test/item/my_try_item.htm?type=2"_qs;
-    QTest::newRow("mission list") << u"Command6"_qs
-                                  << u"navigate http://mission.test/umissionList.htm"_qs;
-    QTest::newRow("member coins") << u"Command20"_qs << u"navigate http://vip.test/vip_home.htm"_qs;
-    QTest::newRow("status line") << u"Label1"_qs << u"navigate http://pub.test"_qs;
+        << u"Command5"_s << u"navigate http://try.test/item/my_try_item.htm?type=2"_s;
+    QTest::newRow("mission list") << u"Command6"_s
+                                  << u"navigate http://mission.test/umissionList.htm"_s;
+    QTest::newRow("member coins") << u"Command20"_s << u"navigate http://vip.test/vip_home.htm"_s;
+    QTest::newRow("status line") << u"Label1"_s << u"navigate http://pub.test"_s;
 }
 
 void TestForm1::browsingButtons()
@@ -375,41 +376,41 @@ void TestForm1::browsingButtons()
     QFETCH(QString, action);
     Harness h;
     h.form->show();
-    h.clickLabel(u"Label2"_qs); // none of these changes the panels
+    h.clickLabel(u"Label2"_s); // none of these changes the panels
     h.browser(1)->clearActions();
     if (control.startsWith(u"Label"))
         h.clickLabel(control);
     else
         h.click(control);
     QCOMPARE(h.browser(1)->actions(), QStringList {action});
-    QVERIFY(h.inFront(u"Frame2"_qs));
+    QVERIFY(h.inFront(u"Frame2"_s));
 }
 
 void TestForm1::addressBoxIsLoadedExactlyAsTyped_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("initial text") << u"http://"_qs;
+    QTest::newRow("initial text") << u"http://"_s;
     QTest::newRow("empty") << QString();
-    QTest::newRow("blanks kept") << u" http://try.test/x "_qs;
+    QTest::newRow("blanks kept") << u" http://try.test/x "_s;
 }
 
 void TestForm1::addressBoxIsLoadedExactlyAsTyped()
 {
     QFETCH(QString, typed);
     Harness h;
-    h.control<QLineEdit>(u"Text1"_qs)->setText(typed);
+    h.control<QLineEdit>(u"Text1"_s)->setText(typed);
     h.browser(1)->clearActions();
-    h.click(u"Command7"_qs);
-    QCOMPARE(h.browser(1)->actions(), QStringList {u"navigate "_qs + typed});
+    h.click(u"Command7"_s);
+    QCOMPARE(h.browser(1)->actions(), QStringList {u"navigate "_s + typed});
 }
 
 void TestForm1::newWindowLoadsTheFocusedLink()
 {
     Harness h;
     h.browser(1)->clearActions();
-    h.browser(1)->requestNewWindow(u"http://try.test/item.htm?id=12345"_qs);
+    h.browser(1)->requestNewWindow(u"http://try.test/item.htm?id=12345"_s);
     QCOMPARE(h.browser(1)->actions(),
-             QStringList {u"navigate http://try.test/item.htm?id=12345"_qs});
+             QStringList {u"navigate http://try.test/item.htm?id=12345"_s});
 
     h.browser(1)->clearActions();
     h.browser(1)->requestNewWindow(QString());
@@ -419,16 +420,16 @@ void TestForm1::newWindowLoadsTheFocusedLink()
 void TestForm1::fetchButtonWithInitialText()
 {
     Harness h;
-    auto *view = h.control<QPlainTextEdit>(u"RichTextBox1"_qs);
-    view->setPlainText(u"old"_qs);
-    h.click(u"Command18"_qs);
-    QCOMPARE(h.fetches, QStringList {u"Text4 gb2312"_qs});
+    auto *view = h.control<QPlainTextEdit>(u"RichTextBox1"_s);
+    view->setPlainText(u"old"_s);
+    h.click(u"Command18"_s);
+    QCOMPARE(h.fetches, QStringList {u"Text4 gb2312"_s});
     QCOMPARE(view->toPlainText(), QString());
 
-    h.pages.insert(u"http://try.test/x"_qs, u"页面"_qs);
-    h.control<QLineEdit>(u"Text4"_qs)->setText(u"http://try.test/x"_qs);
-    h.click(u"Command18"_qs);
-    QCOMPARE(view->toPlainText(), u"页面"_qs);
+    h.pages.insert(u"http://try.test/x"_s, u"页面"_s);
+    h.control<QLineEdit>(u"Text4"_s)->setText(u"http://try.test/x"_s);
+    h.click(u"Command18"_s);
+    QCOMPARE(view->toPlainText(), u"页面"_s);
 }
 
 void TestForm1::resizeLaysOutPanels()
@@ -438,28 +439,28 @@ void TestForm1::resizeLaysOutPanels()
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
     // A client of 828 × 608 pixels is an outer size of 12600 × 9600 twips with the classic frame.
     h.form->resize(828, 608);
-    QTRY_COMPARE(h.control(u"Frame1"_qs)->geometry(), QRect(0, 0, 828, 584));
-    QCOMPARE(h.control(u"Frame2"_qs)->geometry(), QRect(0, 0, 828, 584));
+    QTRY_COMPARE(h.control(u"Frame1"_s)->geometry(), QRect(0, 0, 828, 584));
+    QCOMPARE(h.control(u"Frame2"_s)->geometry(), QRect(0, 0, 828, 584));
     QCOMPARE(h.list()->geometry(), QRect(128, 16, 614, 567));
-    QCOMPARE(h.control(u"WebBrowser1"_qs)->geometry().size(), QSize(828, 533));
-    QCOMPARE(h.control(u"Command19"_qs)->x(), 749);
-    QCOMPARE(h.control(u"Label1"_qs)->y(), 588);
-    QCOMPARE(h.control(u"Label2"_qs)->x(), 802);
+    QCOMPARE(h.control(u"WebBrowser1"_s)->geometry().size(), QSize(828, 533));
+    QCOMPARE(h.control(u"Command19"_s)->x(), 749);
+    QCOMPARE(h.control(u"Label1"_s)->y(), 588);
+    QCOMPARE(h.control(u"Label2"_s)->x(), 802);
 
     // Too small for the panels' heights: they keep their sizes, the buttons still move.
     h.form->resize(200, 20);
-    QTRY_COMPARE(h.control(u"Command8"_qs)->x(), 121); // (200 × 15 + 180 − 1368) / 15
-    QCOMPARE(h.control(u"Frame1"_qs)->height(), 584);
+    QTRY_COMPARE(h.control(u"Command8"_s)->x(), 121); // (200 × 15 + 180 − 1368) / 15
+    QCOMPARE(h.control(u"Frame1"_s)->height(), 584);
 }
 
 void TestForm1::categoryClickStartsCollection()
 {
     Harness h;
-    h.click(u"Command10"_qs);
-    QCOMPARE(h.status(), u"正在采集[淘宝试用][美食保健]栏目信息中,请稍等......."_qs);
+    h.click(u"Command10"_s);
+    QCOMPARE(h.status(), u"正在采集[淘宝试用][美食保健]栏目信息中,请稍等......."_s);
     QCOMPARE(h.form->state().CategoryPage, 0);
     QCOMPARE(h.form->state().CategoryUrl,
-             u"http://try.test/list.htm?&catid=40#!/search/?o_cat_id=58&page="_qs);
+             u"http://try.test/list.htm?&catid=40#!/search/?o_cat_id=58&page="_s);
     QVERIFY(h.timer(2)->isActive());
     QCOMPARE(h.list()->topLevelItemCount(), 0);
 }
@@ -470,12 +471,12 @@ void TestForm1::listPagesAreReadOnceThere_data()
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<int>("pagesAsked");
 
-    const QStringList all {u"10001"_qs, u"10002"_qs, u"10003"_qs};
+    const QStringList all {u"10001"_s, u"10002"_s, u"10003"_s};
     QTest::newRow("on time") << 0 << all << 3;
     QTest::newRow("one tick late") << 1 << all << 3;
     QTest::newRow("two ticks late") << 2 << all << 3;
     // The third tick without the page ends the collection, as an ended offer would.
-    QTest::newRow("three ticks late") << 3 << QStringList {u"10001"_qs} << 2;
+    QTest::newRow("three ticks late") << 3 << QStringList {u"10001"_s} << 2;
 }
 
 void TestForm1::listPagesAreReadOnceThere()
@@ -485,7 +486,7 @@ void TestForm1::listPagesAreReadOnceThere()
     QFETCH(int, pagesAsked);
     Harness h;
     const QList<QList<Offer>> pages {
-        {{u"10001"_qs}}, {{u"10002"_qs}}, {{u"10003"_qs}, {u"10009"_qs, u"1"_qs, true}}};
+        {{u"10001"_s}}, {{u"10002"_s}}, {{u"10003"_s}, {u"10009"_s, u"1"_s, true}}};
     h.serveListPages(pages);
     // Page 2 is slow: the list browser goes on showing page 1, read again after page 2 was asked
     // for, until it comes.
@@ -506,7 +507,7 @@ void TestForm1::listPagesAreReadOnceThere()
     if (lateTicks == 0)
         h.browser(3)->onNavigate = serve;
     h.browser(3)->clearActions();
-    h.click(u"Command8"_qs);
+    h.click(u"Command8"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive(), 5000);
 
     QCOMPARE(columnTexts(h.list(), 1), listed);
@@ -514,8 +515,8 @@ void TestForm1::listPagesAreReadOnceThere()
     QStringList asked;
     for (int page = 1; page <= pagesAsked; ++page)
         asked.append(
-            u"navigate http://try.test/list.htm?&catid=40#!/search/?o_cat_id=1&page=%1&tab=0"_qs
-                .arg(page));
+            u"navigate http://try.test/list.htm?&catid=40#!/search/?o_cat_id=1&page=%1&tab=0"_s.arg(
+                page));
     QCOMPARE(h.browser(3)->actions(), asked); // each page once, in turn
 }
 
@@ -525,7 +526,7 @@ void TestForm1::collectionEndsWhenPagesStopComing_data()
 
     QTest::newRow("past the last page") << listPage({});
     QTest::newRow("login page after the session ended")
-        << u"<html><body><form>登录</form></body></html>"_qs;
+        << u"<html><body><form>登录</form></body></html>"_s;
     QTest::newRow("page that never loads") << QString();
 }
 
@@ -533,7 +534,7 @@ void TestForm1::collectionEndsWhenPagesStopComing()
 {
     QFETCH(QString, page2);
     Harness h;
-    h.serveListPages({{{u"10001"_qs}}});
+    h.serveListPages({{{u"10001"_s}}});
     auto serve = h.browser(3)->onNavigate;
     h.browser(3)->onNavigate = [&](const QString &address) {
         if (!address.contains(u"&page=2&"))
@@ -545,9 +546,9 @@ void TestForm1::collectionEndsWhenPagesStopComing()
     };
     QSignalSpy ticks(h.timer(2), &QTimer::timeout);
     h.browser(3)->clearActions();
-    h.click(u"Command8"_qs);
+    h.click(u"Command8"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive(), 5000);
-    QCOMPARE(columnTexts(h.list(), 1), QStringList {u"10001"_qs});
+    QCOMPARE(columnTexts(h.list(), 1), QStringList {u"10001"_s});
     QCOMPARE(h.status(), testSettings().CreditsLine());
     QCOMPARE(h.browser(3)->actions().size(), 2); // page 3 is never asked for
     QCOMPARE(ticks.size(), 5); // asks for page 1, reads it and asks for page 2, three misses
@@ -556,63 +557,62 @@ void TestForm1::collectionEndsWhenPagesStopComing()
 void TestForm1::collectionEndsAtEndedOffer()
 {
     Harness h;
-    h.collect({{u"10001"_qs}, {u"10002"_qs, u"0"_qs}, {u"10003"_qs}, {u"10004"_qs, u"3"_qs, true}});
+    h.collect({{u"10001"_s}, {u"10002"_s, u"0"_s}, {u"10003"_s}, {u"10004"_s, u"3"_s, true}});
     QCOMPARE(h.status(), testSettings().CreditsLine());
-    QCOMPARE(columnTexts(h.list(), 0), QStringList({u"1"_qs, u"2"_qs}));
-    QCOMPARE(columnTexts(h.list(), 1), QStringList({u"10001"_qs, u"10003"_qs}));
-    QCOMPARE(columnTexts(h.list(), 3), QStringList({u"99"_qs, u"99"_qs}));
+    QCOMPARE(columnTexts(h.list(), 0), QStringList({u"1"_s, u"2"_s}));
+    QCOMPARE(columnTexts(h.list(), 1), QStringList({u"10001"_s, u"10003"_s}));
+    QCOMPARE(columnTexts(h.list(), 3), QStringList({u"99"_s, u"99"_s}));
     QCOMPARE(h.form->state().TrialCount, 2);
-    QCOMPARE(h.form->state().TrialIds.mid(1, 2), QStringList({u"10001"_qs, u"10003"_qs}));
-    QVERIFY(h.control<QPlainTextEdit>(u"RichTextBox2"_qs)
+    QCOMPARE(h.form->state().TrialIds.mid(1, 2), QStringList({u"10001"_s, u"10003"_s}));
+    QVERIFY(h.control<QPlainTextEdit>(u"RichTextBox2"_s)
                 ->toPlainText()
-                .startsWith(u"编号：10001 名称：试品10001 价格：99.00 份数：5 申请人数：12"_qs));
+                .startsWith(u"编号：10001 名称：试品10001 价格：99.00 份数：5 申请人数：12"_s));
 }
 
 void TestForm1::secondCategoryClickRestarts()
 {
     Harness h;
-    h.collect({{u"10001"_qs}, {u"10002"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    h.collect({{u"10001"_s}, {u"10002"_s}, {u"10009"_s, u"1"_s, true}});
     QCOMPARE(h.list()->topLevelItemCount(), 2);
     // The new category's page repeats a trial already listed in this run: it is not listed again.
-    h.collect({{u"10002"_qs}, {u"20001"_qs}, {u"20009"_qs, u"1"_qs, true}}, u"Command11"_qs);
-    QCOMPARE(columnTexts(h.list(), 1), QStringList {u"20001"_qs});
-    QCOMPARE(columnTexts(h.list(), 0), QStringList {u"1"_qs});
+    h.collect({{u"10002"_s}, {u"20001"_s}, {u"20009"_s, u"1"_s, true}}, u"Command11"_s);
+    QCOMPARE(columnTexts(h.list(), 1), QStringList {u"20001"_s});
+    QCOMPARE(columnTexts(h.list(), 0), QStringList {u"1"_s});
     QVERIFY(h.form->state().CategoryUrl.contains(u"o_cat_id=40&page="));
 }
 
 void TestForm1::appliedScanSkipsAppliedTrials()
 {
     Harness h;
-    const QString page1 = u"<a href=\"http://TRY.test/item.htm?id=11111\">a</a>"_qs
+    const QString page1 = u"<a href=\"http://TRY.test/item.htm?id=11111\">a</a>"_s
         + QString(950, u' ')
         + u"<a href=\"http://try.test/item/item_detail.htm?item_id=22222\">"
-          "b</a> 到第 1 页 下一页"_qs;
-    const QString page2 = u"<a href=\"http://try.test/item.htm?id=33333\">c</a> 到第 2 页"_qs;
-    h.pages.insert(u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=1"_qs, page1);
-    h.pages.insert(u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=2"_qs, page2);
+          "b</a> 到第 1 页 下一页"_s;
+    const QString page2 = u"<a href=\"http://try.test/item.htm?id=33333\">c</a> 到第 2 页"_s;
+    h.pages.insert(u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=1"_s, page1);
+    h.pages.insert(u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=2"_s, page2);
 
-    h.browser(1)->load(u"http://i.test/home.htm"_qs,
-                       u"<html><body><a>查看我的会员特权</a></body></html>"_qs);
-    QCOMPARE(h.form->windowTitle(), u"Mossbell V1.2 [已登录]"_qs);
+    h.browser(1)->load(u"http://i.test/home.htm"_s,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
+    QCOMPARE(h.form->windowTitle(), u"Mossbell V1.2 [已登录]"_s);
     QVERIFY(h.timer(1)->isActive());
     QTRY_VERIFY(!h.timer(1)->isActive());
-    QCOMPARE(
-        h.fetches,
-        QStringList({u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=1 gb2312"_qs,
-                     u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=2 gb2312"_qs}));
+    QCOMPARE(h.fetches,
+             QStringList({u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=1 gb2312"_s,
+                          u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=2 gb2312"_s}));
     // Each page is read for the detail-link form first, then for the item-link form.
-    QCOMPARE(h.form->state().AppliedIds, u" 22222  11111  33333 "_qs);
-    QCOMPARE(h.control<QPlainTextEdit>(u"RichTextBox2"_qs)->toPlainText(),
+    QCOMPARE(h.form->state().AppliedIds, u" 22222  11111  33333 "_s);
+    QCOMPARE(h.control<QPlainTextEdit>(u"RichTextBox2"_s)->toPlainText(),
              h.form->state().AppliedIds);
-    QCOMPARE(h.status(), testSettings().CreditsLine() + u" [扫描到申请试用: 3个]"_qs);
+    QCOMPARE(h.status(), testSettings().CreditsLine() + u" [扫描到申请试用: 3个]"_s);
 
     // The login page seen again does not start a second scan.
-    h.browser(1)->load(u"http://i.test/home.htm"_qs,
-                       u"<html><body><a>查看我的会员特权</a></body></html>"_qs);
+    h.browser(1)->load(u"http://i.test/home.htm"_s,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
     QVERIFY(!h.timer(1)->isActive());
 
-    h.collect({{u"11111"_qs}, {u"1111"_qs}, {u"111111"_qs}, {u"44444"_qs, u"1"_qs, true}});
-    QCOMPARE(columnTexts(h.list(), 1), QStringList {u"111111"_qs});
+    h.collect({{u"11111"_s}, {u"1111"_s}, {u"111111"_s}, {u"44444"_s, u"1"_s, true}});
+    QCOMPARE(columnTexts(h.list(), 1), QStringList {u"111111"_s});
 }
 
 void TestForm1::appliedScanEndsWhenPagesStopComing_data()
@@ -622,14 +622,14 @@ void TestForm1::appliedScanEndsWhenPagesStopComing_data()
     QTest::addColumn<QString>("ids");
     QTest::addColumn<int>("count");
 
-    const QString page = u"<a href=\"http://try.test/item.htm?id=%1\">a</a> 到第 1 页 下一页"_qs;
-    const QString login = u"<html><body><form>登录</form></body></html>"_qs;
-    QTest::newRow("failed fetches") << QStringList {page.arg(11111)} << 4 << u" 11111 "_qs << 1;
+    const QString page = u"<a href=\"http://try.test/item.htm?id=%1\">a</a> 到第 1 页 下一页"_s;
+    const QString login = u"<html><body><form>登录</form></body></html>"_s;
+    QTest::newRow("failed fetches") << QStringList {page.arg(11111)} << 4 << u" 11111 "_s << 1;
     QTest::newRow("login pages") << QStringList {page.arg(11111), login, login, login} << 4
-                                 << u" 11111 "_qs << 1;
+                                 << u" 11111 "_s << 1;
     QTest::newRow("a page between misses starts the count again")
         << QStringList {page.arg(11111), QString(), QString(), page.arg(22222)} << 7
-        << u" 11111  22222 "_qs << 2;
+        << u" 11111  22222 "_s << 2;
     QTest::newRow("nothing at all") << QStringList {} << 3 << QString() << 0;
 }
 
@@ -642,28 +642,28 @@ void TestForm1::appliedScanEndsWhenPagesStopComing()
     Harness h;
     for (int i = 0; i < pages.size(); ++i)
         h.pages.insert(appliedPage(i + 1), pages.at(i));
-    h.browser(1)->load(u"http://i.test/home.htm"_qs,
-                       u"<html><body><a>查看我的会员特权</a></body></html>"_qs);
+    h.browser(1)->load(u"http://i.test/home.htm"_s,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
     QCOMPARE(h.fetches.size(), fetches);
-    QCOMPARE(h.fetches.last(), appliedPage(fetches) + u" gb2312"_qs);
+    QCOMPARE(h.fetches.last(), appliedPage(fetches) + u" gb2312"_s);
     QCOMPARE(h.form->state().AppliedIds, ids);
-    QCOMPARE(h.status(), testSettings().CreditsLine() + u" [扫描到申请试用: %1个]"_qs.arg(count));
+    QCOMPARE(h.status(), testSettings().CreditsLine() + u" [扫描到申请试用: %1个]"_s.arg(count));
 }
 
 void TestForm1::doubleClickOpensTheRowsTrial()
 {
     Harness h;
     h.form->show();
-    h.collect({{u"10005"_qs, u"5"_qs},
-               {u"10012"_qs, u"12"_qs},
-               {u"10099"_qs, u"99"_qs},
-               {u"10100"_qs, u"1"_qs, true}});
-    h.clickLabel(u"Label2"_qs);
+    h.collect({{u"10005"_s, u"5"_s},
+               {u"10012"_s, u"12"_s},
+               {u"10099"_s, u"99"_s},
+               {u"10100"_s, u"1"_s, true}});
+    h.clickLabel(u"Label2"_s);
     // Sort by applicants, descending: the rows move, each keeps its number.
     h.list()->sortByColumnClick(5);
-    QCOMPARE(columnTexts(h.list(), 1), QStringList({u"10099"_qs, u"10012"_qs, u"10005"_qs}));
-    QCOMPARE(columnTexts(h.list(), 0), QStringList({u"3"_qs, u"2"_qs, u"1"_qs}));
+    QCOMPARE(columnTexts(h.list(), 1), QStringList({u"10099"_s, u"10012"_s, u"10005"_s}));
+    QCOMPARE(columnTexts(h.list(), 0), QStringList({u"3"_s, u"2"_s, u"1"_s}));
 
     QTreeWidgetItem *row = h.list()->topLevelItem(1);
     h.list()->setCurrentItem(row);
@@ -672,84 +672,83 @@ void TestForm1::doubleClickOpensTheRowsTrial()
     QTest::mouseClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
     QCOMPARE(h.browser(1)->actions(),
-             QStringList {u"navigate http://try.test/item.htm?id=10012"_qs});
-    QVERIFY(h.inFront(u"Frame1"_qs));
+             QStringList {u"navigate http://try.test/item.htm?id=10012"_s});
+    QVERIFY(h.inFront(u"Frame1"_s));
 }
 
 void TestForm1::batchAppliesTickedRowsInOrder()
 {
     Harness h;
-    h.collect(
-        {{u"10001"_qs}, {u"10002"_qs}, {u"10003"_qs}, {u"10004"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    h.collect({{u"10001"_s}, {u"10002"_s}, {u"10003"_s}, {u"10004"_s}, {u"10009"_s, u"1"_s, true}});
     for (int row : {0, 2, 3})
         h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
     h.serveTrialPages();
-    h.form->findChild<QGroupBox *>(u"Frame2"_qs)->raise();
+    h.form->findChild<QGroupBox *>(u"Frame2"_s)->raise();
     h.browser(1)->clearActions();
-    h.click(u"Command19"_qs);
-    QVERIFY(h.inFront(u"Frame1"_qs));
-    QCOMPARE(h.form->state().BatchIds, QStringList({u"10001"_qs, u"10003"_qs, u"10004"_qs}));
+    h.click(u"Command19"_s);
+    QVERIFY(h.inFront(u"Frame1"_s));
+    QCOMPARE(h.form->state().BatchIds, QStringList({u"10001"_s, u"10003"_s, u"10004"_s}));
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
-    const QString passA = u"click javascript:void(0)"_qs;
-    const QString passB = u"click javascript:void(0);"_qs;
-    const QString answer = u"setInputValue J_AnswerInput 试用报告"_qs;
+    const QString passA = u"click javascript:void(0)"_s;
+    const QString passB = u"click javascript:void(0);"_s;
+    const QString answer = u"setInputValue J_AnswerInput 试用报告"_s;
     // The first tick has no trial of its own to submit; each later one submits the trial the
     // tick before opened, with its answer written again right before.
     QCOMPARE(h.browser(1)->actions(),
-             QStringList({passA, u"navigate http://try.test/item.htm?id=10001"_qs, answer, passA,
-                          answer, passB, u"navigate http://try.test/item.htm?id=10003"_qs, answer,
-                          passA, answer, passB, u"navigate http://try.test/item.htm?id=10004"_qs,
+             QStringList({passA, u"navigate http://try.test/item.htm?id=10001"_s, answer, passA,
+                          answer, passB, u"navigate http://try.test/item.htm?id=10003"_s, answer,
+                          passA, answer, passB, u"navigate http://try.test/item.htm?id=10004"_s,
                           answer, passA, answer, passB}));
-    for (const QString &id : {u"10001"_qs, u"10003"_qs, u"10004"_qs})
-        QCOMPARE(h.form->state().Outcomes.value(id), submitted(u"试用报告"_qs));
+    for (const QString &id : {u"10001"_s, u"10003"_s, u"10004"_s})
+        QCOMPARE(h.form->state().Outcomes.value(id), submitted(u"试用报告"_s));
 }
 
 void TestForm1::batchWithoutTicks()
 {
     Harness h;
-    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, trialPage({}, {}));
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage({}, {}));
     h.browser(1)->clearActions();
-    h.click(u"Command19"_qs);
+    h.click(u"Command19"_s);
     QCOMPARE(h.form->state().BatchCount, 0);
     QTRY_VERIFY(!h.timer(3)->isActive());
     // Only the batch's own trials are submitted by it, never the page that happens to be shown.
-    QCOMPARE(h.browser(1)->actions(), QStringList({u"click javascript:void(0)"_qs}));
+    QCOMPARE(h.browser(1)->actions(), QStringList({u"click javascript:void(0)"_s}));
 }
 
 void TestForm1::batchLeavesATrialWithoutItsAnswerUnsubmitted()
 {
     Harness h;
-    h.collect({{u"10001"_qs}, {u"10002"_qs}, {u"10003"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    h.collect({{u"10001"_s}, {u"10002"_s}, {u"10003"_s}, {u"10009"_s, u"1"_s, true}});
     for (int row = 0; row < 3; ++row)
         h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
     // The middle trial asks a question whose shop page never answers.
-    h.serveTrialPages({{u"10002"_qs, trialPage(u"品牌"_qs, u"777"_qs)}});
+    h.serveTrialPages({{u"10002"_s, trialPage(u"品牌"_s, u"777"_s)}});
     h.browser(1)->clearActions();
-    h.click(u"Command19"_qs);
+    h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
 
     const QStringList actions = h.browser(1)->actions();
-    QCOMPARE(actions.filter(u"navigate"_qs),
-             QStringList({u"navigate http://try.test/item.htm?id=10001"_qs,
-                          u"navigate http://try.test/item.htm?id=10002"_qs,
-                          u"navigate http://try.test/item.htm?id=10003"_qs}));
-    QCOMPARE(actions.count(u"click javascript:void(0)"_qs), 4);
-    QCOMPARE(actions.count(u"click javascript:void(0);"_qs), 2);
+    QCOMPARE(actions.filter(u"navigate"_s),
+             QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
+                          u"navigate http://try.test/item.htm?id=10002"_s,
+                          u"navigate http://try.test/item.htm?id=10003"_s}));
+    QCOMPARE(actions.count(u"click javascript:void(0)"_s), 4);
+    QCOMPARE(actions.count(u"click javascript:void(0);"_s), 2);
     // Trial 10002's tick clicks its first pass only, then opens the next trial as usual.
-    const qsizetype opened2 = actions.indexOf(u"navigate http://try.test/item.htm?id=10002"_qs);
-    const qsizetype opened3 = actions.indexOf(u"navigate http://try.test/item.htm?id=10003"_qs);
+    const qsizetype opened2 = actions.indexOf(u"navigate http://try.test/item.htm?id=10002"_s);
+    const qsizetype opened3 = actions.indexOf(u"navigate http://try.test/item.htm?id=10003"_s);
     QCOMPARE(actions.mid(opened2 + 1, opened3 - opened2 - 1),
-             QStringList {u"click javascript:void(0)"_qs});
+             QStringList {u"click javascript:void(0)"_s});
     const QHash<QString, TrialOutcome> &outcomes = h.form->state().Outcomes;
-    QCOMPARE(outcomes.value(u"10001"_qs), submitted(u"试用报告"_qs));
-    QCOMPARE(outcomes.value(u"10002"_qs).kind, TrialOutcome::Kind::NoAnswer);
-    QCOMPARE(outcomes.value(u"10003"_qs), submitted(u"试用报告"_qs));
+    QCOMPARE(outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
+    QCOMPARE(outcomes.value(u"10002"_s).kind, TrialOutcome::Kind::NoAnswer);
+    QCOMPARE(outcomes.value(u"10003"_s), submitted(u"试用报告"_s));
 }
 
 void TestForm1::secondBatchPressRestarts()
 {
     Harness h;
-    h.collect({{u"10001"_qs}, {u"10002"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    h.collect({{u"10001"_s}, {u"10002"_s}, {u"10009"_s, u"1"_s, true}});
     for (int row : {0, 1})
         h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
     h.browser(1)->clearActions();
@@ -757,17 +756,17 @@ void TestForm1::secondBatchPressRestarts()
     h.browser(1)->onClickAnchors = [&](const QString &href) {
         if (href == u"javascript:void(0)" && h.form->state().BatchIndex == 1
             && h.browser(1)->actions().size() == 1) {
-            h.click(u"Command19"_qs);
+            h.click(u"Command19"_s);
         }
     };
-    h.click(u"Command19"_qs);
+    h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
-    QStringList navigations = h.browser(1)->actions().filter(u"navigate"_qs);
+    QStringList navigations = h.browser(1)->actions().filter(u"navigate"_s);
     // The tick under way still opens its trial; the next tick starts again from the first entry.
     QCOMPARE(navigations,
-             QStringList({u"navigate http://try.test/item.htm?id=10001"_qs,
-                          u"navigate http://try.test/item.htm?id=10001"_qs,
-                          u"navigate http://try.test/item.htm?id=10002"_qs}));
+             QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
+                          u"navigate http://try.test/item.htm?id=10001"_s,
+                          u"navigate http://try.test/item.htm?id=10002"_s}));
 }
 
 void TestForm1::rowsShowTheirOutcomes()
@@ -777,23 +776,23 @@ void TestForm1::rowsShowTheirOutcomes()
     QAccessible::setActive(true);
     h.form->show(); // the rows of a list that was never laid out have no accessible cells
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
-    h.collect({{u"10001"_qs, u"5"_qs},
-               {u"10002"_qs, u"9"_qs},
-               {u"10003"_qs, u"7"_qs},
-               {u"10004"_qs, u"3"_qs},
-               {u"10009"_qs, u"1"_qs, true}});
+    h.collect({{u"10001"_s, u"5"_s},
+               {u"10002"_s, u"9"_s},
+               {u"10003"_s, u"7"_s},
+               {u"10004"_s, u"3"_s},
+               {u"10009"_s, u"1"_s, true}});
     for (int row = 0; row < 3; ++row)
         h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
-    h.serveTrialPages({{u"10002"_qs, trialPage(u"品牌"_qs, u"777"_qs)}});
+    h.serveTrialPages({{u"10002"_s, trialPage(u"品牌"_s, u"777"_s)}});
     const QList<QStringList> textsBefore = rowTexts(h.list());
-    h.click(u"Command19"_qs);
+    h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
 
-    const QString submittedText = u"已提交申请，答案：试用报告"_qs;
+    const QString submittedText = u"已提交申请，答案：试用报告"_s;
     const QString noAnswerText
-        = u"未提交：没有找到答案（商品页打不开，或商品页上没有问题的关键词）"_qs;
+        = u"未提交：没有找到答案（商品页打不开，或商品页上没有问题的关键词）"_s;
     const QHash<QString, QString> expected {
-        {u"10001"_qs, submittedText}, {u"10002"_qs, noAnswerText}, {u"10003"_qs, submittedText}};
+        {u"10001"_s, submittedText}, {u"10002"_s, noAnswerText}, {u"10003"_s, submittedText}};
     const auto checkMarks = [&] {
         for (int row = 0; row < h.list()->topLevelItemCount(); ++row) {
             const QTreeWidgetItem *item = h.list()->topLevelItem(row);
@@ -814,12 +813,12 @@ void TestForm1::rowsShowTheirOutcomes()
     // The marks go with their rows through a sort, and through unticking a row.
     h.list()->sortByColumnClick(5);
     QCOMPARE(columnTexts(h.list(), 1),
-             QStringList({u"10002"_qs, u"10003"_qs, u"10001"_qs, u"10004"_qs}));
+             QStringList({u"10002"_s, u"10003"_s, u"10001"_s, u"10004"_s}));
     h.list()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     checkMarks();
 
     // A category click empties the list, marks and all.
-    h.collect({{u"20001"_qs}, {u"20009"_qs, u"1"_qs, true}}, u"Command9"_qs);
+    h.collect({{u"20001"_s}, {u"20009"_s, u"1"_s, true}}, u"Command9"_s);
     QCOMPARE(h.list()->topLevelItemCount(), 1);
     QVERIFY(h.list()->topLevelItem(0)->icon(0).isNull());
     QVERIFY(h.list()->topLevelItem(0)->toolTip(1).isEmpty());
@@ -828,7 +827,7 @@ void TestForm1::rowsShowTheirOutcomes()
 void TestForm1::currentRowFollowsTheBatch()
 {
     Harness h;
-    h.collect({{u"10001"_qs}, {u"10002"_qs}, {u"10003"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    h.collect({{u"10001"_s}, {u"10002"_s}, {u"10003"_s}, {u"10009"_s, u"1"_s, true}});
     for (int row : {0, 2})
         h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
     h.serveTrialPages();
@@ -844,11 +843,11 @@ void TestForm1::currentRowFollowsTheBatch()
         currentAtEachTrial.append(current);
         serve(address);
     };
-    h.click(u"Command19"_qs);
+    h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
     // The trial being opened is the one marked, alone, until the next is opened or the batch
     // ends.
-    QCOMPARE(currentAtEachTrial, QList<QStringList>({{u"10001"_qs}, {u"10003"_qs}}));
+    QCOMPARE(currentAtEachTrial, QList<QStringList>({{u"10001"_s}, {u"10003"_s}}));
     for (int row = 0; row < 3; ++row)
         QVERIFY(h.list()->topLevelItem(row)->toolTip(2) != u"正在申请");
 }
@@ -861,7 +860,7 @@ void TestForm1::allColumnsInView()
     QList<Offer> offers;
     for (int i = 0; i < 40; ++i) // enough rows for a vertical scroll bar
         offers.append({QString::number(10001 + i)});
-    offers.append({u"19999"_qs, u"1"_qs, true});
+    offers.append({u"19999"_s, u"1"_s, true});
     h.collect(offers);
     const QHeaderView *header = h.list()->header();
     const auto lastEdge
@@ -882,38 +881,38 @@ void TestForm1::journalNamesEachDecision()
 {
     Harness h;
     h.pages.insert(appliedPage(1),
-                   u"<a href=\"http://try.test/item.htm?id=10003\">a</a> 到第 1 页"_qs);
-    h.browser(1)->load(u"http://i.test/home.htm"_qs,
-                       u"<html><body><a>查看我的会员特权</a></body></html>"_qs);
+                   u"<a href=\"http://try.test/item.htm?id=10003\">a</a> 到第 1 页"_s);
+    h.browser(1)->load(u"http://i.test/home.htm"_s,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
-    h.collect({{u"10001"_qs}, {u"10002"_qs, u"0"_qs}, {u"10003"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    h.collect({{u"10001"_s}, {u"10002"_s, u"0"_s}, {u"10003"_s}, {u"10009"_s, u"1"_s, true}});
     h.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
     h.serveTrialPages();
-    h.click(u"Command19"_qs);
+    h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
 
-    QCOMPARE(h.journal.filter(u"applied-page "_qs),
+    QCOMPARE(h.journal.filter(u"applied-page "_s),
              QStringList {u"mossbell: applied-page page=1 fetched=yes recognised=yes ids=1 "
-                          "last=yes"_qs});
-    QCOMPARE(h.journal.filter(u"list-page "_qs),
+                          "last=yes"_s});
+    QCOMPARE(h.journal.filter(u"list-page "_s),
              QStringList {u"mossbell: list-page category=1 page=1 found=4 taken=1 seen=0 "
-                          "applied=1 no-applicants=1 short-id=0 ended=1"_qs});
-    QCOMPARE(h.journal.filter(u"collection-end"_qs),
-             QStringList {u"mossbell: collection-end category=1 pages=1 listed=1 reason=ended"_qs});
-    QCOMPARE(h.journal.filter(u"apply "_qs),
-             QStringList {u"mossbell: apply trial=10001 outcome=submitted answer=试用报告"_qs});
+                          "applied=1 no-applicants=1 short-id=0 ended=1"_s});
+    QCOMPARE(h.journal.filter(u"collection-end"_s),
+             QStringList {u"mossbell: collection-end category=1 pages=1 listed=1 reason=ended"_s});
+    QCOMPARE(h.journal.filter(u"apply "_s),
+             QStringList {u"mossbell: apply trial=10001 outcome=submitted answer=试用报告"_s});
 }
 
 namespace {
 
 // Five rows whose chances (units ÷ (applicants + 1)) are 0.05, 1, 2, 0.001 and 1.
 const QList<Offer> TickOffers {
-    {u"10001"_qs, u"99"_qs, false, u"5"_qs, u"10"_qs, u"不锈钢保温杯"_qs},
-    {u"10002"_qs, u"1"_qs, false, u"2"_qs, u"30"_qs, u"MINI 风扇"_qs},
-    {u"10003"_qs, u"4"_qs, false, u"10"_qs, u"20"_qs, u"新款 保温杯"_qs},
-    {u"10004"_qs, u"999"_qs, false, u"1"_qs, u"500"_qs, u"手表"_qs},
-    {u"10005"_qs, u"2"_qs, false, u"3"_qs, u"80"_qs, u"茶叶"_qs},
-    {u"10009"_qs, u"1"_qs, true},
+    {u"10001"_s, u"99"_s, false, u"5"_s, u"10"_s, u"不锈钢保温杯"_s},
+    {u"10002"_s, u"1"_s, false, u"2"_s, u"30"_s, u"MINI 风扇"_s},
+    {u"10003"_s, u"4"_s, false, u"10"_s, u"20"_s, u"新款 保温杯"_s},
+    {u"10004"_s, u"999"_s, false, u"1"_s, u"500"_s, u"手表"_s},
+    {u"10005"_s, u"2"_s, false, u"3"_s, u"80"_s, u"茶叶"_s},
+    {u"10009"_s, u"1"_s, true},
 };
 
 QStringList tickedIds(const QTreeWidget *list)
@@ -955,36 +954,34 @@ void TestForm1::tickMenu_data()
     QTest::addColumn<QStringList>("before"); // the rows ticked before, by id
     QTest::addColumn<QStringList>("after");
 
-    const QString none = u"(none)"_qs;
-    const QStringList all {u"10001"_qs, u"10002"_qs, u"10003"_qs, u"10004"_qs, u"10005"_qs};
-    QTest::newRow("tick all") << u"tickAll"_qs << none << QStringList {u"10002"_qs} << all;
-    QTest::newRow("untick all") << u"untickAll"_qs << none << QStringList {u"10001"_qs, u"10003"_qs}
+    const QString none = u"(none)"_s;
+    const QStringList all {u"10001"_s, u"10002"_s, u"10003"_s, u"10004"_s, u"10005"_s};
+    QTest::newRow("tick all") << u"tickAll"_s << none << QStringList {u"10002"_s} << all;
+    QTest::newRow("untick all") << u"untickAll"_s << none << QStringList {u"10001"_s, u"10003"_s}
                                 << QStringList {};
-    QTest::newRow("invert") << u"invertTicks"_qs << none << QStringList {u"10001"_qs, u"10003"_qs}
-                            << QStringList {u"10002"_qs, u"10004"_qs, u"10005"_qs};
-    QTest::newRow("tick by a word") << u"tickNamed"_qs << u"保温杯"_qs << QStringList {u"10004"_qs}
-                                    << QStringList {u"10001"_qs, u"10003"_qs, u"10004"_qs};
+    QTest::newRow("invert") << u"invertTicks"_s << none << QStringList {u"10001"_s, u"10003"_s}
+                            << QStringList {u"10002"_s, u"10004"_s, u"10005"_s};
+    QTest::newRow("tick by a word") << u"tickNamed"_s << u"保温杯"_s << QStringList {u"10004"_s}
+                                    << QStringList {u"10001"_s, u"10003"_s, u"10004"_s};
     QTest::newRow("tick by a word, letter case aside")
-        << u"tickNamed"_qs << u"mini"_qs << QStringList {} << QStringList {u"10002"_qs};
+        << u"tickNamed"_s << u"mini"_s << QStringList {} << QStringList {u"10002"_s};
     QTest::newRow("untick by a word")
-        << u"untickNamed"_qs << u"保温杯"_qs << QStringList {u"10001"_qs, u"10002"_qs, u"10003"_qs}
-        << QStringList {u"10002"_qs};
+        << u"untickNamed"_s << u"保温杯"_s << QStringList {u"10001"_s, u"10002"_s, u"10003"_s}
+        << QStringList {u"10002"_s};
     QTest::newRow("a word that matches nothing")
-        << u"tickNamed"_qs << u"手机壳"_qs << QStringList {u"10002"_qs}
-        << QStringList {u"10002"_qs};
+        << u"tickNamed"_s << u"手机壳"_s << QStringList {u"10002"_s} << QStringList {u"10002"_s};
     // Chances 2, then 1 and 1: the higher price (80) wins the tie.
-    QTest::newRow("two best chances") << u"tickBestChance"_qs << u"2"_qs << QStringList {}
-                                      << QStringList {u"10003"_qs, u"10005"_qs};
+    QTest::newRow("two best chances")
+        << u"tickBestChance"_s << u"2"_s << QStringList {} << QStringList {u"10003"_s, u"10005"_s};
     QTest::newRow("best chances add to the ticks")
-        << u"tickBestChance"_qs << u"1"_qs << QStringList {u"10004"_qs}
-        << QStringList {u"10003"_qs, u"10004"_qs};
+        << u"tickBestChance"_s << u"1"_s << QStringList {u"10004"_s}
+        << QStringList {u"10003"_s, u"10004"_s};
     QTest::newRow("the proposed 20, more than the list")
-        << u"tickBestChance"_qs << QString() << QStringList {} << all;
-    QTest::newRow("two highest prices") << u"tickHighestPrice"_qs << u"2"_qs << QStringList {}
-                                        << QStringList {u"10004"_qs, u"10005"_qs};
-    QTest::newRow("escape changes nothing")
-        << u"tickBestChance"_qs << u"(escape)"_qs << QStringList {u"10001"_qs}
-        << QStringList {u"10001"_qs};
+        << u"tickBestChance"_s << QString() << QStringList {} << all;
+    QTest::newRow("two highest prices") << u"tickHighestPrice"_s << u"2"_s << QStringList {}
+                                        << QStringList {u"10004"_s, u"10005"_s};
+    QTest::newRow("escape changes nothing") << u"tickBestChance"_s << u"(escape)"_s
+                                            << QStringList {u"10001"_s} << QStringList {u"10001"_s};
 }
 
 void TestForm1::tickMenu()
@@ -1026,7 +1023,7 @@ void TestForm1::tickMenuByKeyboard()
     Harness h;
     h.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.form.get()));
-    h.clickLabel(u"Label2"_qs);
+    h.clickLabel(u"Label2"_s);
     h.collect(TickOffers);
     TrialListView *list = h.list();
     list->setFocus();
@@ -1034,7 +1031,7 @@ void TestForm1::tickMenuByKeyboard()
 
     // Space ticks and unticks the current row.
     QTest::keyClick(list, Qt::Key_Space);
-    QCOMPARE(tickedIds(list), QStringList {u"10002"_qs});
+    QCOMPARE(tickedIds(list), QStringList {u"10002"_s});
     QTest::keyClick(list, Qt::Key_Space);
     QCOMPARE(tickedIds(list), QStringList {});
 
@@ -1055,39 +1052,39 @@ void TestForm1::tickMenuByKeyboard()
     QTRY_VERIFY(!list->tickMenu()->isVisible());
 
     // The menu key, then down to "the best chances" and Enter, a count, Enter.
-    QVERIFY(chooseFromTickMenuByKeyboard(*list, u"tickBestChance"_qs));
-    answerPopup(list, u"2"_qs);
-    QTRY_COMPARE(tickedIds(list), QStringList({u"10003"_qs, u"10005"_qs}));
+    QVERIFY(chooseFromTickMenuByKeyboard(*list, u"tickBestChance"_s));
+    answerPopup(list, u"2"_s);
+    QTRY_COMPARE(tickedIds(list), QStringList({u"10003"_s, u"10005"_s}));
 }
 
 void TestForm1::dailyLimitDuringWaitEndsBatch()
 {
     Harness h;
-    h.collect({{u"10001"_qs}, {u"10002"_qs}, {u"10003"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    h.collect({{u"10001"_s}, {u"10002"_s}, {u"10003"_s}, {u"10009"_s, u"1"_s, true}});
     for (int row = 0; row < 3; ++row)
         h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
     h.serveTrialPages();
     h.browser(1)->clearActions();
     h.browser(1)->onClickAnchors = [&](const QString &href) {
         if (href == u"javascript:void(0);" && h.form->state().BatchIndex == 2) {
-            h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs,
-                               u"<html><body>今天申请的次数已经达到上限</body></html>"_qs);
+            h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s,
+                               u"<html><body>今天申请的次数已经达到上限</body></html>"_s);
         }
     };
-    h.click(u"Command19"_qs);
+    h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(h.form->state().BatchIndex == 2 && !h.timer(3)->isActive(), 5000);
     // The tick under way finishes with its navigation; no later tick runs, and the trial it
     // opens is not applied for once its page has loaded.
-    QTRY_COMPARE(h.browser(1)->actions().filter(u"navigate"_qs).size(), 2);
-    QTRY_COMPARE(h.browser(1)->locationUrl(), u"http://try.test/item.htm?id=10002"_qs);
+    QTRY_COMPARE(h.browser(1)->actions().filter(u"navigate"_s).size(), 2);
+    QTRY_COMPARE(h.browser(1)->locationUrl(), u"http://try.test/item.htm?id=10002"_s);
     QTest::qWait(3 * fastTiming().batchStepMs);
     QCOMPARE(h.form->state().BatchIndex, 2);
-    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_qs).size(), 2);
-    QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_qs), 1);
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s).size(), 2);
+    QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 1);
     const QHash<QString, TrialOutcome> &outcomes = h.form->state().Outcomes;
-    QCOMPARE(outcomes.value(u"10001"_qs), submitted(u"试用报告"_qs));
-    QCOMPARE(outcomes.value(u"10002"_qs).kind, TrialOutcome::Kind::NotReached);
-    QCOMPARE(outcomes.value(u"10003"_qs).kind, TrialOutcome::Kind::NotReached);
+    QCOMPARE(outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
+    QCOMPARE(outcomes.value(u"10002"_s).kind, TrialOutcome::Kind::NotReached);
+    QCOMPARE(outcomes.value(u"10003"_s).kind, TrialOutcome::Kind::NotReached);
 }
 
 void TestForm1::applyClickOutsideBatchOnly()
@@ -1095,24 +1092,24 @@ void TestForm1::applyClickOutsideBatchOnly()
     Harness h;
     const QString page = u"<html><body><a href=\"javascript:void(0);\">1</a>"
                          "<a href=\"javascript:void(0)\">2</a><A HREF=\"javascript:void(0);\">3</A>"
-                         "</body></html>"_qs;
+                         "</body></html>"_s;
     // A page without an answer field asks for no answer: it is submitted once loaded.
     h.browser(1)->clearActions();
-    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, page);
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, page);
     QCOMPARE(h.browser(1)->actions(),
-             QStringList({u"click javascript:void(0);"_qs, u"goBack"_qs, u"goBack"_qs}));
+             QStringList({u"click javascript:void(0);"_s, u"goBack"_s, u"goBack"_s}));
 
     // Not a trial item page: nothing is clicked.
     h.browser(1)->clearActions();
-    h.browser(1)->load(u"http://try.test/other.htm?id=10002"_qs, page);
-    QVERIFY(h.browser(1)->actions().filter(u"click"_qs).isEmpty());
+    h.browser(1)->load(u"http://try.test/other.htm?id=10002"_s, page);
+    QVERIFY(h.browser(1)->actions().filter(u"click"_s).isEmpty());
 
     // During a batch the driver does its own clicking.
     h.timer(3)->setInterval(60000);
     h.timer(3)->start();
     h.browser(1)->clearActions();
-    h.browser(1)->load(u"http://try.test/item.htm?id=10003"_qs, page);
-    QVERIFY(h.browser(1)->actions().filter(u"click"_qs).isEmpty());
+    h.browser(1)->load(u"http://try.test/item.htm?id=10003"_s, page);
+    QVERIFY(h.browser(1)->actions().filter(u"click"_s).isEmpty());
 }
 
 void TestForm1::singleApplicationWaitsForItsAnswer_data()
@@ -1123,26 +1120,26 @@ void TestForm1::singleApplicationWaitsForItsAnswer_data()
     QTest::addColumn<int>("outcome"); // TrialOutcome::Kind, or -1 for none
     QTest::addColumn<QString>("answer");
 
-    const QString click = u"click javascript:void(0);"_qs;
-    const QString shop = u"<html><body>宝贝详情<ul><li>品牌:&nbsp;美思</li></ul></body></html>"_qs;
+    const QString click = u"click javascript:void(0);"_s;
+    const QString shop = u"<html><body>宝贝详情<ul><li>品牌:&nbsp;美思</li></ul></body></html>"_s;
     const int submittedKind = int(TrialOutcome::Kind::Submitted);
     QTest::newRow("report trial: submitted right after its fixed answer")
         << trialPage({}, {}) << QString()
-        << QStringList {u"setInputValue J_AnswerInput 试用报告"_qs, click, u"goBack"_qs}
-        << submittedKind << u"试用报告"_qs;
+        << QStringList {u"setInputValue J_AnswerInput 试用报告"_s, click, u"goBack"_s}
+        << submittedKind << u"试用报告"_s;
     QTest::newRow("question trial: submitted right after the shop page answered")
-        << trialPage(u"品牌"_qs, u"777"_qs) << shop
-        << QStringList {u"setInputValue J_AnswerInput 美思"_qs, click, u"goBack"_qs}
-        << submittedKind << u"美思"_qs;
+        << trialPage(u"品牌"_s, u"777"_s) << shop
+        << QStringList {u"setInputValue J_AnswerInput 美思"_s, click, u"goBack"_s} << submittedKind
+        << u"美思"_s;
     QTest::newRow("question trial whose shop page never comes: left to the user")
-        << trialPage(u"品牌"_qs, u"777"_qs) << QString() << QStringList {}
+        << trialPage(u"品牌"_s, u"777"_s) << QString() << QStringList {}
         << int(TrialOutcome::Kind::NoAnswer) << QString();
     QTest::newRow("shop page without the keyword: left to the user")
-        << trialPage(u"颜色"_qs, u"777"_qs) << shop << QStringList {}
+        << trialPage(u"颜色"_s, u"777"_s) << shop << QStringList {}
         << int(TrialOutcome::Kind::NoAnswer) << QString();
     QTest::newRow("page that shows the daily limit: never clicked")
-        << QString(trialPage({}, {})).replace(u"<p>"_qs, u"<p>今天申请的次数已经达到上限"_qs)
-        << QString() << QStringList {u"setInputValue J_AnswerInput 试用报告"_qs}
+        << QString(trialPage({}, {})).replace(u"<p>"_s, u"<p>今天申请的次数已经达到上限"_s)
+        << QString() << QStringList {u"setInputValue J_AnswerInput 试用报告"_s}
         << int(TrialOutcome::Kind::NotReached) << QString();
 }
 
@@ -1155,22 +1152,22 @@ void TestForm1::singleApplicationWaitsForItsAnswer()
     QFETCH(QString, answer);
     Harness h;
     h.browser(1)->clearActions();
-    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, trial);
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trial);
     // Nothing goes out before the answer is in place.
-    QVERIFY(!h.browser(1)->actions().contains(u"click javascript:void(0);"_qs)
+    QVERIFY(!h.browser(1)->actions().contains(u"click javascript:void(0);"_s)
             || actions.first().endsWith(u"试用报告"));
     if (!shop.isEmpty())
-        h.browser(2)->load(h.control<QLineEdit>(u"Text2"_qs)->text(), shop);
+        h.browser(2)->load(h.control<QLineEdit>(u"Text2"_s)->text(), shop);
     QTest::qWait(2 * fastTiming().answerWaitMs);
     QCOMPARE(h.browser(1)->actions(), actions);
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_qs),
+    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s),
              (TrialOutcome {TrialOutcome::Kind(outcome), answer}));
 
     // An answer that comes after the limit is written for the user, and still not submitted.
     if (shop.isEmpty() && trial.contains(u"品牌")) {
-        h.browser(2)->load(u"http://item.test/item.htm?id=777"_qs,
-                           u"<html><body>宝贝详情<p>品牌: 美思</p></body></html>"_qs);
-        QCOMPARE(h.browser(1)->actions(), QStringList {u"setInputValue J_AnswerInput 美思"_qs});
+        h.browser(2)->load(u"http://item.test/item.htm?id=777"_s,
+                           u"<html><body>宝贝详情<p>品牌: 美思</p></body></html>"_s);
+        QCOMPARE(h.browser(1)->actions(), QStringList {u"setInputValue J_AnswerInput 美思"_s});
     }
 }
 
@@ -1178,27 +1175,27 @@ void TestForm1::trialIsSubmittedOncePerRun()
 {
     Harness h;
     const QString report = trialPage({}, {});
-    const QString click = u"click javascript:void(0);"_qs;
+    const QString click = u"click javascript:void(0);"_s;
     h.browser(1)->clearActions();
-    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, report);
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, report);
     QCOMPARE(h.browser(1)->actions().count(click), 1);
 
     // The step back lands on the page before, in the history: never submitted from there.
-    h.browser(1)->load(u"http://try.test/item.htm?id=10002"_qs, report,
+    h.browser(1)->load(u"http://try.test/item.htm?id=10002"_s, report,
                        FakeBrowser::Arrival::Revisited);
     // The same trial opened again: it went out already.
-    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, report);
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, report);
     QCOMPARE(h.browser(1)->actions().count(click), 1);
-    QVERIFY(!h.form->state().Outcomes.contains(u"10002"_qs));
+    QVERIFY(!h.form->state().Outcomes.contains(u"10002"_s));
 
     // A trial the batch has submitted is not submitted again by opening it by hand.
-    h.collect({{u"10003"_qs}, {u"10009"_qs, u"1"_qs, true}});
+    h.collect({{u"10003"_s}, {u"10009"_s, u"1"_s, true}});
     h.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
     h.serveTrialPages();
-    h.click(u"Command19"_qs);
+    h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
     QCOMPARE(h.browser(1)->actions().count(click), 2);
-    h.browser(1)->load(u"http://try.test/item.htm?id=10003"_qs, report);
+    h.browser(1)->load(u"http://try.test/item.htm?id=10003"_s, report);
     QCOMPARE(h.browser(1)->actions().count(click), 2);
 }
 
@@ -1207,16 +1204,16 @@ void TestForm1::lateAnswerStaysWithItsTrial()
     Harness h;
     h.timer(3)->setInterval(60000); // a batch is running: no automatic click
     h.timer(3)->start();
-    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, trialPage(u"品牌"_qs, u"777"_qs));
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage(u"品牌"_s, u"777"_s));
     // The next trial is shown before the first one's shop page has answered.
-    h.browser(1)->load(u"http://try.test/item.htm?id=10002"_qs, trialPage({}, {}));
+    h.browser(1)->load(u"http://try.test/item.htm?id=10002"_s, trialPage({}, {}));
     h.browser(1)->clearActions();
-    h.browser(2)->load(u"http://item.test/item.htm?id=777"_qs,
-                       u"<html><body>宝贝详情<p>品牌: 美思</p></body></html>"_qs);
+    h.browser(2)->load(u"http://item.test/item.htm?id=777"_s,
+                       u"<html><body>宝贝详情<p>品牌: 美思</p></body></html>"_s);
     QVERIFY(h.browser(1)->actions().isEmpty());
 
     // A shop page read before the latest lookup was asked for answers nothing.
-    h.browser(1)->load(u"http://try.test/item.htm?id=10003"_qs, trialPage(u"品牌"_qs, u"778"_qs));
+    h.browser(1)->load(u"http://try.test/item.htm?id=10003"_s, trialPage(u"品牌"_s, u"778"_s));
     h.browser(1)->clearActions();
     Q_EMIT h.browser(2)->documentComplete();
     QVERIFY(h.browser(1)->actions().isEmpty());
@@ -1227,24 +1224,24 @@ void TestForm1::questionAnswerChain()
     Harness h;
     h.timer(3)->setInterval(60000); // a batch is running: no automatic click
     h.timer(3)->start();
-    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, trialPage(u"品牌"_qs, u"777"_qs));
-    QCOMPARE(h.form->state().QuestionKey, u"品牌"_qs);
-    QCOMPARE(h.control<QLineEdit>(u"Text2"_qs)->text(), u"http://item.test/item.htm?id=777"_qs);
-    QCOMPARE(h.browser(2)->actions().last(), u"navigate http://item.test/item.htm?id=777"_qs);
-    QCOMPARE(h.control<QLineEdit>(u"Text1"_qs)->text(), u"http://try.test/item.htm?id=10001"_qs);
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage(u"品牌"_s, u"777"_s));
+    QCOMPARE(h.form->state().QuestionKey, u"品牌"_s);
+    QCOMPARE(h.control<QLineEdit>(u"Text2"_s)->text(), u"http://item.test/item.htm?id=777"_s);
+    QCOMPARE(h.browser(2)->actions().last(), u"navigate http://item.test/item.htm?id=777"_s);
+    QCOMPARE(h.control<QLineEdit>(u"Text1"_s)->text(), u"http://try.test/item.htm?id=10001"_s);
 
     const QString shop = u"<html><body><div>产品参数</div><div>宝贝详情<ul><li>品牌:&nbsp;美思</li>"
-                         "</ul></div></body></html>"_qs;
-    h.browser(2)->load(u"http://item.test/item.htm?id=777"_qs, shop);
-    QCOMPARE(h.control<QLineEdit>(u"Text3"_qs)->text(), u"美思"_qs);
-    QCOMPARE(h.browser(1)->inputValue(u"J_AnswerInput"_qs), u"美思"_qs);
+                         "</ul></div></body></html>"_s;
+    h.browser(2)->load(u"http://item.test/item.htm?id=777"_s, shop);
+    QCOMPARE(h.control<QLineEdit>(u"Text3"_s)->text(), u"美思"_s);
+    QCOMPARE(h.browser(1)->inputValue(u"J_AnswerInput"_s), u"美思"_s);
 
     // The next trial asks about the same shop item: the lookup runs again and answers it too.
-    h.browser(1)->load(u"http://try.test/item.htm?id=10002"_qs, trialPage(u"品牌"_qs, u"777"_qs));
+    h.browser(1)->load(u"http://try.test/item.htm?id=10002"_s, trialPage(u"品牌"_s, u"777"_s));
     h.browser(1)->clearActions();
-    QCOMPARE(h.browser(2)->actions().filter(u"navigate"_qs).size(), 3);
-    h.browser(2)->load(u"http://item.test/item.htm?id=777"_qs, shop);
-    QCOMPARE(h.browser(1)->actions(), QStringList {u"setInputValue J_AnswerInput 美思"_qs});
+    QCOMPARE(h.browser(2)->actions().filter(u"navigate"_s).size(), 3);
+    h.browser(2)->load(u"http://item.test/item.htm?id=777"_s, shop);
+    QCOMPARE(h.browser(1)->actions(), QStringList {u"setInputValue J_AnswerInput 美思"_s});
 }
 
 void TestForm1::reportTrialGetsFixedAnswer()
@@ -1252,32 +1249,32 @@ void TestForm1::reportTrialGetsFixedAnswer()
     Harness h;
     h.timer(3)->setInterval(60000);
     h.timer(3)->start();
-    const QString lookupBefore = h.control<QLineEdit>(u"Text2"_qs)->text();
-    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_qs, trialPage({}, {}));
-    QCOMPARE(h.browser(1)->inputValue(u"J_AnswerInput"_qs), u"试用报告"_qs);
-    QCOMPARE(h.control<QLineEdit>(u"Text2"_qs)->text(), lookupBefore);
+    const QString lookupBefore = h.control<QLineEdit>(u"Text2"_s)->text();
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage({}, {}));
+    QCOMPARE(h.browser(1)->inputValue(u"J_AnswerInput"_s), u"试用报告"_s);
+    QCOMPARE(h.control<QLineEdit>(u"Text2"_s)->text(), lookupBefore);
     QVERIFY(
-        h.control<QPlainTextEdit>(u"RichTextBox1"_qs)->toPlainText().startsWith(u"价值 :<em>"_qs));
+        h.control<QPlainTextEdit>(u"RichTextBox1"_s)->toPlainText().startsWith(u"价值 :<em>"_s));
 }
 
 void TestForm1::coinPage()
 {
     Harness h;
-    const QString coins = u"<html><body><p>"_qs + QString(60, u'-')
-        + u"<b>1 234</b>天，明天可领</p></body></html>"_qs;
+    const QString coins = u"<html><body><p>"_s + QString(60, u'-')
+        + u"<b>1 234</b>天，明天可领</p></body></html>"_s;
     h.browser(1)->clearActions();
-    h.browser(1)->load(u"http://vip.test/vip_home.htm"_qs, coins);
-    QCOMPARE(h.form->windowTitle(), u"Mossbell V1.2 [已登录][金币已领,总额为：1234]"_qs);
-    QCOMPARE(h.browser(1)->actions(), QStringList {u"navigate http://try.test"_qs});
+    h.browser(1)->load(u"http://vip.test/vip_home.htm"_s, coins);
+    QCOMPARE(h.form->windowTitle(), u"Mossbell V1.2 [已登录][金币已领,总额为：1234]"_s);
+    QCOMPARE(h.browser(1)->actions(), QStringList {u"navigate http://try.test"_s});
 
     h.browser(1)->clearActions();
-    h.browser(1)->load(u"http://vip.test/vip_home.htm"_qs,
-                       QString(coins).replace(u"1 234"_qs, u"1300"_qs));
-    QCOMPARE(h.form->windowTitle(), u"Mossbell V1.2 [已登录][金币已领,总额为：1300]"_qs);
+    h.browser(1)->load(u"http://vip.test/vip_home.htm"_s,
+                       QString(coins).replace(u"1 234"_s, u"1300"_s));
+    QCOMPARE(h.form->windowTitle(), u"Mossbell V1.2 [已登录][金币已领,总额为：1300]"_s);
     QVERIFY(h.browser(1)->actions().isEmpty());
 
     // The login page read after the coin page still starts the applied-trials scan.
-    h.browser(1)->load(u"http://i.test/"_qs, u"<html><body>查看我的会员特权</body></html>"_qs);
+    h.browser(1)->load(u"http://i.test/"_s, u"<html><body>查看我的会员特权</body></html>"_s);
     QVERIFY(h.timer(1)->isActive());
 }
 

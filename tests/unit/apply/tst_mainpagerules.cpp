@@ -2,23 +2,25 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString none = QStringLiteral("(none)");
-const QString designCaption = QStringLiteral("Mossbell V1.2");
-const QString loggedIn = QStringLiteral("Mossbell V1.2 [已登录]");
-const QString personalCentre = QStringLiteral("http://i.example/my_taobao.htm");
-const QString memberCentre = QStringLiteral("http://vip.example/vip_home.htm");
-const QString trialItem = QStringLiteral("http://try.example/item.htm?id=12345678");
-const QString coinText = QStringLiteral("天，明天可领");
+const QString none = u"(none)"_s;
+const QString designCaption = u"Mossbell V1.2"_s;
+const QString loggedIn = u"Mossbell V1.2 [已登录]"_s;
+const QString personalCentre = u"http://i.example/my_taobao.htm"_s;
+const QString memberCentre = u"http://vip.example/vip_home.htm"_s;
+const QString trialItem = u"http://try.example/item.htm?id=12345678"_s;
+const QString coinText = u"天，明天可领"_s;
 
 Settings testSettings()
 {
     Settings settings;
-    settings.TrialHost = QStringLiteral("try.example");
-    settings.PersonalHost = QStringLiteral("i.example");
-    settings.MemberHost = QStringLiteral("vip.example");
-    settings.ItemHost = QStringLiteral("item.example");
+    settings.TrialHost = u"try.example"_s;
+    settings.PersonalHost = u"i.example"_s;
+    settings.MemberHost = u"vip.example"_s;
+    settings.ItemHost = u"item.example"_s;
     return settings;
 }
 
@@ -29,7 +31,7 @@ QString orNone(const std::optional<QString> &text)
 
 QString coinCaption(const QString &total)
 {
-    return QStringLiteral("Mossbell V1.2 [已登录][金币已领,总额为：") + total + u']';
+    return u"Mossbell V1.2 [已登录][金币已领,总额为："_s + total + u']';
 }
 
 MainPageActions decide(const QString &body, const QString &address,
@@ -42,14 +44,14 @@ MainPageActions decide(const QString &body, const QString &address,
 // read from "价值 :" on) and then `question`.
 QString trialPage(const QString &question)
 {
-    QString head = QStringLiteral("价值 :<EM>199.00</EM>元<P class=tip>");
+    QString head = u"价值 :<EM>199.00</EM>元<P class=tip>"_s;
     head += QString(129 - head.size(), u'.');
-    return QStringLiteral("<DIV class=detail><H1>试用品</H1>") + head + question
-        + QStringLiteral("</P>") + QString(800, u'.') + QStringLiteral("<P>页尾</P></DIV>");
+    return u"<DIV class=detail><H1>试用品</H1>"_s + head + question + u"</P>"_s + QString(800, u'.')
+        + u"<P>页尾</P></DIV>"_s;
 }
 
-const QString shopLink = QStringLiteral(
-    "<A href=\"http://item.example/item.htm?id=55667788&amp;spm=a1\" target=_blank>宝贝页面</A>");
+const QString shopLink
+    = u"<A href=\"http://item.example/item.htm?id=55667788&amp;spm=a1\" target=_blank>宝贝页面</A>"_s;
 
 } // namespace
 
@@ -78,10 +80,10 @@ void TestMainPageRules::dailyLimit_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("stopBatch");
 
-    const QString limit = QStringLiteral("<P>亲，今天申请的次数已经达到上限，明天再来吧</P>");
+    const QString limit = u"<P>亲，今天申请的次数已经达到上限，明天再来吧</P>"_s;
     QTest::newRow("on a trial page") << limit << trialItem << true;
-    QTest::newRow("on any address") << limit << u"http://elsewhere.example/"_qs << true;
-    QTest::newRow("no limit text") << u"<P>申请成功</P>"_qs << trialItem << false;
+    QTest::newRow("on any address") << limit << u"http://elsewhere.example/"_s << true;
+    QTest::newRow("no limit text") << u"<P>申请成功</P>"_s << trialItem << false;
 }
 
 void TestMainPageRules::dailyLimit()
@@ -102,21 +104,21 @@ void TestMainPageRules::login_data()
     QTest::addColumn<bool>("startScan");
     QTest::addColumn<QString>("newCaption");
 
-    const QString centre = QStringLiteral("<A href=\"/vip\">查看我的会员特权</A>");
+    const QString centre = u"<A href=\"/vip\">查看我的会员特权</A>"_s;
     QTest::newRow("personal centre, first time")
         << personalCentre << centre << designCaption << false << true << loggedIn;
     QTest::newRow("personal centre, seen before")
         << personalCentre << centre << loggedIn << true << false << none;
     QTest::newRow("without the privileges link")
-        << personalCentre << u"<P>我的淘宝</P>"_qs << designCaption << false << false << none;
+        << personalCentre << u"<P>我的淘宝</P>"_s << designCaption << false << false << none;
     QTest::newRow("another host") << memberCentre << centre << designCaption << false << false
                                   << none;
     QTest::newRow("host without the slash")
-        << u"http://i.example"_qs << centre << designCaption << false << false << none;
+        << u"http://i.example"_s << centre << designCaption << false << false << none;
     // Coins read before the login no longer keep the scan from starting; their caption already
     // says "[已登录]" and keeps its total.
     QTest::newRow("after a coin page")
-        << personalCentre << centre << coinCaption(u"8"_qs) << false << true << none;
+        << personalCentre << centre << coinCaption(u"8"_s) << false << true << none;
 }
 
 void TestMainPageRules::login()
@@ -144,25 +146,25 @@ void TestMainPageRules::coins_data()
 
     const QString filler(100, u'.');
     QTest::newRow("blank inside the number")
-        << filler + u"<EM>1 234</EM>"_qs + coinText << loggedIn << u"1234"_qs << true;
+        << filler + u"<EM>1 234</EM>"_s + coinText << loggedIn << u"1234"_s << true;
     QTest::newRow("comma ends the number")
-        << filler + u"<EM>1,234</EM>"_qs + coinText << loggedIn << u"1"_qs << true;
+        << filler + u"<EM>1,234</EM>"_s + coinText << loggedIn << u"1"_s << true;
     QTest::newRow("tabs and line feeds")
-        << filler + u"<B>\n\t 56.5</B>"_qs + coinText << loggedIn << u"56.5"_qs << true;
-    QTest::newRow("no number") << filler + u"<EM>约</EM>"_qs + coinText << loggedIn << u"0"_qs
+        << filler + u"<B>\n\t 56.5</B>"_s + coinText << loggedIn << u"56.5"_s << true;
+    QTest::newRow("no number") << filler + u"<EM>约</EM>"_s + coinText << loggedIn << u"0"_s
                                << true;
     QTest::newRow("the part after the first >")
-        << filler + u"<EM>7</EM><EM>9</EM>"_qs + coinText << loggedIn << u"7"_qs << true;
+        << filler + u"<EM>7</EM><EM>9</EM>"_s + coinText << loggedIn << u"7"_s << true;
     QTest::newRow("no > in the 50 characters")
-        << QString(48, u' ') + u"42"_qs + coinText << loggedIn << u"42"_qs << true;
+        << QString(48, u' ') + u"42"_s + coinText << loggedIn << u"42"_s << true;
     QTest::newRow("coin text at position 51")
-        << QString(45, u'.') + u"<EM>5"_qs + coinText << loggedIn << u"5"_qs << true;
+        << QString(45, u'.') + u"<EM>5"_s + coinText << loggedIn << u"5"_s << true;
     QTest::newRow("coin text at position 50")
-        << QString(44, u'.') + u"<EM>5"_qs + coinText << loggedIn << u"0"_qs << true;
+        << QString(44, u'.') + u"<EM>5"_s + coinText << loggedIn << u"0"_s << true;
     QTest::newRow("coin page before the login")
-        << filler + u"<EM>3</EM>"_qs + coinText << designCaption << u"3"_qs << true;
+        << filler + u"<EM>3</EM>"_s + coinText << designCaption << u"3"_s << true;
     QTest::newRow("second coin page")
-        << filler + u"<EM>12</EM>"_qs + coinText << coinCaption(u"10"_qs) << u"12"_qs << false;
+        << filler + u"<EM>12</EM>"_s + coinText << coinCaption(u"10"_s) << u"12"_s << false;
 }
 
 void TestMainPageRules::coins()
@@ -181,13 +183,13 @@ void TestMainPageRules::coins()
 
 void TestMainPageRules::loginAndCoinsOnOnePage()
 {
-    const QString body = QStringLiteral("<A>查看我的会员特权</A>") + QString(60, u'.')
-        + QStringLiteral("<EM>20</EM>") + coinText;
+    const QString body
+        = u"<A>查看我的会员特权</A>"_s + QString(60, u'.') + u"<EM>20</EM>"_s + coinText;
 
     const MainPageActions actions = decide(body, personalCentre);
 
     QVERIFY(actions.startScan);
-    QCOMPARE(orNone(actions.caption), coinCaption(u"20"_qs));
+    QCOMPARE(orNone(actions.caption), coinCaption(u"20"_s));
     QVERIFY(actions.returnToTrialCentre);
 }
 
@@ -196,16 +198,16 @@ void TestMainPageRules::coinTotal_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("total");
 
-    QTest::newRow("digits") << u"1234</EM>"_qs << u"1234"_qs;
-    QTest::newRow("leading zeros") << u"007"_qs << u"7"_qs;
-    QTest::newRow("plus sign") << u"+7"_qs << u"7"_qs;
-    QTest::newRow("minus sign and blanks") << u" - 1 2"_qs << u"-12"_qs;
-    QTest::newRow("fraction only") << u".5"_qs << u"0.5"_qs;
-    QTest::newRow("second point ends") << u"1.2.3"_qs << u"1.2"_qs;
-    QTest::newRow("no exponent") << u"1e5"_qs << u"1"_qs;
-    QTest::newRow("sign only") << u"+"_qs << u"0"_qs;
-    QTest::newRow("empty") << QString() << u"0"_qs;
-    QTest::newRow("carriage return ends") << u"1\r2"_qs << u"1"_qs;
+    QTest::newRow("digits") << u"1234</EM>"_s << u"1234"_s;
+    QTest::newRow("leading zeros") << u"007"_s << u"7"_s;
+    QTest::newRow("plus sign") << u"+7"_s << u"7"_s;
+    QTest::newRow("minus sign and blanks") << u" - 1 2"_s << u"-12"_s;
+    QTest::newRow("fraction only") << u".5"_s << u"0.5"_s;
+    QTest::newRow("second point ends") << u"1.2.3"_s << u"1.2"_s;
+    QTest::newRow("no exponent") << u"1e5"_s << u"1"_s;
+    QTest::newRow("sign only") << u"+"_s << u"0"_s;
+    QTest::newRow("empty") << QString() << u"0"_s;
+    QTest::newRow("carriage return ends") << u"1\r2"_s << u"1"_s;
 }
 
 void TestMainPageRules::coinTotal()
@@ -225,32 +227,31 @@ void TestMainPageRules::trialItemPage_data()
     QTest::addColumn<QString>("lookupAddress");
     QTest::addColumn<QString>("shownStart");
 
-    const QString lookup = QStringLiteral("http://item.example/item.htm?id=55667788");
-    const QString question = QStringLiteral("<P>问题：<EM>颜色</EM>请到") + shopLink;
+    const QString lookup = u"http://item.example/item.htm?id=55667788"_s;
+    const QString question = u"<P>问题：<EM>颜色</EM>请到"_s + shopLink;
 
     QTest::newRow("question trial")
-        << trialPage(question) << trialItem << none << u"颜色"_qs << lookup
-        << u"55667788&amp;spm=a1\" target=_blank>宝贝页面</a>"_qs;
+        << trialPage(question) << trialItem << none << u"颜色"_s << lookup
+        << u"55667788&amp;spm=a1\" target=_blank>宝贝页面</a>"_s;
     QTest::newRow("upper-case keyword")
-        << trialPage(u"<P>问题：<EM>SIZE</EM>请到"_qs + shopLink) << trialItem << none << u"size"_qs
-        << lookup << u"55667788&amp;"_qs;
+        << trialPage(u"<P>问题：<EM>SIZE</EM>请到"_s + shopLink) << trialItem << none << u"size"_s
+        << lookup << u"55667788&amp;"_s;
     QTest::newRow("report trial") << trialPage(
-        u"<P>说明：<EM>试用品申请成功后需提交</EM>试用报告"_qs)
-                                  << trialItem << u"试用报告"_qs << none << none
-                                  << u"价值 :<em>199.00</em>"_qs;
-    QTest::newRow("shop link without &")
-        << trialPage(
-               u"<P>问题：<EM>颜色</EM>请到<A href=\"http://item.example/item.htm?id=5566\">"_qs)
-        << trialItem << none << u"颜色"_qs << none << u"5566\">"_qs;
+        u"<P>说明：<EM>试用品申请成功后需提交</EM>试用报告"_s)
+                                  << trialItem << u"试用报告"_s << none << none
+                                  << u"价值 :<em>199.00</em>"_s;
+    QTest::newRow("shop link without &") << trialPage(
+        u"<P>问题：<EM>颜色</EM>请到<A href=\"http://item.example/item.htm?id=5566\">"_s)
+                                         << trialItem << none << u"颜色"_s << none << u"5566\">"_s;
     QTest::newRow("question without <em>")
-        << trialPage(u"<P>问题：颜色，请到"_qs + shopLink) << trialItem << none << none << lookup
-        << u"55667788&amp;"_qs;
+        << trialPage(u"<P>问题：颜色，请到"_s + shopLink) << trialItem << none << none << lookup
+        << u"55667788&amp;"_s;
     QTest::newRow("value label on another page")
-        << trialPage(question) << u"http://try.example/list.htm?page=1"_qs << none << none << none
+        << trialPage(question) << u"http://try.example/list.htm?page=1"_s << none << none << none
         << trialPage(question);
     QTest::newRow("trial page without the value label")
-        << trialPage(question).replace(u"价值 :"_qs, u"价值:"_qs) << trialItem << none << none
-        << none << trialPage(question).replace(u"价值 :"_qs, u"价值:"_qs);
+        << trialPage(question).replace(u"价值 :"_s, u"价值:"_s) << trialItem << none << none << none
+        << trialPage(question).replace(u"价值 :"_s, u"价值:"_s);
 }
 
 void TestMainPageRules::trialItemPage()
@@ -277,14 +278,14 @@ void TestMainPageRules::trialItemPage()
 void TestMainPageRules::reportSnippetIsShownLowerCased()
 {
     const QString notice
-        = QStringLiteral("价值 :<EM>99</EM><P>说明：<EM>试用品申请成功后需提交</EM>试用报告</P>");
-    const QString body = QStringLiteral("<H1>试用品</H1>") + notice + QString(800, u'X');
+        = u"价值 :<EM>99</EM><P>说明：<EM>试用品申请成功后需提交</EM>试用报告</P>"_s;
+    const QString body = u"<H1>试用品</H1>"_s + notice + QString(800, u'X');
 
     const MainPageActions actions = decide(body, trialItem, loggedIn, true);
 
     const QString expected = notice.toLower() + QString(700 - notice.size(), u'x');
     QCOMPARE(actions.shownText, expected);
-    QCOMPARE(orNone(actions.answer), u"试用报告"_qs);
+    QCOMPARE(orNone(actions.answer), u"试用报告"_s);
 }
 
 QTEST_APPLESS_MAIN(TestMainPageRules)

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestSubmitRules : public QObject
 {
     Q_OBJECT
@@ -22,14 +24,14 @@ void TestSubmitRules::verdict_data()
     QTest::addColumn<QString>("answer"); // "(none)": nothing was written
     QTest::addColumn<int>("verdict");
 
-    const QString page = QStringLiteral("<P>价值 :</P><INPUT name=J_AnswerInput>");
-    const QString limit = QStringLiteral("<P>今天申请的次数已经达到上限</P>");
-    const QString none = QStringLiteral("(none)");
+    const QString page = u"<P>价值 :</P><INPUT name=J_AnswerInput>"_s;
+    const QString limit = u"<P>今天申请的次数已经达到上限</P>"_s;
+    const QString none = u"(none)"_s;
     const int submit = int(SubmitVerdict::Submit);
     const int await = int(SubmitVerdict::AwaitAnswer);
 
-    QTest::newRow("answer written") << false << false << page << true << u"美思"_qs << submit;
-    QTest::newRow("report answer") << false << false << page << true << u"试用报告"_qs << submit;
+    QTest::newRow("answer written") << false << false << page << true << u"美思"_s << submit;
+    QTest::newRow("report answer") << false << false << page << true << u"试用报告"_s << submit;
     QTest::newRow("no answer field, nothing to answer")
         << false << false << page << false << none << submit;
     QTest::newRow("answer field, nothing written")
@@ -37,13 +39,13 @@ void TestSubmitRules::verdict_data()
     QTest::newRow("answer field, empty answer written")
         << false << false << page << true << QString() << await;
     QTest::newRow("reached through the history")
-        << true << false << page << true << u"美思"_qs << int(SubmitVerdict::Revisited);
+        << true << false << page << true << u"美思"_s << int(SubmitVerdict::Revisited);
     QTest::newRow("submitted before in this run")
-        << false << true << page << true << u"美思"_qs << int(SubmitVerdict::AlreadySubmitted);
+        << false << true << page << true << u"美思"_s << int(SubmitVerdict::AlreadySubmitted);
     QTest::newRow("daily limit shown")
         << false << false << limit << false << none << int(SubmitVerdict::DailyLimit);
     QTest::newRow("daily limit shown, answer written")
-        << false << false << limit + page << true << u"美思"_qs << int(SubmitVerdict::DailyLimit);
+        << false << false << limit + page << true << u"美思"_s << int(SubmitVerdict::DailyLimit);
 }
 
 void TestSubmitRules::verdict()
@@ -70,14 +72,14 @@ void TestSubmitRules::trialIdOfAddress_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("id");
 
-    QTest::newRow("trial page") << u"http://try.test/item.htm?id=10001"_qs << u"10001"_qs;
+    QTest::newRow("trial page") << u"http://try.test/item.htm?id=10001"_s << u"10001"_s;
     QTest::newRow("more query after the id")
-        << u"http://try.test/item.htm?id=10001&from=list"_qs << u"10001"_qs;
+        << u"http://try.test/item.htm?id=10001&from=list"_s << u"10001"_s;
     QTest::newRow("host with a path prefix")
-        << u"http://127.0.0.1:8080/try.test/item.htm?id=42"_qs << u"42"_qs;
-    QTest::newRow("no id") << u"http://try.test/item.htm?id="_qs << QString();
-    QTest::newRow("other page") << u"http://try.test/list.htm?id=10001"_qs << QString();
-    QTest::newRow("shop item page") << u"http://item.test/item.htm?id=10001"_qs << QString();
+        << u"http://127.0.0.1:8080/try.test/item.htm?id=42"_s << u"42"_s;
+    QTest::newRow("no id") << u"http://try.test/item.htm?id="_s << QString();
+    QTest::newRow("other page") << u"http://try.test/list.htm?id=10001"_s << QString();
+    QTest::newRow("shop item page") << u"http://item.test/item.htm?id=10001"_s << QString();
     QTest::newRow("empty") << QString() << QString();
 }
 

@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestFakeBrowser : public QObject
 {
     Q_OBJECT
@@ -18,24 +20,24 @@ private Q_SLOTS:
 void TestFakeBrowser::recordsActionsInOrder()
 {
     FakeBrowser browser;
-    browser.navigate(u"http://h/item.htm?id=1#!x"_qs);
-    browser.clickAnchors(u"javascript:void(0);"_qs);
-    browser.setInputValue(u"J_AnswerInput"_qs, u"试用报告"_qs);
+    browser.navigate(u"http://h/item.htm?id=1#!x"_s);
+    browser.clickAnchors(u"javascript:void(0);"_s);
+    browser.setInputValue(u"J_AnswerInput"_s, u"试用报告"_s);
     browser.goBack();
     browser.goForward();
     browser.refresh();
 
     QCOMPARE(browser.actions(),
-             QStringList({u"navigate http://h/item.htm?id=1#!x"_qs, u"click javascript:void(0);"_qs,
-                          u"setInputValue J_AnswerInput 试用报告"_qs, u"goBack"_qs, u"goForward"_qs,
-                          u"refresh"_qs}));
-    QCOMPARE(browser.locationUrl(), u"http://h/item.htm?id=1#!x"_qs);
-    QCOMPARE(browser.inputValue(u"J_AnswerInput"_qs), u"试用报告"_qs);
+             QStringList({u"navigate http://h/item.htm?id=1#!x"_s, u"click javascript:void(0);"_s,
+                          u"setInputValue J_AnswerInput 试用报告"_s, u"goBack"_s, u"goForward"_s,
+                          u"refresh"_s}));
+    QCOMPARE(browser.locationUrl(), u"http://h/item.htm?id=1#!x"_s);
+    QCOMPARE(browser.inputValue(u"J_AnswerInput"_s), u"试用报告"_s);
 
     QCOMPARE(browser.takeActions().size(), 6);
     QVERIFY(browser.actions().isEmpty());
-    browser.navigate(u"http://h/2"_qs);
-    QCOMPARE(browser.actions(), QStringList({u"navigate http://h/2"_qs}));
+    browser.navigate(u"http://h/2"_s);
+    QCOMPARE(browser.actions(), QStringList({u"navigate http://h/2"_s}));
 }
 
 void TestFakeBrowser::loadRaisesEventsWithTheDocumentInPlace()
@@ -45,15 +47,15 @@ void TestFakeBrowser::loadRaisesEventsWithTheDocumentInPlace()
     const auto note = [&](const QString &event) {
         seen.append(
             event + u' ' + browser.locationUrl() + u' '
-            + (browser.document() ? browser.document()->bodyInnerHtml().toString() : u"(none)"_qs));
+            + (browser.document() ? browser.document()->bodyInnerHtml().toString() : u"(none)"_s));
     };
-    connect(&browser, &Browser::downloadComplete, this, [&] { note(u"download"_qs); });
-    connect(&browser, &Browser::documentComplete, this, [&] { note(u"document"_qs); });
+    connect(&browser, &Browser::downloadComplete, this, [&] { note(u"download"_s); });
+    connect(&browser, &Browser::documentComplete, this, [&] { note(u"document"_s); });
 
-    browser.load(u"http://h/a"_qs, u"<html><body><em class=\"normal\">12</em></body></html>"_qs);
+    browser.load(u"http://h/a"_s, u"<html><body><em class=\"normal\">12</em></body></html>"_s);
     QCOMPARE(seen,
-             QStringList({u"download http://h/a <EM class=normal>12</EM>"_qs,
-                          u"document http://h/a <EM class=normal>12</EM>"_qs}));
+             QStringList({u"download http://h/a <EM class=normal>12</EM>"_s,
+                          u"document http://h/a <EM class=normal>12</EM>"_s}));
     QVERIFY(browser.actions().isEmpty()); // a load by the test is no action of the program
 }
 
@@ -64,7 +66,7 @@ void TestFakeBrowser::documentIsNoneWhileCleared()
 
     QSignalSpy documentSpy(&browser, &Browser::documentComplete);
     QSignalSpy downloadSpy(&browser, &Browser::downloadComplete);
-    browser.setDocument(u"<body>x</body>"_qs);
+    browser.setDocument(u"<body>x</body>"_s);
     QVERIFY(browser.document());
     QCOMPARE(browser.document()->bodyInnerHtml(), u"x");
     browser.clearDocument();
@@ -78,15 +80,15 @@ void TestFakeBrowser::documentIsNoneWhileCleared()
 void TestFakeBrowser::clickHookSeesTheClickRecorded()
 {
     FakeBrowser browser;
-    browser.setDocument(u"<body><a href=\"javascript:void(0);\">申请</a></body>"_qs);
+    browser.setDocument(u"<body><a href=\"javascript:void(0);\">申请</a></body>"_s);
     QStringList actionsSeenByHook;
     browser.onClickAnchors = [&](const QString &href) {
         actionsSeenByHook = browser.actions();
         if (browser.document()->anchorCount(href) > 0)
-            browser.setDocument(u"<body><span>已申请</span></body>"_qs);
+            browser.setDocument(u"<body><span>已申请</span></body>"_s);
     };
-    browser.clickAnchors(u"javascript:void(0);"_qs);
-    QCOMPARE(actionsSeenByHook, QStringList({u"click javascript:void(0);"_qs}));
+    browser.clickAnchors(u"javascript:void(0);"_s);
+    QCOMPARE(actionsSeenByHook, QStringList({u"click javascript:void(0);"_s}));
     QCOMPARE(browser.document()->bodyInnerHtml(), u"<SPAN>已申请</SPAN>");
 }
 
@@ -97,12 +99,12 @@ void TestFakeBrowser::newWindowRequestCarriesTheActiveHref()
     connect(&browser, &Browser::newWindow2, this,
             [&] { hrefAtSignal = browser.document()->activeElementHref(); });
 
-    browser.requestNewWindow(u"http://h/item.htm?id=7"_qs); // no document yet
-    QCOMPARE(hrefAtSignal, u"http://h/item.htm?id=7"_qs);
+    browser.requestNewWindow(u"http://h/item.htm?id=7"_s); // no document yet
+    QCOMPARE(hrefAtSignal, u"http://h/item.htm?id=7"_s);
 
-    browser.setDocument(u"<body><a href=x>y</a></body>"_qs);
-    browser.requestNewWindow(u"x"_qs);
-    QCOMPARE(hrefAtSignal, u"x"_qs);
+    browser.setDocument(u"<body><a href=x>y</a></body>"_s);
+    browser.requestNewWindow(u"x"_s);
+    QCOMPARE(hrefAtSignal, u"x"_s);
     QCOMPARE(browser.document()->bodyInnerHtml(), u"<A href=x>y</A>");
 }
 

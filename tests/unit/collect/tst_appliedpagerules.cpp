@@ -2,18 +2,20 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString trialHost = QStringLiteral("try.example");
-const QString detailForm = QStringLiteral("/item/item_detail.htm?item_id=");
-const QString itemForm = QStringLiteral("/item.htm?id=");
+const QString trialHost = u"try.example"_s;
+const QString detailForm = u"/item/item_detail.htm?item_id="_s;
+const QString itemForm = u"/item.htm?id="_s;
 
 // One link of the applied-trials table followed by filler, so that the next link's marker starts
 // `spacing` characters after this one's.
 QString link(const QString &form, const QString &id, qsizetype spacing = 1000)
 {
-    const QString anchor = QStringLiteral("<a href=\"http://") + trialHost + form + id
-        + QStringLiteral("\" target=\"_blank\">试用品</a>");
+    const QString anchor
+        = u"<a href=\"http://"_s + trialHost + form + id + u"\" target=\"_blank\">试用品</a>"_s;
     return anchor + QString(spacing - anchor.size(), u'.');
 }
 
@@ -58,9 +60,9 @@ private Q_SLOTS:
 void TestAppliedPageRules::address()
 {
     QCOMPARE(appliedPageAddress(trialHost, 1),
-             u"http://try.example/item/my_try_item.htm?&type=2&area=1&page=1"_qs);
+             u"http://try.example/item/my_try_item.htm?&type=2&area=1&page=1"_s);
     QCOMPARE(appliedPageAddress(u"127.0.0.1:8080/try", 12),
-             u"http://127.0.0.1:8080/try/item/my_try_item.htm?&type=2&area=1&page=12"_qs);
+             u"http://127.0.0.1:8080/try/item/my_try_item.htm?&type=2&area=1&page=12"_s);
 }
 
 void TestAppliedPageRules::linkedIds_data()
@@ -69,41 +71,40 @@ void TestAppliedPageRules::linkedIds_data()
     QTest::addColumn<QString>("appliedIds");
     QTest::addColumn<QStringList>("newIds");
 
-    QTest::newRow("detail links") << links(detailForm, {u"12345678"_qs, u"23456789"_qs})
-                                  << QString() << QStringList {u"12345678"_qs, u"23456789"_qs};
-    QTest::newRow("item links") << links(itemForm, {u"12345678"_qs, u"23456789"_qs}) << QString()
-                                << QStringList {u"12345678"_qs, u"23456789"_qs};
+    QTest::newRow("detail links") << links(detailForm, {u"12345678"_s, u"23456789"_s}) << QString()
+                                  << QStringList {u"12345678"_s, u"23456789"_s};
+    QTest::newRow("item links") << links(itemForm, {u"12345678"_s, u"23456789"_s}) << QString()
+                                << QStringList {u"12345678"_s, u"23456789"_s};
     QTest::newRow("both forms, detail links first")
-        << link(itemForm, u"33333333"_qs) + link(detailForm, u"11111111"_qs) << QString()
-        << QStringList {u"11111111"_qs, u"33333333"_qs};
+        << link(itemForm, u"33333333"_s) + link(detailForm, u"11111111"_s) << QString()
+        << QStringList {u"11111111"_s, u"33333333"_s};
     QTest::newRow("same id in both forms")
-        << link(detailForm, u"12345678"_qs) + link(itemForm, u"12345678"_qs) << QString()
-        << QStringList {u"12345678"_qs};
-    QTest::newRow("links 899 apart") << links(detailForm, {u"12345678"_qs, u"23456789"_qs}, 899)
-                                     << QString() << QStringList {u"12345678"_qs};
-    QTest::newRow("links 900 apart") << links(detailForm, {u"12345678"_qs, u"23456789"_qs}, 900)
-                                     << QString() << QStringList {u"12345678"_qs, u"23456789"_qs};
+        << link(detailForm, u"12345678"_s) + link(itemForm, u"12345678"_s) << QString()
+        << QStringList {u"12345678"_s};
+    QTest::newRow("links 899 apart") << links(detailForm, {u"12345678"_s, u"23456789"_s}, 899)
+                                     << QString() << QStringList {u"12345678"_s};
+    QTest::newRow("links 900 apart") << links(detailForm, {u"12345678"_s, u"23456789"_s}, 900)
+                                     << QString() << QStringList {u"12345678"_s, u"23456789"_s};
     QTest::newRow("capital letters")
-        << link(itemForm, u"12345678"_qs).toUpper() << QString() << QStringList {u"12345678"_qs};
-    QTest::newRow("mixed case") << u"<A HREF=\"http://Try.EXAMPLE/Item.HTM?Id=12345678\">"_qs
-                                << QString() << QStringList {u"12345678"_qs};
+        << link(itemForm, u"12345678"_s).toUpper() << QString() << QStringList {u"12345678"_s};
+    QTest::newRow("mixed case") << u"<A HREF=\"http://Try.EXAMPLE/Item.HTM?Id=12345678\">"_s
+                                << QString() << QStringList {u"12345678"_s};
     // Capitals of other scripts (one here outside the basic plane) lower to as many characters, so
     // the next link stays exactly 900 characters on.
     QTest::newRow("other capitals inside a link block")
-        << link(detailForm, u"12345678"_qs, 900).replace(u"试用品"_qs, u"Ж\U00010400"_qs)
-            + link(detailForm, u"23456789"_qs)
-        << QString() << QStringList {u"12345678"_qs, u"23456789"_qs};
-    QTest::newRow("short ids and no number") << links(itemForm, {u"123"_qs, u"abc"_qs, u"1234"_qs})
-                                             << QString() << QStringList {u"1234"_qs};
-    QTest::newRow("repeated id") << links(itemForm, {u"12345678"_qs, u"12345678"_qs}) << QString()
-                                 << QStringList {u"12345678"_qs};
-    QTest::newRow("already applied") << links(itemForm, {u"12345678"_qs, u"23456789"_qs})
-                                     << u" 12345678 "_qs << QStringList {u"23456789"_qs};
+        << link(detailForm, u"12345678"_s, 900).replace(u"试用品"_s, u"Ж\U00010400"_s)
+            + link(detailForm, u"23456789"_s)
+        << QString() << QStringList {u"12345678"_s, u"23456789"_s};
+    QTest::newRow("short ids and no number")
+        << links(itemForm, {u"123"_s, u"abc"_s, u"1234"_s}) << QString() << QStringList {u"1234"_s};
+    QTest::newRow("repeated id") << links(itemForm, {u"12345678"_s, u"12345678"_s}) << QString()
+                                 << QStringList {u"12345678"_s};
+    QTest::newRow("already applied") << links(itemForm, {u"12345678"_s, u"23456789"_s})
+                                     << u" 12345678 "_s << QStringList {u"23456789"_s};
     QTest::newRow("prefix of an applied id")
-        << link(itemForm, u"1234567"_qs) << u" 12345678 "_qs << QStringList {u"1234567"_qs};
-    QTest::newRow("other host")
-        << link(itemForm, u"12345678"_qs).replace(trialHost, u"x.example"_qs) << QString()
-        << QStringList();
+        << link(itemForm, u"1234567"_s) << u" 12345678 "_s << QStringList {u"1234567"_s};
+    QTest::newRow("other host") << link(itemForm, u"12345678"_s).replace(trialHost, u"x.example"_s)
+                                << QString() << QStringList();
 }
 
 void TestAppliedPageRules::linkedIds()
@@ -136,19 +137,19 @@ void TestAppliedPageRules::lastPage_data()
 
     // A pass resumes 900 characters after the start of a marker, which begins 16 characters into
     // its link: right after these links.
-    const QString detail = link(detailForm, u"12345678"_qs, 916);
-    const QString item = link(itemForm, u"12345678"_qs, 916);
+    const QString detail = link(detailForm, u"12345678"_s, 916);
+    const QString item = link(itemForm, u"12345678"_s, 916);
 
-    QTest::newRow("jump box and next page") << detail + u"到第 2 页 下一页"_qs << false;
-    QTest::newRow("jump box only") << detail + u"到第 3 页"_qs << true;
-    QTest::newRow("next page only") << detail + u"下一页"_qs << false;
+    QTest::newRow("jump box and next page") << detail + u"到第 2 页 下一页"_s << false;
+    QTest::newRow("jump box only") << detail + u"到第 3 页"_s << true;
+    QTest::newRow("next page only") << detail + u"下一页"_s << false;
     QTest::newRow("neither") << detail << false;
-    QTest::newRow("no ids on the last page") << u"共 0 条 到第 1 页"_qs << true;
+    QTest::newRow("no ids on the last page") << u"共 0 条 到第 1 页"_s << true;
     QTest::newRow("next page before the skipped detail link")
-        << u"下一页"_qs + detail + u"到第"_qs << true;
+        << u"下一页"_s + detail + u"到第"_s << true;
     QTest::newRow("jump box inside the skipped detail link")
-        << detail.left(100) + u"到第"_qs + detail.mid(100) << false;
-    QTest::newRow("item links do not move the test") << u"下一页"_qs + item + u"到第"_qs << false;
+        << detail.left(100) + u"到第"_s + detail.mid(100) << false;
+    QTest::newRow("item links do not move the test") << u"下一页"_s + item + u"到第"_s << false;
 }
 
 void TestAppliedPageRules::lastPage()
@@ -165,12 +166,12 @@ void TestAppliedPageRules::recognised_data()
     QTest::addColumn<bool>("recognised");
 
     QTest::newRow("failed fetch") << QString() << false;
-    QTest::newRow("login page") << u"<html><body><form>登录 密码</form></body></html>"_qs << false;
-    QTest::newRow("page without the marks") << u"<p>下一页</p>"_qs + QString(2000, u'x') << false;
-    QTest::newRow("link to another host") << u"http://other.test/item.htm?id=12345678"_qs << false;
-    QTest::newRow("jump box alone") << u"共 0 条 到第 1 页"_qs << true;
-    QTest::newRow("detail link, no jump box") << link(detailForm, u"12345678"_qs, 50) << true;
-    QTest::newRow("item link of an id already known") << link(itemForm, u"11111111"_qs, 50) << true;
+    QTest::newRow("login page") << u"<html><body><form>登录 密码</form></body></html>"_s << false;
+    QTest::newRow("page without the marks") << u"<p>下一页</p>"_s + QString(2000, u'x') << false;
+    QTest::newRow("link to another host") << u"http://other.test/item.htm?id=12345678"_s << false;
+    QTest::newRow("jump box alone") << u"共 0 条 到第 1 页"_s << true;
+    QTest::newRow("detail link, no jump box") << link(detailForm, u"12345678"_s, 50) << true;
+    QTest::newRow("item link of an id already known") << link(itemForm, u"11111111"_s, 50) << true;
     QTest::newRow("link without an id") << link(itemForm, QString(), 50) << true;
 }
 
@@ -188,14 +189,14 @@ void TestAppliedPageRules::containsAppliedId_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<bool>("contained");
 
-    const QString applied = u" 12345678  2345678 "_qs;
-    QTest::newRow("first entry") << applied << u"12345678"_qs << true;
-    QTest::newRow("second entry") << applied << u"2345678"_qs << true;
-    QTest::newRow("prefix of an entry") << applied << u"1234567"_qs << false;
-    QTest::newRow("suffix of an entry") << applied << u"345678"_qs << false;
-    QTest::newRow("across two entries") << applied << u"78  23"_qs << false;
+    const QString applied = u" 12345678  2345678 "_s;
+    QTest::newRow("first entry") << applied << u"12345678"_s << true;
+    QTest::newRow("second entry") << applied << u"2345678"_s << true;
+    QTest::newRow("prefix of an entry") << applied << u"1234567"_s << false;
+    QTest::newRow("suffix of an entry") << applied << u"345678"_s << false;
+    QTest::newRow("across two entries") << applied << u"78  23"_s << false;
     QTest::newRow("empty id") << applied << QString() << false;
-    QTest::newRow("empty text") << QString() << u"12345678"_qs << false;
+    QTest::newRow("empty text") << QString() << u"12345678"_s << false;
 }
 
 void TestAppliedPageRules::containsAppliedId()
@@ -209,9 +210,9 @@ void TestAppliedPageRules::containsAppliedId()
 
 void TestAppliedPageRules::withAppliedIdsAppendsEntries()
 {
-    QCOMPARE(withAppliedIds({}, {u"12345678"_qs, u"1234"_qs}), u" 12345678  1234 "_qs);
-    QCOMPARE(withAppliedIds(u" 11111111 ", {u"22222222"_qs}), u" 11111111  22222222 "_qs);
-    QCOMPARE(withAppliedIds(u" 11111111 ", {}), u" 11111111 "_qs);
+    QCOMPARE(withAppliedIds({}, {u"12345678"_s, u"1234"_s}), u" 12345678  1234 "_s);
+    QCOMPARE(withAppliedIds(u" 11111111 ", {u"22222222"_s}), u" 11111111  22222222 "_s);
+    QCOMPARE(withAppliedIds(u" 11111111 ", {}), u" 11111111 "_s);
 }
 
 void TestAppliedPageRules::appliedIdCount_data()
@@ -220,12 +221,12 @@ void TestAppliedPageRules::appliedIdCount_data()
     QTest::addColumn<qsizetype>("count");
 
     QTest::newRow("none") << QString() << qsizetype(0);
-    QTest::newRow("one 8-digit id") << u" 12345678 "_qs << qsizetype(1);
+    QTest::newRow("one 8-digit id") << u" 12345678 "_s << qsizetype(1);
     QTest::newRow("three 9-digit ids")
         << withAppliedIds({}, numberedIds(3, 100000000)) << qsizetype(3);
     QTest::newRow("eleven 7-digit ids")
         << withAppliedIds({}, numberedIds(11, 1000000)) << qsizetype(11);
-    QTest::newRow("ids of mixed lengths") << u" 1234  123456789012  12345678 "_qs << qsizetype(3);
+    QTest::newRow("ids of mixed lengths") << u" 1234  123456789012  12345678 "_s << qsizetype(3);
 }
 
 void TestAppliedPageRules::appliedIdCount()

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 // Builds list pages in the form the list browser serialises them: a CR, the page heading with the
 // price label, the postage-paid block whose offers begin 900 characters after its title, the
 // offers, and the themed block that closes the region.
@@ -11,11 +13,11 @@ namespace {
 struct Offer
 {
     QString id;
-    QString name = QStringLiteral("试用品");
-    QString price = QStringLiteral("99.00");
-    QString units = QStringLiteral("5");
-    QString applicants = QStringLiteral("12");
-    QString badge = QStringLiteral("<SPAN>免费</SPAN>");
+    QString name = u"试用品"_s;
+    QString price = u"99.00"_s;
+    QString units = u"5"_s;
+    QString applicants = u"12"_s;
+    QString badge = u"<SPAN>免费</SPAN>"_s;
 };
 
 Offer offer(const QString &id)
@@ -29,25 +31,22 @@ Offer offer(const QString &id)
 Offer endedOffer(const QString &id)
 {
     Offer o = offer(id);
-    o.badge = QStringLiteral("<SPAN>已结束</SPAN><SPAN>免费</SPAN>");
+    o.badge = u"<SPAN>已结束</SPAN><SPAN>免费</SPAN>"_s;
     return o;
 }
 
 QString offerBlock(const Offer &o)
 {
-    return QStringLiteral("<LI class=item><A href=\"http://t/item.htm?id=") + o.id
-        + QStringLiteral("\" target=_blank>") + o.name
-        + QStringLiteral("</A><P class=price>原价：<S>") + o.price
-        + QStringLiteral("</S></P><P><EM>") + o.units + QStringLiteral("</EM> 份 <EM class=normal>")
-        + o.applicants + QStringLiteral("</EM> 人申请</P>") + o.badge + QStringLiteral("</LI>");
+    return u"<LI class=item><A href=\"http://t/item.htm?id="_s + o.id + u"\" target=_blank>"_s
+        + o.name + u"</A><P class=price>原价：<S>"_s + o.price + u"</S></P><P><EM>"_s + o.units
+        + u"</EM> 份 <EM class=normal>"_s + o.applicants + u"</EM> 人申请</P>"_s + o.badge
+        + u"</LI>"_s;
 }
 
 // Keeps each offer's "已结束" window (500 characters after its id) clear of the next offer.
-const QString offerGap
-    = QStringLiteral("<DIV class=gap>") + QString(500, u'.') + QStringLiteral("</DIV>");
+const QString offerGap = u"<DIV class=gap>"_s + QString(500, u'.') + u"</DIV>"_s;
 
-const QString pageHead
-    = QStringLiteral("\r<DIV class=head><P>原价：<i>￥</i></P></DIV><H2>付邮试用</H2>");
+const QString pageHead = u"\r<DIV class=head><P>原价：<i>￥</i></P></DIV><H2>付邮试用</H2>"_s;
 // Fills the postage-paid block so that the first offer begins exactly where the region starts.
 QString regionPadding()
 {
@@ -55,7 +54,7 @@ QString regionPadding()
     return QString(900 - (pageHead.size() - titleAt), u'.');
 }
 
-const QString pageTail = QStringLiteral("<H2>主题试用</H2>") + offerBlock(offer(u"99999999"_qs));
+const QString pageTail = u"<H2>主题试用</H2>"_s + offerBlock(offer(u"99999999"_s));
 
 QString listPageFromBlocks(const QStringList &blocks, bool spaced = true)
 {
@@ -127,18 +126,18 @@ private Q_SLOTS:
 
 void TestListPageRules::fieldsOfAnOffer()
 {
-    Offer o = offer(u"12345678"_qs);
-    o.name = u"<B>新款</B> 保温杯"_qs;
-    o.price = u"128.50"_qs;
-    o.units = u"20"_qs;
-    o.applicants = u"1234"_qs;
+    Offer o = offer(u"12345678"_s);
+    o.name = u"<B>新款</B> 保温杯"_s;
+    o.price = u"128.50"_s;
+    o.units = u"20"_s;
+    o.applicants = u"1234"_s;
 
     const ListPageCut cut = cutTrialList(listPage({o}), {}, {});
 
     QVERIFY(cut.recognised);
     QVERIFY(!cut.ended);
     QCOMPARE(cut.accepted.size(), 1);
-    const TrialEntry expected {u"12345678"_qs, o.name, o.price, o.units, o.applicants};
+    const TrialEntry expected {u"12345678"_s, o.name, o.price, o.units, o.applicants};
     QCOMPARE(cut.accepted.first(), expected);
 }
 
@@ -149,38 +148,38 @@ void TestListPageRules::acceptance_data()
     QTest::addColumn<QString>("appliedIds");
     QTest::addColumn<QStringList>("acceptedIds");
 
-    Offer noApplicants = offer(u"22222"_qs);
-    noApplicants.applicants = u"0"_qs;
-    Offer applicantsNotANumber = offer(u"33333"_qs);
-    applicantsNotANumber.applicants = u"<B>5</B>"_qs;
+    Offer noApplicants = offer(u"22222"_s);
+    noApplicants.applicants = u"0"_s;
+    Offer applicantsNotANumber = offer(u"33333"_s);
+    applicantsNotANumber.applicants = u"<B>5</B>"_s;
 
     QTest::newRow("running offers in page order")
-        << QList<Offer> {offer(u"12345"_qs), offer(u"23456789"_qs)} << QStringList() << QString()
-        << QStringList {u"12345"_qs, u"23456789"_qs};
+        << QList<Offer> {offer(u"12345"_s), offer(u"23456789"_s)} << QStringList() << QString()
+        << QStringList {u"12345"_s, u"23456789"_s};
     QTest::newRow("applicants 0 or not a number")
-        << QList<Offer> {noApplicants, applicantsNotANumber, offer(u"44444"_qs)} << QStringList()
-        << QString() << QStringList {u"44444"_qs};
+        << QList<Offer> {noApplicants, applicantsNotANumber, offer(u"44444"_s)} << QStringList()
+        << QString() << QStringList {u"44444"_s};
     QTest::newRow("id of 4 digits, no number after ?id=")
-        << QList<Offer> {offer(u"1234"_qs), offer(u"abc"_qs), offer(u"12345"_qs)} << QStringList()
-        << QString() << QStringList {u"12345"_qs};
+        << QList<Offer> {offer(u"1234"_s), offer(u"abc"_s), offer(u"12345"_s)} << QStringList()
+        << QString() << QStringList {u"12345"_s};
     QTest::newRow("leading zeros are dropped from the id")
-        << QList<Offer> {offer(u"0012345"_qs)} << QStringList() << QString()
-        << QStringList {u"12345"_qs};
-    QTest::newRow("applied id") << QList<Offer> {offer(u"12345678"_qs), offer(u"23456789"_qs)}
-                                << QStringList() << u" 11111111  12345678 "_qs
-                                << QStringList {u"23456789"_qs};
+        << QList<Offer> {offer(u"0012345"_s)} << QStringList() << QString()
+        << QStringList {u"12345"_s};
+    QTest::newRow("applied id") << QList<Offer> {offer(u"12345678"_s), offer(u"23456789"_s)}
+                                << QStringList() << u" 11111111  12345678 "_s
+                                << QStringList {u"23456789"_s};
     QTest::newRow("prefix of an applied id is not applied")
-        << QList<Offer> {offer(u"1234567"_qs)} << QStringList() << u" 12345678 "_qs
-        << QStringList {u"1234567"_qs};
+        << QList<Offer> {offer(u"1234567"_s)} << QStringList() << u" 12345678 "_s
+        << QStringList {u"1234567"_s};
     QTest::newRow("seen earlier in the run")
-        << QList<Offer> {offer(u"12345"_qs), offer(u"23456"_qs)} << QStringList {u"12345"_qs}
-        << QString() << QStringList {u"23456"_qs};
+        << QList<Offer> {offer(u"12345"_s), offer(u"23456"_s)} << QStringList {u"12345"_s}
+        << QString() << QStringList {u"23456"_s};
     QTest::newRow("part of a seen id is not seen")
-        << QList<Offer> {offer(u"12345"_qs)} << QStringList {u"123456"_qs} << QString()
-        << QStringList {u"12345"_qs};
+        << QList<Offer> {offer(u"12345"_s)} << QStringList {u"123456"_s} << QString()
+        << QStringList {u"12345"_s};
     QTest::newRow("same id twice on the page")
-        << QList<Offer> {offer(u"12345"_qs), offer(u"12345"_qs), offer(u"23456"_qs)}
-        << QStringList() << QString() << QStringList {u"12345"_qs, u"23456"_qs};
+        << QList<Offer> {offer(u"12345"_s), offer(u"12345"_s), offer(u"23456"_s)} << QStringList()
+        << QString() << QStringList {u"12345"_s, u"23456"_s};
 }
 
 void TestListPageRules::acceptance()
@@ -203,10 +202,10 @@ void TestListPageRules::pageTest_data()
     QTest::addColumn<QString>("priceLabel");
     QTest::addColumn<bool>("recognised");
 
-    QTest::newRow("lower-case italics") << u"原价：<i>￥</i>"_qs << true;
-    QTest::newRow("upper-case italics") << u"原价：<I>￥</I>"_qs << true;
-    QTest::newRow("ASCII colon") << u"原价:<i>￥</i>"_qs << false;
-    QTest::newRow("no price label") << u"原价"_qs << false;
+    QTest::newRow("lower-case italics") << u"原价：<i>￥</i>"_s << true;
+    QTest::newRow("upper-case italics") << u"原价：<I>￥</I>"_s << true;
+    QTest::newRow("ASCII colon") << u"原价:<i>￥</i>"_s << false;
+    QTest::newRow("no price label") << u"原价"_s << false;
 }
 
 void TestListPageRules::pageTest()
@@ -214,8 +213,8 @@ void TestListPageRules::pageTest()
     QFETCH(QString, priceLabel);
     QFETCH(bool, recognised);
 
-    QString page = listPage({offer(u"12345"_qs), endedOffer(u"23456"_qs)});
-    page.replace(u"原价：<i>￥</i>"_qs, priceLabel);
+    QString page = listPage({offer(u"12345"_s), endedOffer(u"23456"_s)});
+    page.replace(u"原价：<i>￥</i>"_s, priceLabel);
     const ListPageCut cut = cutTrialList(page, {}, {});
 
     QCOMPARE(cut.recognised, recognised);
@@ -229,7 +228,7 @@ void TestListPageRules::regionStart_data()
     QTest::addColumn<QStringList>("acceptedIds");
 
     // The page begins with "付邮试用", so the region begins at position 901.
-    QTest::newRow("?id= at position 901") << qsizetype(901) << QStringList {u"12345"_qs};
+    QTest::newRow("?id= at position 901") << qsizetype(901) << QStringList {u"12345"_s};
     QTest::newRow("?id= at position 900") << qsizetype(900) << QStringList();
     QTest::newRow("page shorter than 900 characters") << qsizetype(100) << QStringList();
 }
@@ -239,8 +238,8 @@ void TestListPageRules::regionStart()
     QFETCH(qsizetype, idPosition);
     QFETCH(QStringList, acceptedIds);
 
-    const QString block = offerBlock(offer(u"12345"_qs));
-    QString page = u"付邮试用原价：<i>￥</i>"_qs;
+    const QString block = offerBlock(offer(u"12345"_s));
+    QString page = u"付邮试用原价：<i>￥</i>"_s;
     page += QString(idPosition - 1 - block.indexOf(u"?id=") - page.size(), u'.');
     page += block;
     QCOMPARE(page.indexOf(u"?id=") + 1, idPosition);
@@ -255,8 +254,8 @@ void TestListPageRules::offersAfterTheRegionAreNotRead()
 {
     // The page tail holds an offer after "主题试用"; without the region end it would be accepted.
     QVERIFY(pageTail.contains(u"99999999"));
-    const ListPageCut cut = cutTrialList(listPage({offer(u"12345"_qs)}), {}, {});
-    QCOMPARE(ids(cut.accepted), QStringList {u"12345"_qs});
+    const ListPageCut cut = cutTrialList(listPage({offer(u"12345"_s)}), {}, {});
+    QCOMPARE(ids(cut.accepted), QStringList {u"12345"_s});
 }
 
 void TestListPageRules::endedBadge_data()
@@ -267,24 +266,24 @@ void TestListPageRules::endedBadge_data()
     QTest::addColumn<bool>("ended");
     QTest::addColumn<QStringList>("acceptedIds");
 
-    Offer endedWithoutApplicants = endedOffer(u"22222"_qs);
-    endedWithoutApplicants.applicants = u"0"_qs;
+    Offer endedWithoutApplicants = endedOffer(u"22222"_s);
+    endedWithoutApplicants.applicants = u"0"_s;
 
-    QTest::newRow("badge at 500 ends") << QList<Offer> {endedOfferWithBadgeAt(u"12345"_qs, 500)}
+    QTest::newRow("badge at 500 ends") << QList<Offer> {endedOfferWithBadgeAt(u"12345"_s, 500)}
                                        << true << QStringList() << true << QStringList();
     QTest::newRow("badge at 501 does not end")
-        << QList<Offer> {endedOfferWithBadgeAt(u"12345"_qs, 501)} << true << QStringList() << false
-        << QStringList {u"12345"_qs};
+        << QList<Offer> {endedOfferWithBadgeAt(u"12345"_s, 501)} << true << QStringList() << false
+        << QStringList {u"12345"_s};
     QTest::newRow("ended offer already seen does not end")
-        << QList<Offer> {endedOffer(u"12345"_qs)} << true << QStringList {u"12345"_qs} << false
+        << QList<Offer> {endedOffer(u"12345"_s)} << true << QStringList {u"12345"_s} << false
         << QStringList();
     QTest::newRow("ended offer that would be rejected still ends")
         << QList<Offer> {endedWithoutApplicants} << true << QStringList() << true << QStringList();
     QTest::newRow("later offers are still accepted")
-        << QList<Offer> {offer(u"11111"_qs), endedOffer(u"22222"_qs), offer(u"33333"_qs)} << true
-        << QStringList() << true << QStringList {u"11111"_qs, u"33333"_qs};
+        << QList<Offer> {offer(u"11111"_s), endedOffer(u"22222"_s), offer(u"33333"_s)} << true
+        << QStringList() << true << QStringList {u"11111"_s, u"33333"_s};
     QTest::newRow("next offer's badge within 500 of a running offer")
-        << QList<Offer> {offer(u"11111"_qs), endedOffer(u"22222"_qs)} << false << QStringList()
+        << QList<Offer> {offer(u"11111"_s), endedOffer(u"22222"_s)} << false << QStringList()
         << true << QStringList();
 }
 
@@ -309,20 +308,20 @@ void TestListPageRules::fieldsMissingInAnOffer_data()
     QTest::addColumn<QString>("lastName");
     QTest::addColumn<QString>("lastPrice");
 
-    Offer first = offer(u"11111"_qs);
-    first.name = u"第一件"_qs;
-    first.price = u"10.00"_qs;
+    Offer first = offer(u"11111"_s);
+    first.name = u"第一件"_s;
+    first.price = u"10.00"_s;
     // Only the last offer of the region loses a marker, so that no later offer supplies it.
-    const QString withoutNameEnd = offerBlock(offer(u"22222"_qs)).replace(u"</A>"_qs, u"</U>"_qs);
+    const QString withoutNameEnd = offerBlock(offer(u"22222"_s)).replace(u"</A>"_s, u"</U>"_s);
     const QString priceMarkersSwapped
-        = offerBlock(offer(u"22222"_qs)).replace(u"<S>99.00</S>"_qs, u"</S>99.00<S>"_qs);
+        = offerBlock(offer(u"22222"_s)).replace(u"<S>99.00</S>"_s, u"</S>99.00<S>"_s);
 
     QTest::newRow("no </A>: name of the previous offer")
-        << QStringList {offerBlock(first), withoutNameEnd} << u"第一件"_qs << u"99.00"_qs;
+        << QStringList {offerBlock(first), withoutNameEnd} << u"第一件"_s << u"99.00"_s;
     QTest::newRow("no </A> in the first offer: empty name")
-        << QStringList {withoutNameEnd} << QString() << u"99.00"_qs;
+        << QStringList {withoutNameEnd} << QString() << u"99.00"_s;
     QTest::newRow("price end before its start: previous price")
-        << QStringList {offerBlock(first), priceMarkersSwapped} << u"试用品"_qs << u"10.00"_qs;
+        << QStringList {offerBlock(first), priceMarkersSwapped} << u"试用品"_s << u"10.00"_s;
 }
 
 void TestListPageRules::fieldsMissingInAnOffer()
@@ -344,24 +343,24 @@ void TestListPageRules::missingStartMarkerCutsFromAfterItsLength()
     // marker's length plus one) of the text after "?id=" up to and including the "<" at the
     // position of "</A>".
     const QString block = u"<A href=\"http://t/item.htm?id=12345_ABCDEFGHI_abc</A>"
-                          u"<S>9.00</S><EM>1</EM><EM class=normal>3</EM> 人<SPAN>免费</SPAN>"_qs;
+                          u"<S>9.00</S><EM>1</EM><EM class=normal>3</EM> 人<SPAN>免费</SPAN>"_s;
     const QString page = pageHead + regionPadding() + block + pageTail;
 
     const ListPageCut cut = cutTrialList(page, {}, {});
 
     QCOMPARE(cut.accepted.size(), 1);
-    QCOMPARE(cut.accepted.first().name, u"I_abc<"_qs);
+    QCOMPARE(cut.accepted.first().name, u"I_abc<"_s);
 }
 
 void TestListPageRules::offerWithoutFreeBadgeTakesTheNextOfferAlong()
 {
-    Offer postagePaid = offer(u"11111"_qs);
-    postagePaid.badge = u"<SPAN>付邮</SPAN>"_qs;
+    Offer postagePaid = offer(u"11111"_s);
+    postagePaid.badge = u"<SPAN>付邮</SPAN>"_s;
 
     const ListPageCut cut
-        = cutTrialList(listPage({postagePaid, offer(u"22222"_qs), offer(u"33333"_qs)}), {}, {});
+        = cutTrialList(listPage({postagePaid, offer(u"22222"_s), offer(u"33333"_s)}), {}, {});
 
-    QCOMPARE(ids(cut.accepted), (QStringList {u"11111"_qs, u"33333"_qs}));
+    QCOMPARE(ids(cut.accepted), (QStringList {u"11111"_s, u"33333"_s}));
 }
 
 void TestListPageRules::atMost56OffersPerPage()
@@ -382,7 +381,7 @@ void TestListPageRules::atMost56OffersPerPage()
 
 void TestListPageRules::samePageTwiceAddsNothing()
 {
-    const QString page = listPage({offer(u"12345"_qs), offer(u"23456"_qs)});
+    const QString page = listPage({offer(u"12345"_s), offer(u"23456"_s)});
     const ListPageCut first = cutTrialList(page, {}, {});
     QCOMPARE(first.accepted.size(), 2);
 
@@ -407,7 +406,7 @@ void TestListPageRules::largePage()
 
     QVERIFY(cut.recognised);
     QCOMPARE(cut.accepted.size(), 56);
-    QCOMPARE(cut.accepted.last().id, u"100055"_qs);
+    QCOMPARE(cut.accepted.last().id, u"100055"_s);
 }
 
 QTEST_APPLESS_MAIN(TestListPageRules)
@@ -416,16 +415,16 @@ QTEST_APPLESS_MAIN(TestListPageRules)
 void TestListPageRules::offerIdsInPageOrder()
 {
     // Every offer read counts, whether it is listed or not, and says why it was not.
-    Offer unwanted = offer(u"22222222"_qs);
-    unwanted.applicants = u"0"_qs;
+    Offer unwanted = offer(u"22222222"_s);
+    unwanted.applicants = u"0"_s;
     const ListPageCut cut = cutTrialList(
-        listPage({offer(u"11111111"_qs), unwanted, offer(u"1234"_qs), offer(u"33333333"_qs),
-                  offer(u"44444444"_qs), offer(u"44444444"_qs), endedOffer(u"55555555"_qs)}),
-        {u"11111111"_qs}, {u"33333333"_qs});
+        listPage({offer(u"11111111"_s), unwanted, offer(u"1234"_s), offer(u"33333333"_s),
+                  offer(u"44444444"_s), offer(u"44444444"_s), endedOffer(u"55555555"_s)}),
+        {u"11111111"_s}, {u"33333333"_s});
     QCOMPARE(cut.offerIds,
-             QStringList({u"11111111"_qs, u"22222222"_qs, u"1234"_qs, u"33333333"_qs,
-                          u"44444444"_qs, u"44444444"_qs, u"55555555"_qs}));
-    QCOMPARE(ids(cut.accepted), QStringList {u"44444444"_qs});
+             QStringList({u"11111111"_s, u"22222222"_s, u"1234"_s, u"33333333"_s, u"44444444"_s,
+                          u"44444444"_s, u"55555555"_s}));
+    QCOMPARE(ids(cut.accepted), QStringList {u"44444444"_s});
     QCOMPARE(cut.skipped.seen, 2); // one listed before, one twice on the page
     QCOMPARE(cut.skipped.noApplicants, 1);
     QCOMPARE(cut.skipped.shortId, 1);
@@ -441,15 +440,15 @@ void TestListPageRules::arrival_data()
     QTest::addColumn<QStringList>("offersWhenAsked");
     QTest::addColumn<bool>("arrived");
 
-    const QString page = listPage({offer(u"11111111"_qs), offer(u"22222222"_qs)});
-    const QStringList shown {u"11111111"_qs, u"22222222"_qs};
-    QTest::newRow("new offers") << page << true << QStringList {u"99999999"_qs} << true;
+    const QString page = listPage({offer(u"11111111"_s), offer(u"22222222"_s)});
+    const QStringList shown {u"11111111"_s, u"22222222"_s};
+    QTest::newRow("new offers") << page << true << QStringList {u"99999999"_s} << true;
     QTest::newRow("first page, nothing shown before") << page << true << QStringList {} << true;
     QTest::newRow("read before the request") << page << false << QStringList {} << false;
     QTest::newRow("still the offers shown when asked") << page << true << shown << false;
     QTest::newRow("some offers in common") << page << true << shown.first(1) << true;
     QTest::newRow("list page without offers") << listPage({}) << true << QStringList {} << false;
-    QTest::newRow("not a list page") << u"<P>登录</P>"_qs << true << QStringList {} << false;
+    QTest::newRow("not a list page") << u"<P>登录</P>"_s << true << QStringList {} << false;
 }
 
 void TestListPageRules::arrival()

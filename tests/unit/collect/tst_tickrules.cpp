@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using Rows = QList<TickCandidate>;
 using Positions = QList<int>;
 
@@ -84,10 +86,10 @@ void TestTickRules::named_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<Positions>("ticked");
 
-    QTest::newRow("a word in two names") << u"保温杯"_qs << Positions {0, 2};
-    QTest::newRow("letter case aside") << u"mini"_qs << Positions {1};
-    QTest::newRow("inside markup") << u"新款"_qs << Positions {2};
-    QTest::newRow("a word that matches nothing") << u"手机壳"_qs << Positions {};
+    QTest::newRow("a word in two names") << u"保温杯"_s << Positions {0, 2};
+    QTest::newRow("letter case aside") << u"mini"_s << Positions {1};
+    QTest::newRow("inside markup") << u"新款"_s << Positions {2};
+    QTest::newRow("a word that matches nothing") << u"手机壳"_s << Positions {};
     QTest::newRow("no word") << QString() << Positions {};
 }
 
@@ -96,8 +98,8 @@ void TestTickRules::named()
     QFETCH(QString, word);
     QFETCH(Positions, ticked);
 
-    const Rows rows {row(1, 1, 1, u"不锈钢保温杯"_qs), row(1, 1, 1, u"MINI 风扇"_qs),
-                     row(1, 1, 1, u"<B>新款</B> 保温杯"_qs)};
+    const Rows rows {row(1, 1, 1, u"不锈钢保温杯"_s), row(1, 1, 1, u"MINI 风扇"_s),
+                     row(1, 1, 1, u"<B>新款</B> 保温杯"_s)};
     QCOMPARE(rowsNamed(rows, word), ticked);
 }
 

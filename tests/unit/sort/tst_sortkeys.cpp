@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString zeros(qsizetype count)
@@ -44,43 +46,43 @@ void TestSortKeys::numberSortKey_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("key");
 
-    QTest::newRow("12.5") << u"12.5"_qs
-                          << u"000000000000000000000000000012.500000000000000000000000000000"_qs;
-    QTest::newRow("0") << u"0"_qs
-                       << u"000000000000000000000000000000.000000000000000000000000000000"_qs;
-    QTest::newRow("-3") << u"-3"_qs
-                        << u"&999999999999999999999999999996.999999999999999999999999999999"_qs;
-    QTest::newRow("-12.5") << u"-12.5"_qs
-                           << u"&999999999999999999999999999987.499999999999999999999999999999"_qs;
+    QTest::newRow("12.5") << u"12.5"_s
+                          << u"000000000000000000000000000012.500000000000000000000000000000"_s;
+    QTest::newRow("0") << u"0"_s
+                       << u"000000000000000000000000000000.000000000000000000000000000000"_s;
+    QTest::newRow("-3") << u"-3"_s
+                        << u"&999999999999999999999999999996.999999999999999999999999999999"_s;
+    QTest::newRow("-12.5") << u"-12.5"_s
+                           << u"&999999999999999999999999999987.499999999999999999999999999999"_s;
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("a word") << u"abc"_qs << QString();
-    QTest::newRow("surrounding blanks") << u" \t7 "_qs << zeros(29) + u"7."_qs + zeros(30);
-    QTest::newRow("plus sign") << u"+7"_qs << zeros(29) + u"7."_qs + zeros(30);
-    QTest::newRow("leading point") << u".5"_qs << zeros(30) + u".5"_qs + zeros(29);
-    QTest::newRow("trailing point") << u"5."_qs << zeros(29) + u"5."_qs + zeros(30);
-    QTest::newRow("blank inside") << u"1 2"_qs << QString();
-    QTest::newRow("digit grouping") << u"1,234"_qs << QString();
-    QTest::newRow("exponent") << u"1e5"_qs << QString();
-    QTest::newRow("two points") << u"1.2.3"_qs << QString();
-    QTest::newRow("sign alone") << u"-"_qs << QString();
-    QTest::newRow("point alone") << u"."_qs << QString();
-    QTest::newRow("two signs") << u"--1"_qs << QString();
-    QTest::newRow("currency sign") << u"￥5"_qs << QString();
-    QTest::newRow("full-width digits") << u"１２"_qs << QString();
+    QTest::newRow("a word") << u"abc"_s << QString();
+    QTest::newRow("surrounding blanks") << u" \t7 "_s << zeros(29) + u"7."_s + zeros(30);
+    QTest::newRow("plus sign") << u"+7"_s << zeros(29) + u"7."_s + zeros(30);
+    QTest::newRow("leading point") << u".5"_s << zeros(30) + u".5"_s + zeros(29);
+    QTest::newRow("trailing point") << u"5."_s << zeros(29) + u"5."_s + zeros(30);
+    QTest::newRow("blank inside") << u"1 2"_s << QString();
+    QTest::newRow("digit grouping") << u"1,234"_s << QString();
+    QTest::newRow("exponent") << u"1e5"_s << QString();
+    QTest::newRow("two points") << u"1.2.3"_s << QString();
+    QTest::newRow("sign alone") << u"-"_s << QString();
+    QTest::newRow("point alone") << u"."_s << QString();
+    QTest::newRow("two signs") << u"--1"_s << QString();
+    QTest::newRow("currency sign") << u"￥5"_s << QString();
+    QTest::newRow("full-width digits") << u"１２"_s << QString();
     QTest::newRow("largest below 10^30") << nines(30) << nines(30) + u'.' + zeros(30);
     QTest::newRow("digits beyond double precision")
-        << u"12345678901234567890.123456789012345"_qs
-        << u"000000000012345678901234567890.123456789012345000000000000000"_qs;
+        << u"12345678901234567890.123456789012345"_s
+        << u"000000000012345678901234567890.123456789012345000000000000000"_s;
     QTest::newRow("31st decimal rounds down")
-        << u"0."_qs + zeros(29) + u"14"_qs << u'0' + zeros(29) + u'.' + zeros(29) + u'1';
+        << u"0."_s + zeros(29) + u"14"_s << u'0' + zeros(29) + u'.' + zeros(29) + u'1';
     QTest::newRow("31st decimal rounds up")
-        << u"0."_qs + zeros(29) + u"15"_qs << u'0' + zeros(29) + u'.' + zeros(29) + u'2';
+        << u"0."_s + zeros(29) + u"15"_s << u'0' + zeros(29) + u'.' + zeros(29) + u'2';
     QTest::newRow("rounding carries into the integer")
-        << u"9."_qs + nines(31) << zeros(28) + u"10."_qs + zeros(30);
+        << u"9."_s + nines(31) << zeros(28) + u"10."_s + zeros(30);
     QTest::newRow("negative rounding carries")
-        << u"-0."_qs + nines(31) << u'&' + nines(29) + u"8."_qs + nines(30);
+        << u"-0."_s + nines(31) << u'&' + nines(29) + u"8."_s + nines(30);
     QTest::newRow("tiny negative rounds to zero")
-        << u"-0."_qs + zeros(30) + u"4"_qs << zeros(30) + u'.' + zeros(30);
+        << u"-0."_s + zeros(30) + u"4"_s << zeros(30) + u'.' + zeros(30);
     QTest::newRow("10^30 keeps all its digits")
         << u'1' + zeros(30) << u'1' + zeros(30) + u'.' + zeros(30);
     QTest::newRow("rounding up to 10^30")
@@ -99,15 +101,15 @@ void TestSortKeys::equalNumbersShareKeys_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
 
-    QTest::newRow("trailing zero") << u"12.50"_qs << u"12.5"_qs;
-    QTest::newRow("negative trailing zeros") << u"-12.500"_qs << u"-12.5"_qs;
-    QTest::newRow("minus zero") << u"-0"_qs << u"0"_qs;
-    QTest::newRow("minus zero with fraction") << u"-0.000"_qs << u"0"_qs;
-    QTest::newRow("leading zeros") << u"007"_qs << u"7"_qs;
-    QTest::newRow("plus sign") << u"+3"_qs << u"3"_qs;
-    QTest::newRow("point without fraction") << u"3."_qs << u"3"_qs;
-    QTest::newRow("agree to 30 places") << u"1."_qs + zeros(30) + u"4"_qs << u"1"_qs;
-    QTest::newRow("negatives agree to 30 places") << u"-2."_qs + zeros(30) + u"1"_qs << u"-2"_qs;
+    QTest::newRow("trailing zero") << u"12.50"_s << u"12.5"_s;
+    QTest::newRow("negative trailing zeros") << u"-12.500"_s << u"-12.5"_s;
+    QTest::newRow("minus zero") << u"-0"_s << u"0"_s;
+    QTest::newRow("minus zero with fraction") << u"-0.000"_s << u"0"_s;
+    QTest::newRow("leading zeros") << u"007"_s << u"7"_s;
+    QTest::newRow("plus sign") << u"+3"_s << u"3"_s;
+    QTest::newRow("point without fraction") << u"3."_s << u"3"_s;
+    QTest::newRow("agree to 30 places") << u"1."_s + zeros(30) + u"4"_s << u"1"_s;
+    QTest::newRow("negatives agree to 30 places") << u"-2."_s + zeros(30) + u"1"_s << u"-2"_s;
 }
 
 void TestSortKeys::equalNumbersShareKeys()
@@ -123,21 +125,21 @@ void TestSortKeys::keysFollowNumericOrder()
     // Ascending, each strictly above the one before.
     const QStringList numbers = {
         u'-' + nines(30) + u'.' + nines(30),
-        u"-12345678901234567891"_qs,
-        u"-12345678901234567890.5"_qs,
-        u"-99"_qs,
-        u"-12.5"_qs,
-        u"-3"_qs,
-        u"-0.1"_qs,
-        u"-0."_qs + zeros(29) + u'1',
-        u"0"_qs,
-        u"0."_qs + zeros(29) + u'1',
-        u"0.1"_qs,
-        u"3"_qs,
-        u"12.5"_qs,
-        u"99"_qs,
-        u"12345678901234567890.5"_qs,
-        u"12345678901234567891"_qs,
+        u"-12345678901234567891"_s,
+        u"-12345678901234567890.5"_s,
+        u"-99"_s,
+        u"-12.5"_s,
+        u"-3"_s,
+        u"-0.1"_s,
+        u"-0."_s + zeros(29) + u'1',
+        u"0"_s,
+        u"0."_s + zeros(29) + u'1',
+        u"0.1"_s,
+        u"3"_s,
+        u"12.5"_s,
+        u"99"_s,
+        u"12345678901234567890.5"_s,
+        u"12345678901234567891"_s,
         nines(30) + u'.' + nines(30),
     };
     QVERIFY(NumberSortKey(u"word") < NumberSortKey(numbers.front()));
@@ -147,7 +149,7 @@ void TestSortKeys::keysFollowNumericOrder()
         for (qsizetype j = i + 1; j < numbers.size(); ++j) {
             if (!(key < NumberSortKey(numbers[j])))
                 QFAIL(
-                    qPrintable(u"key of %1 is not below key of %2"_qs.arg(numbers[i], numbers[j])));
+                    qPrintable(u"key of %1 is not below key of %2"_s.arg(numbers[i], numbers[j])));
         }
     }
 }
@@ -171,7 +173,7 @@ void TestSortKeys::keysFollowOrderOfListedNumbers()
         const QString high = NumberSortKey(highText);
         const bool expectEqual = LeadingNumber(lowText) == LeadingNumber(highText);
         if (expectEqual ? low != high : !(low < high))
-            QFAIL(qPrintable(u"wrong key order for %1 and %2"_qs.arg(lowText, highText)));
+            QFAIL(qPrintable(u"wrong key order for %1 and %2"_s.arg(lowText, highText)));
     }
 }
 
@@ -180,9 +182,9 @@ void TestSortKeys::complementDigits_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("complement");
 
-    QTest::newRow("fixed-point text") << u"0012.50"_qs << u"9987.49"_qs;
-    QTest::newRow("every digit") << u"0123456789"_qs << u"9876543210"_qs;
-    QTest::newRow("other characters kept") << u"&1.x-"_qs << u"&8.x-"_qs;
+    QTest::newRow("fixed-point text") << u"0012.50"_s << u"9987.49"_s;
+    QTest::newRow("every digit") << u"0123456789"_s << u"9876543210"_s;
+    QTest::newRow("other characters kept") << u"&1.x-"_s << u"&8.x-"_s;
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -198,37 +200,36 @@ void TestSortKeys::dateSortKey_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("key");
 
-    QTest::newRow("date and time") << u"2012-03-05 14:07:09"_qs << u"20120305140709"_qs;
-    QTest::newRow("slashes, short month and day")
-        << u"2012/3/5 14:07:09"_qs << u"20120305140709"_qs;
-    QTest::newRow("date alone") << u"2012-03-05"_qs << u"20120305000000"_qs;
-    QTest::newRow("chinese date") << u"2012年3月5日"_qs << u"20120305000000"_qs;
-    QTest::newRow("chinese date and time") << u"2012年3月5日 14:07:09"_qs << u"20120305140709"_qs;
+    QTest::newRow("date and time") << u"2012-03-05 14:07:09"_s << u"20120305140709"_s;
+    QTest::newRow("slashes, short month and day") << u"2012/3/5 14:07:09"_s << u"20120305140709"_s;
+    QTest::newRow("date alone") << u"2012-03-05"_s << u"20120305000000"_s;
+    QTest::newRow("chinese date") << u"2012年3月5日"_s << u"20120305000000"_s;
+    QTest::newRow("chinese date and time") << u"2012年3月5日 14:07:09"_s << u"20120305140709"_s;
     QTest::newRow("chinese date, time without blank")
-        << u"2012年03月05日14:07:09"_qs << u"20120305140709"_qs;
-    QTest::newRow("time without seconds") << u"2012-03-05 9:07"_qs << u"20120305090700"_qs;
-    QTest::newRow("surrounding blanks") << u"  2012-03-05\t"_qs << u"20120305000000"_qs;
-    QTest::newRow("leap day") << u"2012-02-29"_qs << u"20120229000000"_qs;
-    QTest::newRow("last second of a day") << u"2012-12-31 23:59:59"_qs << u"20121231235959"_qs;
-    QTest::newRow("time alone") << u"14:07:09"_qs << u"18991230140709"_qs;
-    QTest::newRow("midnight alone") << u"0:00"_qs << u"18991230000000"_qs;
-    QTest::newRow("no such day") << u"2012-02-30"_qs << QString();
-    QTest::newRow("no leap day") << u"2011-02-29"_qs << QString();
-    QTest::newRow("month 13") << u"2012-13-01"_qs << QString();
-    QTest::newRow("day 0") << u"2012-03-00"_qs << QString();
-    QTest::newRow("year 0") << u"0000-01-01"_qs << QString();
-    QTest::newRow("hour 24") << u"2012-03-05 24:00:00"_qs << QString();
-    QTest::newRow("minute 60") << u"2012-03-05 14:60"_qs << QString();
-    QTest::newRow("one-digit minute") << u"14:7"_qs << QString();
-    QTest::newRow("mixed separators") << u"2012-03/05"_qs << QString();
-    QTest::newRow("day first") << u"5/3/2012"_qs << QString();
-    QTest::newRow("two-digit year") << u"12-03-05"_qs << QString();
-    QTest::newRow("time glued to date") << u"2012-03-0514:07:09"_qs << QString();
-    QTest::newRow("T between date and time") << u"2012-03-05T14:07:09"_qs << QString();
-    QTest::newRow("three-digit day") << u"2012-03-005"_qs << QString();
-    QTest::newRow("chinese date without 日") << u"2012年3月5"_qs << QString();
-    QTest::newRow("trailing text") << u"2012-03-05 14:07:09 x"_qs << QString();
-    QTest::newRow("a number") << u"12345"_qs << QString();
+        << u"2012年03月05日14:07:09"_s << u"20120305140709"_s;
+    QTest::newRow("time without seconds") << u"2012-03-05 9:07"_s << u"20120305090700"_s;
+    QTest::newRow("surrounding blanks") << u"  2012-03-05\t"_s << u"20120305000000"_s;
+    QTest::newRow("leap day") << u"2012-02-29"_s << u"20120229000000"_s;
+    QTest::newRow("last second of a day") << u"2012-12-31 23:59:59"_s << u"20121231235959"_s;
+    QTest::newRow("time alone") << u"14:07:09"_s << u"18991230140709"_s;
+    QTest::newRow("midnight alone") << u"0:00"_s << u"18991230000000"_s;
+    QTest::newRow("no such day") << u"2012-02-30"_s << QString();
+    QTest::newRow("no leap day") << u"2011-02-29"_s << QString();
+    QTest::newRow("month 13") << u"2012-13-01"_s << QString();
+    QTest::newRow("day 0") << u"2012-03-00"_s << QString();
+    QTest::newRow("year 0") << u"0000-01-01"_s << QString();
+    QTest::newRow("hour 24") << u"2012-03-05 24:00:00"_s << QString();
+    QTest::newRow("minute 60") << u"2012-03-05 14:60"_s << QString();
+    QTest::newRow("one-digit minute") << u"14:7"_s << QString();
+    QTest::newRow("mixed separators") << u"2012-03/05"_s << QString();
+    QTest::newRow("day first") << u"5/3/2012"_s << QString();
+    QTest::newRow("two-digit year") << u"12-03-05"_s << QString();
+    QTest::newRow("time glued to date") << u"2012-03-0514:07:09"_s << QString();
+    QTest::newRow("T between date and time") << u"2012-03-05T14:07:09"_s << QString();
+    QTest::newRow("three-digit day") << u"2012-03-005"_s << QString();
+    QTest::newRow("chinese date without 日") << u"2012年3月5"_s << QString();
+    QTest::newRow("trailing text") << u"2012-03-05 14:07:09 x"_s << QString();
+    QTest::newRow("a number") << u"12345"_s << QString();
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -242,13 +243,13 @@ void TestSortKeys::dateSortKey()
 void TestSortKeys::dateKeysFollowTimeOrder()
 {
     const QStringList ascending = {
-        u"0:00"_qs,
-        u"23:59:59"_qs,
-        u"1999/12/31 23:59:59"_qs,
-        u"2000-01-01"_qs,
-        u"2000年1月1日 0:00:01"_qs,
-        u"2012-03-05 9:07"_qs,
-        u"2012/3/5 14:07"_qs,
+        u"0:00"_s,
+        u"23:59:59"_s,
+        u"1999/12/31 23:59:59"_s,
+        u"2000-01-01"_s,
+        u"2000年1月1日 0:00:01"_s,
+        u"2012-03-05 9:07"_s,
+        u"2012/3/5 14:07"_s,
     };
     QVERIFY(DateSortKey(u"not a date").isEmpty());
     for (qsizetype i = 1; i < ascending.size(); ++i) {

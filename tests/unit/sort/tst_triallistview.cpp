@@ -5,12 +5,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-TrialEntry entryWith(const QString &id, const QString &price, const QString &units = u"1"_qs,
-                     const QString &applicants = u"0"_qs)
+TrialEntry entryWith(const QString &id, const QString &price, const QString &units = u"1"_s,
+                     const QString &applicants = u"0"_s)
 {
-    return TrialEntry {id, u"试品 "_qs + id, price, units, applicants};
+    return TrialEntry {id, u"试品 "_s + id, price, units, applicants};
 }
 
 // Adds one row per text and then writes the texts into the given column, as any cell text that
@@ -19,7 +21,7 @@ void addRowsWithColumnTexts(TrialListView &list, int column, const QStringList &
 {
     for (const QString &text : texts) {
         const int number = list.addEntry(
-            entryWith(u"9000"_qs + QString::number(list.topLevelItemCount() + 1), u"1"_qs));
+            entryWith(u"9000"_s + QString::number(list.topLevelItemCount() + 1), u"1"_s));
         list.topLevelItem(number - 1)->setText(column, text);
     }
 }
@@ -87,9 +89,9 @@ void TestTrialListView::setUpGivesSixColumns()
 
     QCOMPARE(list.columnCount(), 6);
     const QStringList captions
-        = {u"ID"_qs, u"编号"_qs, u"试品名称"_qs, u"原价"_qs, u"试用份数"_qs, u"申请人数"_qs};
+        = {u"ID"_s, u"编号"_s, u"试品名称"_s, u"原价"_s, u"试用份数"_s, u"申请人数"_s};
     const QStringList tags
-        = {QString(), QString(), QString(), u"NUMBER"_qs, u"NUMBER"_qs, u"NUMBER"_qs};
+        = {QString(), QString(), QString(), u"NUMBER"_s, u"NUMBER"_s, u"NUMBER"_s};
     const QFontMetrics metrics(list.header()->font());
     for (int column = 0; column < 6; ++column) {
         QCOMPARE(list.headerItem()->text(column), captions[column]);
@@ -116,17 +118,17 @@ void TestTrialListView::setUpAgainStartsOver()
 {
     TrialListView list;
     list.setUp();
-    list.addEntry(entryWith(u"12345"_qs, u"5"_qs));
+    list.addEntry(entryWith(u"12345"_s, u"5"_s));
     list.setColumnCount(8);
-    list.setColumnTag(2, u"DATE"_qs);
-    list.setColumnTag(7, u"DATE"_qs);
+    list.setColumnTag(2, u"DATE"_s);
+    list.setColumnTag(7, u"DATE"_s);
 
     list.setUp();
 
     QCOMPARE(list.topLevelItemCount(), 0);
     QCOMPARE(list.columnCount(), 6);
     QCOMPARE(list.columnTag(2), QString());
-    QCOMPARE(list.headerItem()->text(2), u"试品名称"_qs);
+    QCOMPARE(list.headerItem()->text(2), u"试品名称"_s);
     list.setColumnCount(8);
     QCOMPARE(list.columnTag(7), QString());
 }
@@ -136,15 +138,14 @@ void TestTrialListView::addEntryFillsRow()
     TrialListView list;
     list.setUp();
 
-    const TrialEntry first {u"12345"_qs, u"<EM>保温杯</EM> & 盖"_qs, u"99.00"_qs, u"5"_qs,
-                            u"1234"_qs};
-    const TrialEntry second {u"67890"_qs, u"杯子"_qs, u"￥5"_qs, u"3份"_qs, u"x"_qs};
+    const TrialEntry first {u"12345"_s, u"<EM>保温杯</EM> & 盖"_s, u"99.00"_s, u"5"_s, u"1234"_s};
+    const TrialEntry second {u"67890"_s, u"杯子"_s, u"￥5"_s, u"3份"_s, u"x"_s};
     QCOMPARE(list.addEntry(first), 1);
     QCOMPARE(list.addEntry(second), 2);
 
     const QStringList expected[] = {
-        {u"1"_qs, u"12345"_qs, u"<EM>保温杯</EM> & 盖"_qs, u"99"_qs, u"5"_qs, u"1234"_qs},
-        {u"2"_qs, u"67890"_qs, u"杯子"_qs, u"0"_qs, u"3"_qs, u"0"_qs},
+        {u"1"_s, u"12345"_s, u"<EM>保温杯</EM> & 盖"_s, u"99"_s, u"5"_s, u"1234"_s},
+        {u"2"_s, u"67890"_s, u"杯子"_s, u"0"_s, u"3"_s, u"0"_s},
     };
     for (int i = 0; i < 2; ++i) {
         const QTreeWidgetItem *row = list.topLevelItem(i);
@@ -165,49 +166,48 @@ void TestTrialListView::sortOrders_data()
     QTest::addColumn<QList<QStringList>>("ordersAfterClicks");
 
     QTest::newRow("prices descending, then ascending")
-        << 3 << QString() << QStringList {u"5"_qs, u"12.5"_qs, u"99"_qs} << 3
-        << QList<QStringList> {{u"99"_qs, u"12.5"_qs, u"5"_qs}, {u"5"_qs, u"12.5"_qs, u"99"_qs}};
+        << 3 << QString() << QStringList {u"5"_s, u"12.5"_s, u"99"_s} << 3
+        << QList<QStringList> {{u"99"_s, u"12.5"_s, u"5"_s}, {u"5"_s, u"12.5"_s, u"99"_s}};
     QTest::newRow("non-number last descending, first ascending")
-        << 4 << QString() << QStringList {u"3"_qs, u"n/a"_qs, u"1"_qs, u"20"_qs} << 4
-        << QList<QStringList> {{u"20"_qs, u"3"_qs, u"1"_qs, u"n/a"_qs},
-                               {u"n/a"_qs, u"1"_qs, u"3"_qs, u"20"_qs}};
+        << 4 << QString() << QStringList {u"3"_s, u"n/a"_s, u"1"_s, u"20"_s} << 4
+        << QList<QStringList> {{u"20"_s, u"3"_s, u"1"_s, u"n/a"_s},
+                               {u"n/a"_s, u"1"_s, u"3"_s, u"20"_s}};
     QTest::newRow("negative numbers")
-        << 5 << QString() << QStringList {u"0"_qs, u"-3"_qs, u"3"_qs, u"-12.5"_qs} << 5
-        << QList<QStringList> {{u"3"_qs, u"0"_qs, u"-3"_qs, u"-12.5"_qs},
-                               {u"-12.5"_qs, u"-3"_qs, u"0"_qs, u"3"_qs}};
+        << 5 << QString() << QStringList {u"0"_s, u"-3"_s, u"3"_s, u"-12.5"_s} << 5
+        << QList<QStringList> {{u"3"_s, u"0"_s, u"-3"_s, u"-12.5"_s},
+                               {u"-12.5"_s, u"-3"_s, u"0"_s, u"3"_s}};
     QTest::newRow("ID sorts as text")
-        << 0 << QString() << QStringList {u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs,  u"5"_qs, u"6"_qs,
-                                          u"7"_qs, u"8"_qs, u"9"_qs, u"10"_qs, u"11"_qs}
+        << 0 << QString() << QStringList {u"1"_s, u"2"_s, u"3"_s, u"4"_s,  u"5"_s, u"6"_s,
+                                          u"7"_s, u"8"_s, u"9"_s, u"10"_s, u"11"_s}
         << 0
-        << QList<QStringList> {{u"9"_qs, u"8"_qs, u"7"_qs, u"6"_qs, u"5"_qs, u"4"_qs, u"3"_qs,
-                                u"2"_qs, u"11"_qs, u"10"_qs, u"1"_qs},
-                               {u"1"_qs, u"10"_qs, u"11"_qs, u"2"_qs, u"3"_qs, u"4"_qs, u"5"_qs,
-                                u"6"_qs, u"7"_qs, u"8"_qs, u"9"_qs}};
+        << QList<QStringList> {{u"9"_s, u"8"_s, u"7"_s, u"6"_s, u"5"_s, u"4"_s, u"3"_s, u"2"_s,
+                                u"11"_s, u"10"_s, u"1"_s},
+                               {u"1"_s, u"10"_s, u"11"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s,
+                                u"7"_s, u"8"_s, u"9"_s}};
     QTest::newRow("untagged text by character code, capitals first")
-        << 2 << QString() << QStringList {u"b"_qs, u"a"_qs, u"B"_qs, u"保"_qs} << 2
-        << QList<QStringList> {{u"保"_qs, u"b"_qs, u"a"_qs, u"B"_qs},
-                               {u"B"_qs, u"a"_qs, u"b"_qs, u"保"_qs}};
+        << 2 << QString() << QStringList {u"b"_s, u"a"_s, u"B"_s, u"保"_s} << 2
+        << QList<QStringList> {{u"保"_s, u"b"_s, u"a"_s, u"B"_s},
+                               {u"B"_s, u"a"_s, u"b"_s, u"保"_s}};
     QTest::newRow("lower-case number tag")
-        << 2 << u"number"_qs << QStringList {u"10"_qs, u"9"_qs, u"100"_qs, u"-1"_qs} << 2
-        << QList<QStringList> {{u"100"_qs, u"10"_qs, u"9"_qs, u"-1"_qs},
-                               {u"-1"_qs, u"9"_qs, u"10"_qs, u"100"_qs}};
+        << 2 << u"number"_s << QStringList {u"10"_s, u"9"_s, u"100"_s, u"-1"_s} << 2
+        << QList<QStringList> {{u"100"_s, u"10"_s, u"9"_s, u"-1"_s},
+                               {u"-1"_s, u"9"_s, u"10"_s, u"100"_s}};
     QTest::newRow("tag of no kind sorts as text")
-        << 3 << u"money"_qs << QStringList {u"10"_qs, u"9"_qs, u"100"_qs} << 3
-        << QList<QStringList> {{u"9"_qs, u"100"_qs, u"10"_qs}, {u"10"_qs, u"100"_qs, u"9"_qs}};
+        << 3 << u"money"_s << QStringList {u"10"_s, u"9"_s, u"100"_s} << 3
+        << QList<QStringList> {{u"9"_s, u"100"_s, u"10"_s}, {u"10"_s, u"100"_s, u"9"_s}};
     QTest::newRow("date column")
-        << 2 << u"Date"_qs
-        << QStringList {u"2012/3/5 9:00:00"_qs, u"soon"_qs,  u"2012-03-05 14:07:09"_qs,
-                        u"2011年12月31日"_qs,   u"14:00"_qs, u"2012-02-30"_qs}
+        << 2 << u"Date"_s
+        << QStringList {u"2012/3/5 9:00:00"_s, u"soon"_s,  u"2012-03-05 14:07:09"_s,
+                        u"2011年12月31日"_s,   u"14:00"_s, u"2012-02-30"_s}
         << 2
-        << QList<QStringList> {{u"2012-03-05 14:07:09"_qs, u"2012/3/5 9:00:00"_qs,
-                                u"2011年12月31日"_qs, u"14:00"_qs, u"soon"_qs, u"2012-02-30"_qs},
-                               {u"soon"_qs, u"2012-02-30"_qs, u"14:00"_qs, u"2011年12月31日"_qs,
-                                u"2012/3/5 9:00:00"_qs, u"2012-03-05 14:07:09"_qs}};
+        << QList<QStringList> {{u"2012-03-05 14:07:09"_s, u"2012/3/5 9:00:00"_s,
+                                u"2011年12月31日"_s, u"14:00"_s, u"soon"_s, u"2012-02-30"_s},
+                               {u"soon"_s, u"2012-02-30"_s, u"14:00"_s, u"2011年12月31日"_s,
+                                u"2012/3/5 9:00:00"_s, u"2012-03-05 14:07:09"_s}};
     QTest::newRow("equal keys keep their order")
-        << 3 << QString() << QStringList {u"5"_qs, u"5.0"_qs, u"7"_qs, u"05"_qs, u"x"_qs, u"y"_qs}
-        << 0
-        << QList<QStringList> {{u"3"_qs, u"1"_qs, u"2"_qs, u"4"_qs, u"5"_qs, u"6"_qs},
-                               {u"5"_qs, u"6"_qs, u"1"_qs, u"2"_qs, u"4"_qs, u"3"_qs}};
+        << 3 << QString() << QStringList {u"5"_s, u"5.0"_s, u"7"_s, u"05"_s, u"x"_s, u"y"_s} << 0
+        << QList<QStringList> {{u"3"_s, u"1"_s, u"2"_s, u"4"_s, u"5"_s, u"6"_s},
+                               {u"5"_s, u"6"_s, u"1"_s, u"2"_s, u"4"_s, u"3"_s}};
 }
 
 void TestTrialListView::sortOrders()
@@ -234,35 +234,35 @@ void TestTrialListView::directionFlagIsSharedByAllColumns()
 {
     TrialListView list;
     list.setUp();
-    list.addEntry(entryWith(u"10001"_qs, u"5"_qs, u"1"_qs, u"30"_qs));
-    list.addEntry(entryWith(u"10002"_qs, u"12.5"_qs, u"1"_qs, u"4"_qs));
-    list.addEntry(entryWith(u"10003"_qs, u"99"_qs, u"1"_qs, u"200"_qs));
+    list.addEntry(entryWith(u"10001"_s, u"5"_s, u"1"_s, u"30"_s));
+    list.addEntry(entryWith(u"10002"_s, u"12.5"_s, u"1"_s, u"4"_s));
+    list.addEntry(entryWith(u"10003"_s, u"99"_s, u"1"_s, u"200"_s));
 
     list.sortByColumnClick(3);
-    QCOMPARE(columnTexts(list, 3), (QStringList {u"99"_qs, u"12.5"_qs, u"5"_qs}));
+    QCOMPARE(columnTexts(list, 3), (QStringList {u"99"_s, u"12.5"_s, u"5"_s}));
     list.sortByColumnClick(5);
-    QCOMPARE(columnTexts(list, 5), (QStringList {u"4"_qs, u"30"_qs, u"200"_qs}));
+    QCOMPARE(columnTexts(list, 5), (QStringList {u"4"_s, u"30"_s, u"200"_s}));
     list.sortByColumnClick(1);
-    QCOMPARE(columnTexts(list, 1), (QStringList {u"10003"_qs, u"10002"_qs, u"10001"_qs}));
+    QCOMPARE(columnTexts(list, 1), (QStringList {u"10003"_s, u"10002"_s, u"10001"_s}));
 }
 
 void TestTrialListView::cellsUnchangedAfterClicks()
 {
     TrialListView list;
     list.setUp();
-    list.setColumnTag(2, u"DATE"_qs);
-    const QStringList prices = {u"5"_qs, u"abc"_qs, u"-12.5"_qs, u"99.00"_qs, u"12.5"_qs, u"0"_qs};
+    list.setColumnTag(2, u"DATE"_s);
+    const QStringList prices = {u"5"_s, u"abc"_s, u"-12.5"_s, u"99.00"_s, u"12.5"_s, u"0"_s};
     for (int i = 0; i < prices.size(); ++i) {
-        list.addEntry(TrialEntry {u"2000"_qs + QString::number(i),
-                                  u"2012-03-0"_qs + QString::number(i + 1), prices[i],
-                                  QString::number(i * 7 % 5), u"-"_qs + QString::number(i)});
+        list.addEntry(TrialEntry {u"2000"_s + QString::number(i),
+                                  u"2012-03-0"_s + QString::number(i + 1), prices[i],
+                                  QString::number(i * 7 % 5), u"-"_s + QString::number(i)});
         QTreeWidgetItem *row = list.topLevelItem(i);
         for (int column = 0; column < list.columnCount(); ++column)
-            row->setData(column, TrialListView::TagRole, u"tag %1/%2"_qs.arg(i).arg(column));
+            row->setData(column, TrialListView::TagRole, u"tag %1/%2"_s.arg(i).arg(column));
         if (i % 2 == 1)
             row->setCheckState(0, Qt::Checked);
     }
-    list.topLevelItem(1)->setText(3, u"abc"_qs);
+    list.topLevelItem(1)->setText(3, u"abc"_s);
     const QStringList before = cellSnapshot(list);
 
     for (const int column : {3, 3, 2, 4, 0, 5, 1, 2}) {
@@ -272,8 +272,8 @@ void TestTrialListView::cellsUnchangedAfterClicks()
             QCOMPARE(list.model()->index(i, column).data().toString(),
                      list.topLevelItem(i)->text(column));
     }
-    QCOMPARE(list.columnTag(2), u"DATE"_qs);
-    QCOMPARE(list.columnTag(3), u"NUMBER"_qs);
+    QCOMPARE(list.columnTag(2), u"DATE"_s);
+    QCOMPARE(list.columnTag(3), u"NUMBER"_s);
 }
 
 void TestTrialListView::headerClickSortsOnceWithIndicator()
@@ -282,9 +282,9 @@ void TestTrialListView::headerClickSortsOnceWithIndicator()
     list.setUp();
     // Wired as the window wires its ListView1_ColumnClick handler.
     connect(list.header(), &QHeaderView::sectionClicked, &list, &TrialListView::sortByColumnClick);
-    list.addEntry(entryWith(u"10001"_qs, u"5"_qs));
-    list.addEntry(entryWith(u"10002"_qs, u"99"_qs));
-    list.addEntry(entryWith(u"10003"_qs, u"12.5"_qs));
+    list.addEntry(entryWith(u"10001"_s, u"5"_s));
+    list.addEntry(entryWith(u"10002"_s, u"99"_s));
+    list.addEntry(entryWith(u"10003"_s, u"12.5"_s));
     list.resize(900, 300);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
@@ -292,18 +292,18 @@ void TestTrialListView::headerClickSortsOnceWithIndicator()
     QSignalSpy sorts(list.model(), &QAbstractItemModel::layoutChanged);
     QTest::mouseClick(list.header()->viewport(), Qt::LeftButton, {}, headerSectionCentre(list, 3));
     QCOMPARE(sorts.count(), 1);
-    QCOMPARE(columnTexts(list, 3), (QStringList {u"99"_qs, u"12.5"_qs, u"5"_qs}));
+    QCOMPARE(columnTexts(list, 3), (QStringList {u"99"_s, u"12.5"_s, u"5"_s}));
     QCOMPARE(list.header()->sortIndicatorSection(), 3);
     QCOMPARE(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
 
     QTest::mouseClick(list.header()->viewport(), Qt::LeftButton, {}, headerSectionCentre(list, 3));
     QCOMPARE(sorts.count(), 2);
-    QCOMPARE(columnTexts(list, 3), (QStringList {u"5"_qs, u"12.5"_qs, u"99"_qs}));
+    QCOMPARE(columnTexts(list, 3), (QStringList {u"5"_s, u"12.5"_s, u"99"_s}));
     QCOMPARE(list.header()->sortIndicatorOrder(), Qt::AscendingOrder);
 
     QTest::mouseClick(list.header()->viewport(), Qt::LeftButton, {}, headerSectionCentre(list, 1));
     QCOMPARE(sorts.count(), 3);
-    QCOMPARE(columnTexts(list, 1), (QStringList {u"10003"_qs, u"10002"_qs, u"10001"_qs}));
+    QCOMPARE(columnTexts(list, 1), (QStringList {u"10003"_s, u"10002"_s, u"10001"_s}));
     QCOMPARE(list.header()->sortIndicatorSection(), 1);
     QCOMPARE(list.header()->sortIndicatorOrder(), Qt::DescendingOrder);
 }
@@ -322,8 +322,8 @@ void TestTrialListView::waitCursorAndNoDrawingDuringSort()
     QWidget window;
     auto *list = new TrialListView(&window);
     list->setUp();
-    list->addEntry(entryWith(u"10001"_qs, u"5"_qs));
-    list->addEntry(entryWith(u"10002"_qs, u"99"_qs));
+    list->addEntry(entryWith(u"10001"_s, u"5"_s));
+    list->addEntry(entryWith(u"10002"_s, u"99"_s));
     if (ownCursor)
         list->setCursor(Qt::PointingHandCursor);
 
@@ -348,7 +348,7 @@ void TestTrialListView::selectedRowNumberFollowsRow()
     TrialListView list;
     list.setUp();
     for (int i = 1; i <= 12; ++i)
-        list.addEntry(entryWith(u"5000"_qs + QString::number(i), QString::number(i % 5)));
+        list.addEntry(entryWith(u"5000"_s + QString::number(i), QString::number(i % 5)));
     QCOMPARE(list.selectedRowNumber(), std::nullopt);
 
     list.sortByColumnClick(0); // text order: 9, 8, ..., 2, 12, 11, 10, 1
@@ -358,7 +358,7 @@ void TestTrialListView::selectedRowNumberFollowsRow()
         list.setCurrentItem(row);
         const auto number = list.selectedRowNumber();
         QVERIFY(number.has_value());
-        QCOMPARE(u"5000"_qs + QString::number(*number), row->text(1));
+        QCOMPARE(u"5000"_s + QString::number(*number), row->text(1));
     }
 
     list.clearSelection();
@@ -369,19 +369,19 @@ void TestTrialListView::checkedIdsInDisplayOrder()
 {
     TrialListView list;
     list.setUp();
-    const QStringList prices = {u"30"_qs, u"10"_qs, u"50"_qs, u"20"_qs, u"40"_qs};
+    const QStringList prices = {u"30"_s, u"10"_s, u"50"_s, u"20"_s, u"40"_s};
     for (int i = 0; i < prices.size(); ++i)
-        list.addEntry(entryWith(u"7000"_qs + QString::number(i + 1), prices[i]));
+        list.addEntry(entryWith(u"7000"_s + QString::number(i + 1), prices[i]));
     QCOMPARE(list.checkedIds(), QStringList());
 
     for (const int i : {0, 2, 3})
         list.topLevelItem(i)->setCheckState(0, Qt::Checked);
-    QCOMPARE(list.checkedIds(), (QStringList {u"70001"_qs, u"70003"_qs, u"70004"_qs}));
+    QCOMPARE(list.checkedIds(), (QStringList {u"70001"_s, u"70003"_s, u"70004"_s}));
 
     list.sortByColumnClick(3);
-    QCOMPARE(list.checkedIds(), (QStringList {u"70003"_qs, u"70001"_qs, u"70004"_qs}));
+    QCOMPARE(list.checkedIds(), (QStringList {u"70003"_s, u"70001"_s, u"70004"_s}));
     list.sortByColumnClick(3);
-    QCOMPARE(list.checkedIds(), (QStringList {u"70004"_qs, u"70001"_qs, u"70003"_qs}));
+    QCOMPARE(list.checkedIds(), (QStringList {u"70004"_s, u"70001"_s, u"70003"_s}));
 }
 
 void TestTrialListView::rowsAddedWhileSortedLandInOrder_data()
@@ -391,16 +391,15 @@ void TestTrialListView::rowsAddedWhileSortedLandInOrder_data()
     QTest::addColumn<QStringList>("expectedNumbers");
 
     // Rows 1 to 4 have prices 5, 99, 12.5, 0; then 50, 5, 100, -1 and 12.5 are added sorted.
-    QTest::newRow("descending") << 1 << QStringList {u"100"_qs,  u"99"_qs,   u"50"_qs,
-                                                     u"12.5"_qs, u"12.5"_qs, u"5"_qs,
-                                                     u"5"_qs,    u"0"_qs,    u"-1"_qs}
-                                << QStringList {u"7"_qs, u"2"_qs, u"5"_qs, u"3"_qs, u"9"_qs,
-                                                u"1"_qs, u"6"_qs, u"4"_qs, u"8"_qs};
-    QTest::newRow("ascending") << 2
-                               << QStringList {u"-1"_qs,   u"0"_qs,  u"5"_qs,  u"5"_qs,  u"12.5"_qs,
-                                               u"12.5"_qs, u"50"_qs, u"99"_qs, u"100"_qs}
-                               << QStringList {u"8"_qs, u"4"_qs, u"1"_qs, u"6"_qs, u"3"_qs,
-                                               u"9"_qs, u"5"_qs, u"2"_qs, u"7"_qs};
+    QTest::newRow("descending") << 1
+                                << QStringList {u"100"_s, u"99"_s, u"50"_s, u"12.5"_s, u"12.5"_s,
+                                                u"5"_s,   u"5"_s,  u"0"_s,  u"-1"_s}
+                                << QStringList {u"7"_s, u"2"_s, u"5"_s, u"3"_s, u"9"_s,
+                                                u"1"_s, u"6"_s, u"4"_s, u"8"_s};
+    QTest::newRow("ascending") << 2 << QStringList {u"-1"_s,   u"0"_s,  u"5"_s,  u"5"_s,  u"12.5"_s,
+                                                    u"12.5"_s, u"50"_s, u"99"_s, u"100"_s}
+                               << QStringList {u"8"_s, u"4"_s, u"1"_s, u"6"_s, u"3"_s,
+                                               u"9"_s, u"5"_s, u"2"_s, u"7"_s};
 }
 
 void TestTrialListView::rowsAddedWhileSortedLandInOrder()
@@ -411,15 +410,15 @@ void TestTrialListView::rowsAddedWhileSortedLandInOrder()
 
     TrialListView list;
     list.setUp();
-    const QStringList before = {u"5"_qs, u"99"_qs, u"12.5"_qs, u"0"_qs};
-    const QStringList after = {u"50"_qs, u"5.00"_qs, u"100"_qs, u"-1"_qs, u"12.5"_qs};
+    const QStringList before = {u"5"_s, u"99"_s, u"12.5"_s, u"0"_s};
+    const QStringList after = {u"50"_s, u"5.00"_s, u"100"_s, u"-1"_s, u"12.5"_s};
     for (const QString &price : before)
-        list.addEntry(entryWith(u"8000"_qs + price, price));
+        list.addEntry(entryWith(u"8000"_s + price, price));
     for (int click = 0; click < clicks; ++click)
         list.sortByColumnClick(3);
     int expectedNumber = 5;
     for (const QString &price : after)
-        QCOMPARE(list.addEntry(entryWith(u"8100"_qs + price, price)), expectedNumber++);
+        QCOMPARE(list.addEntry(entryWith(u"8100"_s + price, price)), expectedNumber++);
 
     QCOMPARE(columnTexts(list, 3), expectedPrices);
     QCOMPARE(columnTexts(list, 0), expectedNumbers);
@@ -435,18 +434,18 @@ void TestTrialListView::removeAllRowsRestartsNumbers()
 {
     TrialListView list;
     list.setUp();
-    list.addEntry(entryWith(u"10001"_qs, u"5"_qs));
-    list.addEntry(entryWith(u"10002"_qs, u"7"_qs));
+    list.addEntry(entryWith(u"10001"_s, u"5"_s));
+    list.addEntry(entryWith(u"10002"_s, u"7"_s));
     list.sortByColumnClick(3);
 
     list.removeAllRows();
     QCOMPARE(list.topLevelItemCount(), 0);
     QCOMPARE(list.columnCount(), 6);
-    QCOMPARE(list.addEntry(entryWith(u"20001"_qs, u"1"_qs)), 1);
-    QCOMPARE(list.addEntry(entryWith(u"20002"_qs, u"3"_qs)), 2);
-    QCOMPARE(list.addEntry(entryWith(u"20003"_qs, u"2"_qs)), 3);
+    QCOMPARE(list.addEntry(entryWith(u"20001"_s, u"1"_s)), 1);
+    QCOMPARE(list.addEntry(entryWith(u"20002"_s, u"3"_s)), 2);
+    QCOMPARE(list.addEntry(entryWith(u"20003"_s, u"2"_s)), 3);
     // Still sorted descending by price.
-    QCOMPARE(columnTexts(list, 0), (QStringList {u"2"_qs, u"3"_qs, u"1"_qs}));
+    QCOMPARE(columnTexts(list, 0), (QStringList {u"2"_s, u"3"_s, u"1"_s}));
 }
 
 QTEST_MAIN(TestTrialListView)
