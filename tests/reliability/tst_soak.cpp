@@ -1,7 +1,7 @@
 // A long run at fast timing: a collection of more than 3000 offers over 62 list pages, then a
 // batch of 300 ticked trials, on the real window with real browsers against the demo service.
-// Every offer is listed once and in order, every ticked trial is applied for once, and memory at
-// the end of the collection is within a fifth of what it was after the first page.
+// Every offer is listed once and in order, every ticked trial is applied for once, and the memory
+// kept over the last pages of the collection is within a fifth of what was kept over the first.
 
 #include "appliedpagerules.h"
 #include "enginetestmain.h"
@@ -82,10 +82,27 @@ QStringList expectedFromOffers(const QString &origin, int oCatId, int pages,
     return expected;
 }
 
+// The collection's memory is compared over this many list pages at its start and at its end.
+constexpr int ComparedPages = 10;
+
 double growth(const ProcessMemory &from, const ProcessMemory &to)
 {
     return double(to.privateKb - from.privateKb) / double(from.privateKb);
 }
+
+// The least private memory seen over a stretch of the run. A renderer holds the garbage of the
+// pages it has shown until its collector runs, so one reading lands anywhere on a saw tooth that
+// is tens of megabytes high; the low points are what the program really keeps.
+struct LowWater
+{
+    ProcessMemory least;
+
+    void take(const ProcessMemory &memory)
+    {
+        if (least.processes == 0 || memory.privateKb < least.privateKb)
+            least = memory;
+    }
+};
 
 } // namespace
 
@@ -138,22 +155,25 @@ void TestSoak::longCollectionListsEveryOfferOnce()
                                                     Pages, m_query->seededApplied());
     QVERIFY2(expected.size() >= 3000, qPrintable(QString::number(expected.size())));
 
-    // Memory once the first page is listed, and at the end of the collection.
-    ProcessMemory afterFirstPage;
+    // Memory over the first pages once the first is listed, and over the last pages.
+    LowWater firstPages;
+    LowWater lastPages;
     QTimer memoryWatch;
-    memoryWatch.setInterval(20);
+    memoryWatch.setInterval(250);
     connect(&memoryWatch, &QTimer::timeout, &memoryWatch, [&] {
-        if (window.state().TrialCount > 0) {
-            afterFirstPage = ProcessMemory::ofThisProgram();
-            memoryWatch.stop();
-        }
+        const int page = window.state().CategoryPage;
+        if (window.state().TrialCount == 0)
+            return;
+        if (page <= ComparedPages)
+            firstPages.take(ProcessMemory::ofThisProgram());
+        else if (page > Pages - ComparedPages)
+            lastPages.take(ProcessMemory::ofThisProgram());
     });
 
     window.click(u"Label2"_s);
     QVERIFY(window.inFront(u"Frame2"_s));
-    // The batch panel's first showing starts the notice page and its renderer process; the
-    // memory of the first page is taken once that page is there, so that both measures count the
-    // same processes.
+    // The batch panel's first showing starts the notice page and its renderer process; memory is
+    // watched once that page is there, so that both measures count the same processes.
     QVERIFY(window.waitForDocument(4, u"/tb.asp"_s, Patience));
     QElapsedTimer clock;
     clock.start();
@@ -161,19 +181,26 @@ void TestSoak::longCollectionListsEveryOfferOnce()
     window.click(BeautyButton);
     QVERIFY(window.timer(2)->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), LongPatience);
+    memoryWatch.stop();
     const ProcessMemory atEnd = ProcessMemory::ofThisProgram();
+    lastPages.take(atEnd);
     qInfo("collected %d offers over %d page requests in %lld ms", window.state().TrialCount,
           window.state().CategoryPage, clock.elapsed());
-    qInfo("memory after the first page: %s", qPrintable(afterFirstPage.toString()));
-    qInfo("memory at the end of the collection: %s (%+.1f %% private)",
-          qPrintable(atEnd.toString()), 100.0 * growth(afterFirstPage, atEnd));
+    qInfo("least memory over the first %d pages: %s", ComparedPages,
+          qPrintable(firstPages.least.toString()));
+    qInfo("least memory over the last %d pages: %s (%+.1f %% private)", ComparedPages,
+          qPrintable(lastPages.least.toString()),
+          100.0 * growth(firstPages.least, lastPages.least));
+    qInfo("memory at the end of the collection: %s", qPrintable(atEnd.toString()));
 
     // The page with the ended offer is the last one asked for.
     QCOMPARE(window.state().CategoryPage, Pages);
     QCOMPARE(window.columnTexts(1), expected);
     QCOMPARE(listProblems(window), QString());
-    QVERIFY(afterFirstPage.privateKb > 0);
-    QVERIFY2(growth(afterFirstPage, atEnd) <= 0.20, qPrintable(atEnd.toString()));
+    QVERIFY(firstPages.least.privateKb > 0);
+    QCOMPARE(lastPages.least.processes, firstPages.least.processes);
+    QVERIFY2(growth(firstPages.least, lastPages.least) <= 0.20,
+             qPrintable(lastPages.least.toString()));
     QVERIFY2(m_watch->problems().isEmpty(), qPrintable(m_watch->problems()));
 }
 
