@@ -113,6 +113,20 @@ bool holds(QStringView text, QStringView what)
     return false;
 }
 
+// The page-jump box and the next-page link sit at the bottom of an applied-trials page, below a
+// table that makes up nearly all of it: the page's last characters are read first, and the rest
+// only when they do not hold `what` (on the last page, which has no next-page link).
+constexpr qsizetype pagerSpan = 4096;
+
+bool holdsReadingTheEndFirst(QStringView text, QStringView what)
+{
+    const qsizetype tailStart = qMax<qsizetype>(0, text.size() - pagerSpan);
+    if (holds(text.sliced(tailStart), what))
+        return true;
+    // An occurrence that begins before the last characters may end among them.
+    return holds(text.first(qMin(text.size(), tailStart + what.size() - 1)), what);
+}
+
 } // namespace
 
 QString appliedPageAddress(QStringView trialHost, int page)
@@ -135,8 +149,10 @@ AppliedPageRead readAppliedPage(QStringView page, QStringView trialHost, QString
     // Chinese characters have no case, and none is the lower case of another: the page itself
     // reads them where the lowered page does.
     const QStringView left = page.sliced(detailLinks.leftAt);
-    read.lastPage = holds(left, u"到第") && !holds(left, u"下一页");
-    read.recognised = detailLinks.linkFound || itemLinks.linkFound || holds(page, u"到第");
+    read.lastPage
+        = holdsReadingTheEndFirst(left, u"到第") && !holdsReadingTheEndFirst(left, u"下一页");
+    read.recognised
+        = detailLinks.linkFound || itemLinks.linkFound || holdsReadingTheEndFirst(page, u"到第");
     return read;
 }
 

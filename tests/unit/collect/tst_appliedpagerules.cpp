@@ -48,6 +48,8 @@ private Q_SLOTS:
     void atMost30LinksOfEachForm();
     void lastPage_data();
     void lastPage();
+    void pagerMarksAnywhereInALongPage_data();
+    void pagerMarksAnywhereInALongPage();
     void recognised_data();
     void recognised();
     void containsAppliedId_data();
@@ -158,6 +160,34 @@ void TestAppliedPageRules::lastPage()
     QFETCH(bool, lastPage);
 
     QCOMPARE(readAppliedPage(page, trialHost, {}).lastPage, lastPage);
+}
+
+// The marks are found wherever they stand in what is left of a long page: near its end, far from
+// it, and across any boundary a search may split the page at.
+void TestAppliedPageRules::pagerMarksAnywhereInALongPage_data()
+{
+    QTest::addColumn<QString>("fixedMark");
+    QTest::addColumn<QString>("movingMark");
+    QTest::addColumn<bool>("lastPage");
+
+    QTest::newRow("next-page link") << u"到第"_s << u"下一页"_s << false;
+    QTest::newRow("jump box") << QString() << u"到第"_s << true;
+}
+
+void TestAppliedPageRules::pagerMarksAnywhereInALongPage()
+{
+    QFETCH(QString, fixedMark);
+    QFETCH(QString, movingMark);
+    QFETCH(bool, lastPage);
+
+    const QString detail = link(detailForm, u"12345678"_s, 916);
+    const QString filler(10000, u'.');
+    for (qsizetype at = 0; at <= filler.size(); ++at) {
+        const QString page = detail + fixedMark + filler.left(at) + movingMark + filler.mid(at);
+        const AppliedPageRead read = readAppliedPage(page, trialHost, {});
+        if (read.lastPage != lastPage || !read.recognised)
+            QFAIL(qPrintable(u"mark %1 characters before the end"_s.arg(filler.size() - at)));
+    }
 }
 
 void TestAppliedPageRules::recognised_data()
