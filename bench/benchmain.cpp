@@ -88,8 +88,13 @@ std::optional<RunMedians> runProcessBenchmarks(const std::vector<char *> &argume
     std::fflush(stdout);
     const pid_t pid = ChildProcess::spawn(ChildProcess::siblingProgram(u"mossbell-bench"_s),
                                           childArguments, STDOUT_FILENO);
-    if (pid <= 0 || ChildProcess::wait(pid) != 0)
+    if (pid <= 0)
         return std::nullopt;
+    if (const int status = ChildProcess::wait(pid); status != 0) {
+        std::fprintf(stderr, "mossbell-bench: the benchmarks of whole programs %s\n",
+                     qPrintable(ChildProcess::describeEnd(status)));
+        return std::nullopt;
+    }
     QFile medians(mediansPath);
     if (!medians.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -107,6 +112,9 @@ int main(int argc, char *argv[])
 
     int qtArgc = 1;
     if (processMediansPath) {
+        // Its report shares the output of the run; each line goes out as it is written, so that
+        // what it measured stays readable should it end early.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
         QCoreApplication app(qtArgc, argv);
         registerProcessBenchmarks();
         const std::optional<RunMedians> medians = runBenchmarks(arguments);

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -70,6 +71,15 @@ int wait(pid_t pid)
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     return status;
+}
+
+QString describeEnd(int status)
+{
+    if (WIFSIGNALED(status)) {
+        return u"ended by signal %1 (%2)"_s.arg(WTERMSIG(status))
+            .arg(QString::fromLocal8Bit(::strsignal(WTERMSIG(status))));
+    }
+    return u"ended with exit code %1"_s.arg(WEXITSTATUS(status));
 }
 
 QList<pid_t> processTree(pid_t root)

@@ -25,6 +25,10 @@ pid_t spawn(const QString &program, const QStringList &arguments, int stdoutFd =
 // Waits for `pid` to end; its exit status as waitpid reports it.
 int wait(pid_t pid);
 
+// How a process with the exit status `status` (as waitpid reports it) ended: "ended with exit
+// code 2", "ended by signal 11 (Segmentation fault)".
+QString describeEnd(int status);
+
 // `root` and every process below it.
 QList<pid_t> processTree(pid_t root);
 
