@@ -213,9 +213,12 @@ void fourPagesMinimal(benchmark::State &state)
     double pssMiB = 0;
     if (fourPageAddresses.size() != 4) {
         // The pages are those that Mossbell holds: a first launch of it, not measured, tells them.
-        if (!launchUntilReady(state, ChildProcess::siblingProgram(u"mossbell-bench-fourpages"_s),
-                              {u"--settings"_s, settingsFile(), u"--user"_s, nextUser()}, &pssMiB))
+        const auto addresses
+            = launchUntilReady(state, ChildProcess::siblingProgram(u"mossbell-bench-fourpages"_s),
+                               {u"--settings"_s, settingsFile(), u"--user"_s, nextUser()}, &pssMiB);
+        if (!addresses)
             return;
+        fourPageAddresses = *addresses;
     }
     const QString loginAddress
         = u"http://"_s + BenchServices::demoService().setting(u"LoginHost"_s);
