@@ -3,6 +3,7 @@
 #include "leadingnumber.h"
 #include "sortkeys.h"
 #include "tickrules.h"
+#include "triallistheader.h"
 #include "twips.h"
 
 #include <QContextMenuEvent>
@@ -125,6 +126,7 @@ private:
 TrialListView::TrialListView(QWidget *parent)
     : QTreeWidget(parent)
 {
+    setHeader(new TrialListHeader(this));
     createTickMenu();
 }
 
