@@ -33,7 +33,9 @@ constexpr int SettleMs = 1000;
 constexpr int LaunchRepetitions = 5;
 constexpr int IdleRepetitions = 3;
 constexpr int FourPagesRepetitions = 3;
-constexpr int TickingRepetitions = 3;
+// A page that changes 20 times a second costs its renderer a different amount of CPU time from one
+// launch to the next (a fifth either way), so the ticking page is measured more often.
+constexpr int TickingRepetitions = 5;
 // How long a program has to bring its four pages (log-in, scan, collection and one batch step at
 // the window's own periods take some 20 s).
 constexpr int FourPagesPatience = 120000;
