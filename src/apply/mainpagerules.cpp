@@ -49,13 +49,19 @@ QStringView coinWindow(QStringView page, qsizetype p)
     return tagEnd < 0 ? window : window.sliced(tagEnd + 1);
 }
 
+// The part of a trial page from its value label on, in lower case, where the report sentence or
+// the question stands.
+QString trialSnippet(QStringView page, qsizetype valuePosition)
+{
+    return Text::lowerKeepingPositions(Text::charsAt(page, valuePosition, trialSnippetLength));
+}
+
 // The trial item page's snippet: either the fixed answer for trials that want a report, or the
 // question's keyword and the shop item's address. Returns what is left of the snippet.
 QString cutTrialSnippet(QStringView page, qsizetype valuePosition, const Settings &settings,
                         MainPageActions &actions)
 {
-    const QString snippet
-        = Text::lowerKeepingPositions(Text::charsAt(page, valuePosition, trialSnippetLength));
+    const QString snippet = trialSnippet(page, valuePosition);
     if (snippet.contains(reportNotice)) {
         actions.answer = u"试用报告"_s;
         return snippet;
@@ -81,6 +87,12 @@ QString cutTrialSnippet(QStringView page, qsizetype valuePosition, const Setting
 bool showsDailyLimit(QStringView body)
 {
     return body.contains(dailyLimitText);
+}
+
+bool trialPageAsksQuestion(QStringView body)
+{
+    const qsizetype valuePosition = Text::positionOf(body, valueLabel);
+    return valuePosition > 0 && !trialSnippet(body, valuePosition).contains(reportNotice);
 }
 
 QString coinTotalText(QStringView text)

@@ -33,6 +33,10 @@ struct MainPageActions
 // Whether the page says that today's applications are used up.
 bool showsDailyLimit(QStringView body);
 
+// Whether a trial's item page asks a question to be answered, rather than for a report after
+// the trial: it has the value label, and the report sentence is not in the part that follows.
+bool trialPageAsksQuestion(QStringView body);
+
 // Recognises the daily-limit text, the personal centre after a login, the member centre's coin
 // total and a trial's item page, and says what to do about each.
 MainPageActions decideMainPage(const MainPageInput &input, const Settings &settings);

@@ -11,15 +11,34 @@ SubmitVerdict submitVerdict(const TrialPageFacts &facts)
         return SubmitVerdict::AlreadySubmitted;
     if (showsDailyLimit(facts.body))
         return SubmitVerdict::DailyLimit;
+    if (facts.asksQuestion && !facts.hasAnswerField)
+        return SubmitVerdict::NoAnswerField;
     if (facts.hasAnswerField && (!facts.answerWritten || facts.answerWritten->isEmpty()))
         return SubmitVerdict::AwaitAnswer;
+    if (facts.submitLinks == 0)
+        return SubmitVerdict::NoSubmitLink;
     return SubmitVerdict::Submit;
+}
+
+namespace {
+
+constexpr QStringView trialItemPath = u"/item.htm?id=";
+
+} // namespace
+
+QString trialItemAddress(QStringView trialHost, QStringView id)
+{
+    QString address = QStringLiteral("http://");
+    address += trialHost;
+    address += trialItemPath;
+    address += id;
+    return address;
 }
 
 QString trialIdOfAddress(QStringView address, QStringView trialHost)
 {
     QString marker = trialHost.toString();
-    marker += u"/item.htm?id=";
+    marker += trialItemPath;
     const qsizetype at = address.indexOf(marker);
     if (trialHost.isEmpty() || at < 0)
         return {};

@@ -10,7 +10,9 @@ struct TrialPageFacts
 {
     QStringView body; // the inner markup of the document's body; empty with no document
     bool revisited = false; // reached through the history or by reloading, not opened anew
+    bool asksQuestion = false; // the trial asks a question rather than for a report
     bool hasAnswerField = false; // the page has the answer field
+    qsizetype submitLinks = 0; // the links that submit the application
     std::optional<QString> answerWritten; // what the program wrote into that field, if anything
     bool alreadySubmitted = false; // this trial's application went out earlier in this run
 };
@@ -19,15 +21,20 @@ struct TrialPageFacts
 enum class SubmitVerdict {
     Submit, // the answer is in place, or the page asks for none
     AwaitAnswer, // the page has an answer field and no answer has been written into it yet
+    NoAnswerField, // the page asks a question and has nowhere to write its answer
+    NoSubmitLink, // the page holds no link that submits the application
     Revisited, // a page shown again is never submitted: it was handled when it was opened
     AlreadySubmitted, // an application goes out once per trial and run
     DailyLimit, // the page says that today's applications are used up
 };
 
 // An application goes out only complete and only once: never from a page shown again, never
-// twice for one trial, never from a page that reports the daily limit, and never while the
-// page's answer field is still empty.
+// twice for one trial, never from a page that reports the daily limit, never while the page's
+// answer field is still empty, and never for a question that has no field for its answer.
 SubmitVerdict submitVerdict(const TrialPageFacts &facts);
+
+// The address of a trial's item page: "http://" + trial host + "/item.htm?id=" + id.
+QString trialItemAddress(QStringView trialHost, QStringView id);
 
 // The trial id of a trial item page's address ("http://" + trial host + "/item.htm?id=" + id),
 // or the empty text when the address is no trial item page or carries no id.

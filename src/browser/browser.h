@@ -1,7 +1,11 @@
 #pragma once
 
+#include "loadfailure.h"
+
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class DocumentSnapshot;
 class QWidget;
@@ -40,6 +44,11 @@ public:
     // Whether document() was read from the page after the latest navigate(), goBack(),
     // goForward() or refresh(): an older reading may still show the page that was there before.
     virtual bool documentReadSinceRequest() const = 0;
+
+    // How the latest load failed: an engine error, or an HTTP error status; nothing when it did
+    // not fail (or while it is under way). A failed load still brings a document (the server's
+    // error page or the engine's), which is not the page that was asked for.
+    virtual std::optional<LoadFailure> loadFailure() const = 0;
 
     // Whether the current document was reached by going back or forward in the history or by
     // reloading, rather than opened anew (by navigate(), a link or a form).

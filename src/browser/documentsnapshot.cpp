@@ -2,6 +2,8 @@
 
 #include "oldformserializer.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Whether the start tag `tag`, in the snapshot's form, has the attribute `name` with `value`:
@@ -42,6 +44,19 @@ QStringView DocumentSnapshot::bodyInnerHtml() const
     for (qsizetype i = 0; i < m_elements.size(); ++i) {
         if (m_elements.at(i).tagName == u"BODY")
             return innerHtml(i);
+    }
+    return {};
+}
+
+QString DocumentSnapshot::title() const
+{
+    for (qsizetype i = 0; i < m_elements.size(); ++i) {
+        if (m_elements.at(i).tagName == u"TITLE") {
+            QString text = innerHtml(i).trimmed().toString();
+            // Text is written with these four escaped; the title is shown as text.
+            text.replace(u"&nbsp;"_s, u" "_s).replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s);
+            return text.replace(u"&amp;"_s, u"&"_s);
+        }
     }
     return {};
 }

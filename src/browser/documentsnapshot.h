@@ -39,6 +39,9 @@ public:
     // The inner markup of the BODY element; empty when there is none.
     QStringView bodyInnerHtml() const;
 
+    // The text of the first TITLE element, entities decoded; empty when there is none.
+    QString title() const;
+
     // CR followed by the inner markup of each element, for every element in document order.
     QString pageText() const;
 

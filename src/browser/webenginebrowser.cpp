@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QUrl>
 #include <QVariant>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
@@ -96,6 +97,7 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
 
     connect(m_page, &QWebEnginePage::loadStarted, this, &WebEngineBrowser::onLoadStarted);
     connect(m_page, &QWebEnginePage::loadFinished, this, &WebEngineBrowser::onLoadFinished);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::onLoadingChanged);
     connect(m_page, &QWebEnginePage::navigationRequested, this,
             [this](QWebEngineNavigationRequest &request) {
                 if (!request.isMainFrame()
@@ -201,6 +203,11 @@ bool WebEngineBrowser::documentReadSinceRequest() const
     return m_document && m_documentRequest == m_requests;
 }
 
+std::optional<LoadFailure> WebEngineBrowser::loadFailure() const
+{
+    return m_loadFailure;
+}
+
 bool WebEngineBrowser::revisited() const
 {
     return m_document && m_documentRevisited;
@@ -223,9 +230,32 @@ void WebEngineBrowser::onLoadStarted()
     ++m_loadSerial;
     m_loading = true;
     m_document.reset();
+    m_loadFailure.reset();
     m_settle.stop();
     m_sinceRead.invalidate();
     m_movedWithinDocument = false;
+}
+
+// The engine tells an HTTP status in its own domain, for successful loads as well as failed ones:
+// a server's error page with a body may count as loaded, and is still not the page asked for.
+void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_loadFailure.reset();
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+            if (info.errorCode() >= 400)
+                m_loadFailure = LoadFailure {info.errorCode(), {}};
+        } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
+            m_loadFailure = LoadFailure {0, info.errorString()};
+        }
+        break;
+    }
 }
 
 void WebEngineBrowser::onLoadFinished(bool)
@@ -253,6 +283,7 @@ void WebEngineBrowser::onRenderProcessTerminated()
     ++m_loadSerial;
     m_loading = false;
     m_document.reset();
+    m_loadFailure = LoadFailure {0, u"页面进程意外结束"_s};
     Q_EMIT downloadComplete();
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QVariant;
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEngineView;
 class QuietPage;
@@ -63,6 +64,7 @@ public:
     QString locationUrl() const override;
     const DocumentSnapshot *document() const override;
     bool documentReadSinceRequest() const override;
+    std::optional<LoadFailure> loadFailure() const override;
     bool revisited() const override;
     void clickAnchors(const QString &href) override;
     void setInputValue(const QString &nameOrId, const QString &value) override;
@@ -70,6 +72,7 @@ public:
 private:
     void onLoadStarted();
     void onLoadFinished(bool ok);
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onNewWindowRequested();
     void onRenderProcessTerminated();
     enum class ReadPurpose { FinishLoad, Refresh };
@@ -97,6 +100,7 @@ private:
     quint64 m_documentRequest = 0; // the request count when the stored document was read
     bool m_nextLoadRevisits = false; // the navigation asked for last goes through the history
     bool m_documentRevisited = false;
+    std::optional<LoadFailure> m_loadFailure;
     bool m_closing = false;
     bool m_pageStarted = false; // the page itself has been given work (see holdBlankPage)
     bool m_holdingBlank = false; // not started, and showing the blank document

@@ -40,6 +40,16 @@ struct LaterDeleter
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
 
+// The address as the journal may show it: a user name or password typed into it stays out, and
+// text that is no address with a host is not written at all, since it may be anything the user
+// typed.
+QString addressForJournal(const QUrl &address)
+{
+    if (!address.isValid() || address.host().isEmpty())
+        return u"(no address)"_s;
+    return address.toString(QUrl::RemoveUserInfo | QUrl::FullyEncoded);
+}
+
 } // namespace
 
 PageFetcher::PageFetcher(QNetworkCookieJar *cookieJar, QObject *parent)
@@ -54,12 +64,13 @@ PageFetcher::PageFetcher(QNetworkCookieJar *cookieJar, QObject *parent)
 
 QString PageFetcher::FetchPage(const QString &url, const QString &charset)
 {
-    const auto failed = [this, &url](const QString &reason) {
+    const QUrl address(url, QUrl::TolerantMode);
+    const auto failed = [this, &address](const QString &reason) {
         m_lastFailure = reason;
-        m_journal.write(u"fetch-failed"_s, {{u"address"_s, url}, {u"reason"_s, reason}});
+        m_journal.write(u"fetch-failed"_s,
+                        {{u"address"_s, addressForJournal(address)}, {u"reason"_s, reason}});
         return QString();
     };
-    const QUrl address(url, QUrl::TolerantMode);
     if (!isRequestable(address))
         return failed(u"not an http address"_s);
 

@@ -29,7 +29,6 @@ public:
     // A journal that writes each line to standard error.
     static Journal standardError();
 
-    bool isOn() const { return bool(m_sink); }
     void write(const QString &event, const QList<Field> &fields = {}) const;
 
     // The line written for an event.

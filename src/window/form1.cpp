@@ -2,6 +2,7 @@
 
 #include "answerlookup.h"
 #include "appliedpagerules.h"
+#include "batchdriver.h"
 #include "browser.h"
 #include "clickablelabel.h"
 #include "documentsnapshot.h"
@@ -11,6 +12,7 @@
 #include "mainpagerules.h"
 #include "mossbellversion.h"
 #include "outcomemarks.h"
+#include "shownpage.h"
 #include "submitrules.h"
 #include "trialentry.h"
 #include "triallistview.h"
@@ -390,8 +392,10 @@ void Form1::ListView1_DblClick()
     if (row && *row >= 1 && *row < m_state.TrialIds.size()) {
         const QString &slot = m_state.TrialIds[*row];
         if (!slot.isEmpty()) {
-            openInMainBrowser(serviceAddress(m_settings.TrialHost, u"/item.htm?id="_s)
-                              + NumberText(LeadingNumber(slot)));
+            const QString id = NumberText(LeadingNumber(slot));
+            openInMainBrowser(trialItemAddress(m_settings.TrialHost, id));
+            if (!Timer3->isActive())
+                m_state.SingleApplyId = id;
         }
     }
     Frame1->raise();
@@ -553,20 +557,29 @@ void Form1::EndAppliedScan(const QString &reason)
 
 void Form1::Command19_Click()
 {
-    m_state.BatchIds = ListView1->checkedIds();
-    m_state.BatchCount = int(m_state.BatchIds.size());
-    m_state.BatchIndex = 0;
-    m_state.BatchSettled.clear();
-    m_journal.write(u"batch-start"_s, {{u"trials"_s, QString::number(m_state.BatchCount)}});
+    QSet<QString> sent;
+    for (auto it = m_state.Outcomes.cbegin(); it != m_state.Outcomes.cend(); ++it) {
+        if (it->kind == TrialOutcome::Kind::Submitted)
+            sent.insert(it.key());
+    }
+    m_batch.start(ListView1->checkedIds(), sent);
+    m_journal.write(u"batch-start"_s, {{u"trials"_s, QString::number(m_batch.BatchCount())}});
     // The batch does its own clicking: a single application still waiting for its answer ends.
     m_state.Visit.awaitingSingleApply = false;
+    m_state.SingleApplyId.clear();
     m_answerWait->stop();
+    if (std::exchange(m_batchStopShown, false))
+        Label1->setText(m_settings.CreditsLine());
     // Pressing again during a batch restarts it from the first ticked entry at the next tick.
     if (!Timer3->isActive())
         Timer3->start();
     Frame1->raise();
 }
 
+// One step of the batch: the trial the previous tick opened gets its two click passes, once its
+// own page is really shown, then the next trial is opened. Nothing is clicked on any other page,
+// and nothing more is done once the service has stopped the batch or the user has started it
+// again during a wait.
 void Form1::Timer3_Timer()
 {
     // The waits let events run; a tick never starts while the previous one is still running.
@@ -574,73 +587,105 @@ void Form1::Timer3_Timer()
         return;
     const QScopedValueRollback running(m_batchTickRunning, true);
 
-    ++m_state.BatchIndex;
-    const bool opensNext = m_state.BatchIndex <= m_state.BatchCount;
-    if (!opensNext)
+    const quint64 run = m_batch.run();
+    const BatchDriver::Tick tick = m_batch.nextTick();
+    if (tick.open.isEmpty())
         Timer3->stop();
-    // Taken now: a press of the batch button during the waits refills the table.
-    const QString next = opensNext ? m_state.BatchIds[m_state.BatchIndex - 1] : QString();
-    WebBrowser1->clickAnchors(PassAHref);
-    WaitMs(m_timing.batchPauseMs);
-    SubmitBatchTrial();
-    if (!opensNext) {
-        m_state.BatchOpenedId.clear();
+    const auto interrupted = [this, run] { return m_batch.run() != run || m_batch.stopped(); };
+    if (!tick.settle.isEmpty()) {
+        if (showsOpenedBatchTrial()) {
+            WebBrowser1->clickAnchors(PassAHref);
+            WaitMs(m_timing.batchPauseMs);
+            if (m_batch.run() != run)
+                return;
+        }
+        // The service may have answered the first pass with a page of its own meanwhile, which
+        // settled the trial already.
+        const bool submitted = m_batch.openedTrial() == tick.settle && settleBatchTrial();
+        if (submitted)
+            WaitMs(m_timing.batchPauseMs);
+        if (interrupted())
+            return;
+    }
+    if (tick.open.isEmpty()) {
         markCurrentBatchRow({});
         m_journal.write(u"batch-end"_s);
         return;
     }
-    WaitMs(m_timing.batchPauseMs);
-    m_state.BatchOpenedId = next;
-    if (Timer3->isActive())
-        markCurrentBatchRow(next);
-    WebBrowser1->navigate(serviceAddress(m_settings.TrialHost, u"/item.htm?id="_s) + next);
+    m_batch.opened(tick.open);
+    markCurrentBatchRow(tick.open);
+    WebBrowser1->navigate(trialItemAddress(m_settings.TrialHost, tick.open));
 }
 
-// The submitting pass of a batch tick, on the trial the previous tick opened: made only when that
-// trial's page is shown with its answer in place, and never twice for one trial.
-void Form1::SubmitBatchTrial()
+// Whether the main browser shows the page the batch opened for its trial: that trial's item page,
+// opened anew by the batch, not reached through the history.
+bool Form1::showsOpenedBatchTrial() const
 {
-    const QString id = m_state.BatchOpenedId;
-    if (id.isEmpty() || m_state.BatchSettled.contains(id))
-        return;
-    m_state.BatchSettled.insert(id);
-    const std::optional<TrialPageFacts> facts
-        = m_state.Visit.trialId == id ? shownTrialFacts() : std::nullopt;
-    const SubmitVerdict verdict = facts ? submitVerdict(*facts) : SubmitVerdict::AwaitAnswer;
-    switch (verdict) {
-    case SubmitVerdict::Submit:
+    const ShownPage page = shownPage();
+    return page.kind == ShownPage::Kind::Trial && m_batch.openedByBatch(page.trialId)
+        && m_state.Visit.openedByBatch && m_state.Visit.trialId == page.trialId
+        && !WebBrowser1->revisited();
+}
+
+// Settles the trial the batch opened, from what the main browser shows now: its submitting pass
+// when its own page is there and complete, otherwise its outcome with the cause, stopping the batch
+// where the service said no. Returns whether the application went out.
+bool Form1::settleBatchTrial()
+{
+    const QString id = m_batch.openedTrial();
+    const ShownPage page = shownPage();
+    const std::optional<TrialPageFacts> facts = showsOpenedBatchTrial()
+        ? shownTrialFacts()
+        : std::nullopt;
+    const std::optional<SubmitVerdict> verdict
+        = facts ? std::optional(submitVerdict(*facts)) : std::nullopt;
+    const BatchDecision decision = m_batch.settle(page, verdict);
+    if (decision.submit) {
         // Written once more: a page that built its answer field after the first writing (for
         // instance when the first pass opened its form) still sends the answer.
         if (facts->hasAnswerField && facts->answerWritten)
             WebBrowser1->setInputValue(AnswerField, *facts->answerWritten);
         submitShownTrial(*facts);
-        break;
-    case SubmitVerdict::AwaitAnswer:
-    case SubmitVerdict::Revisited:
-        recordOutcome(id, TrialOutcome::Kind::NoAnswer);
-        break;
-    case SubmitVerdict::DailyLimit:
-        recordOutcome(id, TrialOutcome::Kind::NotReached);
-        break;
-    case SubmitVerdict::AlreadySubmitted:
-        break;
+        return true;
     }
+    if (decision.outcome)
+        recordOutcome(id, *decision.outcome);
+    if (decision.stop)
+        stopBatch(decision.outcome->cause, decision.outcome->detail);
+    return false;
 }
 
-// The daily limit stopped the batch: the trials it has not settled yet are not reached.
-void Form1::MarkBatchNotReached()
+// The service said no: the batch ends now, every trial it has not settled is not reached, and the
+// window says why where the user looks.
+void Form1::stopBatch(TrialOutcome::Cause cause, const QString &detail)
 {
-    for (const QString &id : std::as_const(m_state.BatchIds)) {
-        if (m_state.BatchSettled.contains(id))
-            continue;
-        m_state.BatchSettled.insert(id);
-        recordOutcome(id, TrialOutcome::Kind::NotReached);
+    Timer3->stop();
+    markCurrentBatchRow({});
+    m_journal.write(u"batch-stopped"_s,
+                    {{u"cause"_s, TrialOutcome::causeName(cause)}, {u"detail"_s, detail}});
+    for (const auto &[id, outcome] : m_batch.stop(cause, detail))
+        recordOutcome(id, outcome);
+    // The daily limit is the service's ordinary end of a day's work, shown on the rows.
+    if (cause != TrialOutcome::Cause::DailyLimit) {
+        Label1->setText(OutcomeMarks::batchStopped(cause, detail));
+        m_batchStopShown = true;
     }
 }
 
 void Form1::WaitMs(int ms)
 {
     waitMs(ms);
+}
+
+ShownPage Form1::shownPage() const
+{
+    const DocumentSnapshot *document = WebBrowser1->document();
+    const QString address = WebBrowser1->locationUrl();
+    const QString title = document ? document->title() : QString();
+    ShownPageInput input {address, document != nullptr, {}, title, WebBrowser1->loadFailure()};
+    if (document)
+        input.body = document->bodyInnerHtml();
+    return classifyShownPage(input, m_settings);
 }
 
 void Form1::WebBrowser1_DocumentComplete()
@@ -659,10 +704,10 @@ void Form1::WebBrowser1_DocumentComplete()
         m_journal.write(u"daily-limit"_s,
                         {{u"batch-stopped"_s, Timer3->isActive() ? u"yes"_s : u"no"_s}});
         if (Timer3->isActive())
-            MarkBatchNotReached();
+            stopBatch(TrialOutcome::Cause::DailyLimit, {});
         Timer3->stop();
-        markCurrentBatchRow({});
     }
+    stopBatchWhereServiceSaysNo();
     if (actions.startScan) {
         m_state.LoginSeen = true;
         Timer1->start();
@@ -692,6 +737,17 @@ void Form1::WebBrowser1_DocumentComplete()
     ApplyWhenAnswered();
 }
 
+// Where the batch's trial should be, the service showed its login page or a page of its own (a
+// verification page, a notice): the batch stops at once instead of going on against it.
+void Form1::stopBatchWhereServiceSaysNo()
+{
+    if (!Timer3->isActive() || m_batch.openedTrial().isEmpty())
+        return;
+    const ShownPage::Kind kind = shownPage().kind;
+    if (kind == ShownPage::Kind::Login || kind == ShownPage::Kind::Other)
+        settleBatchTrial();
+}
+
 // A load of the main browser ended: the page it brought is a new visit, with nothing written into
 // it yet. Outside a batch, a trial page opened anew is applied for once its answer is in place
 // (see ApplyWhenAnswered); the click never races the answer.
@@ -699,17 +755,46 @@ void Form1::WebBrowser1_DownloadComplete()
 {
     m_answerWait->stop();
     m_state.Visit = {};
+    settleSingleApplyElsewhere();
     if (!WebBrowser1->document())
         return;
     WindowState::MainPageVisit &visit = m_state.Visit;
-    visit.trialId = trialIdOfAddress(WebBrowser1->locationUrl(), m_settings.TrialHost);
-    if (visit.trialId.isEmpty())
+    const ShownPage page = shownPage();
+    if (page.kind != ShownPage::Kind::Trial)
         return;
+    visit.trialId = page.trialId;
     visit.revisited = WebBrowser1->revisited();
-    visit.openedByBatch = visit.trialId == m_state.BatchOpenedId;
+    visit.openedByBatch = m_batch.openedByBatch(visit.trialId);
     visit.awaitingSingleApply = !Timer3->isActive() && !visit.revisited && !visit.openedByBatch;
     if (visit.awaitingSingleApply)
         m_answerWait->start();
+}
+
+// The trial the user opened from the list did not come: the service showed its login page or
+// another page, or the page did not load. Nothing is clicked there; its row says why.
+void Form1::settleSingleApplyElsewhere()
+{
+    if (m_state.SingleApplyId.isEmpty() || Timer3->isActive())
+        return;
+    const ShownPage page = shownPage();
+    using Cause = TrialOutcome::Cause;
+    switch (page.kind) {
+    case ShownPage::Kind::Loading:
+        return; // its page may still come
+    case ShownPage::Kind::Trial:
+        break;
+    case ShownPage::Kind::Login:
+        recordOutcome(m_state.SingleApplyId, TrialOutcome::notSent(Cause::LoginEnded));
+        break;
+    case ShownPage::Kind::Other:
+        recordOutcome(m_state.SingleApplyId, TrialOutcome::notSent(Cause::OtherPage, page.detail));
+        break;
+    case ShownPage::Kind::LoadFailed:
+        recordOutcome(m_state.SingleApplyId,
+                      TrialOutcome::notSent(Cause::LoadFailed, page.detail));
+        break;
+    }
+    m_state.SingleApplyId.clear();
 }
 
 void Form1::ApplyWhenAnswered()
@@ -724,10 +809,26 @@ void Form1::ApplyWhenAnswered()
         return;
     m_state.Visit.awaitingSingleApply = false;
     m_answerWait->stop();
-    if (verdict == SubmitVerdict::Submit)
+    using Cause = TrialOutcome::Cause;
+    const QString &id = m_state.Visit.trialId;
+    switch (verdict) {
+    case SubmitVerdict::Submit:
         submitShownTrial(*facts);
-    else if (verdict == SubmitVerdict::DailyLimit)
-        recordOutcome(m_state.Visit.trialId, TrialOutcome::Kind::NotReached);
+        break;
+    case SubmitVerdict::DailyLimit:
+        recordOutcome(id, TrialOutcome::notReached(Cause::DailyLimit));
+        break;
+    case SubmitVerdict::NoAnswerField:
+        recordOutcome(id, TrialOutcome::notSent(Cause::NoAnswerField));
+        break;
+    case SubmitVerdict::NoSubmitLink:
+        recordOutcome(id, TrialOutcome::notSent(Cause::NoSubmitLink));
+        break;
+    case SubmitVerdict::AwaitAnswer:
+    case SubmitVerdict::Revisited:
+    case SubmitVerdict::AlreadySubmitted:
+        break;
+    }
 }
 
 // No answer came in time: the page stays as it is, for the user to answer by hand.
@@ -735,22 +836,25 @@ void Form1::AnswerWait_Timeout()
 {
     if (!std::exchange(m_state.Visit.awaitingSingleApply, false))
         return;
-    recordOutcome(m_state.Visit.trialId, TrialOutcome::Kind::NoAnswer);
+    recordOutcome(m_state.Visit.trialId, TrialOutcome::notSent(TrialOutcome::Cause::NoAnswer));
 }
 
 std::optional<TrialPageFacts> Form1::shownTrialFacts() const
 {
     const WindowState::MainPageVisit &visit = m_state.Visit;
     const DocumentSnapshot *document = WebBrowser1->document();
-    if (!document || visit.trialId.isEmpty()
-        || trialIdOfAddress(WebBrowser1->locationUrl(), m_settings.TrialHost) != visit.trialId)
+    const ShownPage page = shownPage();
+    if (!document || visit.trialId.isEmpty() || page.kind != ShownPage::Kind::Trial
+        || page.trialId != visit.trialId)
         return std::nullopt;
     const auto outcome = m_state.Outcomes.constFind(visit.trialId);
     TrialPageFacts facts;
     facts.body = document->bodyInnerHtml();
     facts.revisited = visit.revisited;
+    facts.asksQuestion = trialPageAsksQuestion(facts.body);
     facts.hasAnswerField = document->hasInput(AnswerField);
     facts.answerWritten = visit.answerWritten;
+    facts.submitLinks = document->anchorCount(PassBHref);
     facts.alreadySubmitted
         = outcome != m_state.Outcomes.cend() && outcome->kind == TrialOutcome::Kind::Submitted;
     return facts;
@@ -760,38 +864,34 @@ std::optional<TrialPageFacts> Form1::shownTrialFacts() const
 // link clicked.
 void Form1::submitShownTrial(const TrialPageFacts &facts)
 {
-    const DocumentSnapshot *document = WebBrowser1->document();
-    const qsizetype links = document ? document->anchorCount(PassBHref) : 0;
-    if (links == 0)
-        return;
+    // Taken first: the page may answer the click with another page at once.
+    const QString trialId = m_state.Visit.trialId;
+    const bool openedByBatch = m_state.Visit.openedByBatch;
     WebBrowser1->clickAnchors(PassBHref);
-    recordOutcome(m_state.Visit.trialId, TrialOutcome::Kind::Submitted,
-                  facts.hasAnswerField ? facts.answerWritten.value_or(QString()) : QString());
-    if (!Timer3->isActive() && !m_state.Visit.openedByBatch) {
-        for (qsizetype i = 0; i < links; ++i)
+    recordOutcome(trialId,
+                  TrialOutcome::submitted(
+                      facts.hasAnswerField ? facts.answerWritten.value_or(QString()) : QString()));
+    if (!Timer3->isActive() && !openedByBatch) {
+        for (qsizetype i = 0; i < facts.submitLinks; ++i)
             WebBrowser1->goBack();
     }
 }
 
-void Form1::recordOutcome(const QString &trialId, TrialOutcome::Kind kind, const QString &answer)
+void Form1::recordOutcome(const QString &trialId, const TrialOutcome &outcome)
 {
     // Once sent, an application stays sent whatever a later pass finds.
     const auto known = m_state.Outcomes.constFind(trialId);
     if (known != m_state.Outcomes.cend() && known->kind == TrialOutcome::Kind::Submitted)
         return;
-    m_state.Outcomes.insert(trialId, {kind, answer});
-    QList<Journal::Field> fields {{u"trial"_s, trialId}};
-    switch (kind) {
-    case TrialOutcome::Kind::Submitted:
-        fields.append({{u"outcome"_s, u"submitted"_s}, {u"answer"_s, answer}});
-        break;
-    case TrialOutcome::Kind::NoAnswer:
-        fields.append({u"outcome"_s, u"no-answer"_s});
-        break;
-    case TrialOutcome::Kind::NotReached:
-        fields.append({u"outcome"_s, u"not-reached"_s});
-        break;
-    }
+    m_state.Outcomes.insert(trialId, outcome);
+    QList<Journal::Field> fields {{u"trial"_s, trialId},
+                                 {u"outcome"_s, TrialOutcome::kindName(outcome.kind)}};
+    if (outcome.kind == TrialOutcome::Kind::Submitted)
+        fields.append({u"answer"_s, outcome.answer});
+    else
+        fields.append({u"cause"_s, TrialOutcome::causeName(outcome.cause)});
+    if (!outcome.detail.isEmpty())
+        fields.append({u"detail"_s, outcome.detail});
     m_journal.write(u"apply"_s, fields);
     if (trialId != m_currentBatchRow)
         showRowOutcome(trialId);
@@ -817,9 +917,15 @@ void Form1::markCurrentBatchRow(const QString &trialId)
                               OutcomeMarks::currentDescription());
 }
 
+// The user takes the main browser: a trial the batch had opened there is left unsent (the batch
+// goes on with the next), and a trial asked for from the list is no longer awaited.
 void Form1::openInMainBrowser(const QString &address)
 {
-    m_state.BatchOpenedId.clear();
+    if (Timer3->isActive()) {
+        if (const auto left = m_batch.leftOpenedTrial())
+            recordOutcome(left->first, left->second);
+    }
+    m_state.SingleApplyId.clear();
     WebBrowser1->navigate(address);
 }
 

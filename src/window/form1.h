@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batchdriver.h"
 #include "journal.h"
 #include "settings.h"
 #include "submitrules.h"
@@ -42,6 +43,9 @@ public:
     ~Form1() override;
 
     const WindowState &state() const { return m_state; }
+    const BatchDriver &batch() const { return m_batch; }
+    // Whether a batch tick is under way (it may be waiting between its passes).
+    bool isBatchTickRunning() const { return m_batchTickRunning; }
     Browser *browser(int number) const; // 1 to 4
 
 protected:
@@ -93,13 +97,18 @@ private:
     void Text3_Change();
     void ApplyWhenAnswered();
     void AnswerWait_Timeout();
-    void SubmitBatchTrial();
-    void MarkBatchNotReached();
+    bool showsOpenedBatchTrial() const;
+    bool settleBatchTrial();
+    void stopBatch(TrialOutcome::Cause cause, const QString &detail);
+    void stopBatchWhereServiceSaysNo();
+    void settleSingleApplyElsewhere();
+    // What the main browser shows, as a fact of its page.
+    ShownPage shownPage() const;
     // The facts about the trial page the main browser shows, when it is the visit's trial page;
     // nothing while another page (or none) is shown.
     std::optional<TrialPageFacts> shownTrialFacts() const;
     void submitShownTrial(const TrialPageFacts &facts);
-    void recordOutcome(const QString &trialId, TrialOutcome::Kind kind, const QString &answer = {});
+    void recordOutcome(const QString &trialId, const TrialOutcome &outcome);
     // Shows the row of the trial the batch opens now as the current one; an empty id shows none.
     void markCurrentBatchRow(const QString &trialId);
     void showRowOutcome(const QString &trialId);
@@ -118,6 +127,8 @@ private:
     WindowState m_state;
     bool m_scanTickRunning = false;
     bool m_batchTickRunning = false;
+    bool m_batchStopShown = false; // the status line says why the service stopped the batch
+    BatchDriver m_batch;
     QString m_currentBatchRow; // the trial whose row is marked as the one being applied for
 
     QGroupBox *Frame1 = nullptr;

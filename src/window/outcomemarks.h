@@ -7,11 +7,14 @@
 
 // How a trial's row in the list shows what the run did with it: an icon (each outcome its own
 // shape, never its colour alone) and a sentence that serves as the row's tooltip and accessible
-// description.
+// description. A trial that did not go out always says why.
 namespace OutcomeMarks {
 
 QString description(const TrialOutcome &outcome);
 QIcon icon(TrialOutcome::Kind kind);
+
+// The status line's sentence when the service stopped a batch for `cause`.
+QString batchStopped(TrialOutcome::Cause cause, const QString &detail);
 
 // The row the batch is applying for now.
 QString currentDescription();

@@ -28,11 +28,6 @@ struct WindowState
     int CategoryPage = 0;
     // Number of entries accepted since the list was last emptied.
     int TrialCount = 0;
-    // Ids taken for the batch, in list order; BatchIds[i - 1] is the id of slot i.
-    QStringList BatchIds;
-    int BatchCount = 0;
-    // The slot the batch is at; 0 before the first tick.
-    int BatchIndex = 0;
     // The id of each entry of the trial table; TrialIds[n] belongs to row number n (slot 0 unused).
     QStringList TrialIds = {QString()};
 
@@ -51,11 +46,9 @@ struct WindowState
     // Fetches in a row that brought no applied-trials page.
     int AppliedPageMisses = 0;
 
-    // The trial the batch's latest navigation opened; its submitting pass comes with the next tick.
-    QString BatchOpenedId;
-    // The trials of the current batch whose submitting pass has run, or which the daily limit
-    // left unreached.
-    QSet<QString> BatchSettled;
+    // The trial the user opened from the list outside a batch, until its page has come (or
+    // something else came in its place).
+    QString SingleApplyId;
     // The trial whose question the running answer lookup answers.
     QString LookupTrialId;
 

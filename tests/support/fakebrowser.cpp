@@ -84,8 +84,20 @@ QStringList FakeBrowser::takeActions()
 void FakeBrowser::load(const QString &address, const QString &html, Arrival arrival)
 {
     m_address = address;
+    m_loadFailure.reset();
     setDocument(html);
     m_revisited = arrival == Arrival::Revisited;
+    Q_EMIT downloadComplete();
+    Q_EMIT documentComplete();
+}
+
+void FakeBrowser::failLoad(const QString &address, const LoadFailure &failure,
+                           const QString &html)
+{
+    m_address = address;
+    setDocument(html);
+    m_revisited = false;
+    m_loadFailure = failure;
     Q_EMIT downloadComplete();
     Q_EMIT documentComplete();
 }

@@ -34,6 +34,7 @@ public:
     QString locationUrl() const override;
     const DocumentSnapshot *document() const override;
     bool documentReadSinceRequest() const override;
+    std::optional<LoadFailure> loadFailure() const override { return m_loadFailure; }
     bool revisited() const override { return m_document && m_revisited; }
     void clickAnchors(const QString &href) override;
     void setInputValue(const QString &nameOrId, const QString &value) override;
@@ -52,11 +53,12 @@ public:
     // A finished load: sets the address and the document, then raises downloadComplete and
     // documentComplete.
     void load(const QString &address, const QString &html, Arrival arrival = Arrival::Opened);
+    // A load that failed with `failure`, bringing the error page `html`; raises what load() does.
+    void failLoad(const QString &address, const LoadFailure &failure, const QString &html);
     // Sets the document (or none) without raising anything, as a page that changes itself or a
     // load under way would. The document counts as read after every request made so far.
     void setDocument(const QString &html);
     void clearDocument() { m_document.reset(); }
-    void setLocationUrl(const QString &address) { m_address = address; }
     // The page asks for a new window while the element with `activeHref` has the focus:
     // document() reports that href (an empty document is made if there is none), then newWindow2
     // is raised.
@@ -74,6 +76,7 @@ private:
     QString m_address;
     std::optional<DocumentSnapshot> m_document;
     bool m_revisited = false;
+    std::optional<LoadFailure> m_loadFailure;
     int m_requests = 0; // navigate, goBack, goForward and refresh
     int m_documentRequest = 0; // the request count when the document was set
     QHash<QString, QString> m_inputValues;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +25,8 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(TrialOutcome)
 
 namespace {
 
@@ -95,7 +98,7 @@ QString trialPage(const QString &question, const QString &shopId)
 
 TrialOutcome submitted(const QString &answer)
 {
-    return {TrialOutcome::Kind::Submitted, answer};
+    return TrialOutcome::submitted(answer);
 }
 
 QString appliedPage(int page)
@@ -687,18 +690,18 @@ void TestForm1::batchAppliesTickedRowsInOrder()
     h.browser(1)->clearActions();
     h.click(u"Command19"_s);
     QVERIFY(h.inFront(u"Frame1"_s));
-    QCOMPARE(h.form->state().BatchIds, QStringList({u"10001"_s, u"10003"_s, u"10004"_s}));
+    QCOMPARE(h.form->batch().BatchIds(), QStringList({u"10001"_s, u"10003"_s, u"10004"_s}));
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
     const QString passA = u"click javascript:void(0)"_s;
     const QString passB = u"click javascript:void(0);"_s;
     const QString answer = u"setInputValue J_AnswerInput 试用报告"_s;
-    // The first tick has no trial of its own to submit; each later one submits the trial the
-    // tick before opened, with its answer written again right before.
+    // The first tick has no trial of its own and clicks nothing; each later one submits the trial
+    // the tick before opened, with its answer written again right before.
     QCOMPARE(h.browser(1)->actions(),
-             QStringList({passA, u"navigate http://try.test/item.htm?id=10001"_s, answer, passA,
-                          answer, passB, u"navigate http://try.test/item.htm?id=10003"_s, answer,
-                          passA, answer, passB, u"navigate http://try.test/item.htm?id=10004"_s,
-                          answer, passA, answer, passB}));
+             QStringList({u"navigate http://try.test/item.htm?id=10001"_s, answer, passA, answer,
+                          passB, u"navigate http://try.test/item.htm?id=10003"_s, answer, passA,
+                          answer, passB, u"navigate http://try.test/item.htm?id=10004"_s, answer,
+                          passA, answer, passB}));
     for (const QString &id : {u"10001"_s, u"10003"_s, u"10004"_s})
         QCOMPARE(h.form->state().Outcomes.value(id), submitted(u"试用报告"_s));
 }
@@ -709,10 +712,10 @@ void TestForm1::batchWithoutTicks()
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage({}, {}));
     h.browser(1)->clearActions();
     h.click(u"Command19"_s);
-    QCOMPARE(h.form->state().BatchCount, 0);
-    QTRY_VERIFY(!h.timer(3)->isActive());
-    // Only the batch's own trials are submitted by it, never the page that happens to be shown.
-    QCOMPARE(h.browser(1)->actions(), QStringList({u"click javascript:void(0)"_s}));
+    QCOMPARE(h.form->batch().BatchCount(), 0);
+    QTRY_VERIFY(!h.timer(3)->isActive() && !h.form->isBatchTickRunning());
+    // Only the pages the batch opened are clicked, never the page that happens to be shown.
+    QCOMPARE(h.browser(1)->actions(), QStringList());
 }
 
 void TestForm1::batchLeavesATrialWithoutItsAnswerUnsubmitted()
@@ -732,7 +735,7 @@ void TestForm1::batchLeavesATrialWithoutItsAnswerUnsubmitted()
              QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
                           u"navigate http://try.test/item.htm?id=10002"_s,
                           u"navigate http://try.test/item.htm?id=10003"_s}));
-    QCOMPARE(actions.count(u"click javascript:void(0)"_s), 4);
+    QCOMPARE(actions.count(u"click javascript:void(0)"_s), 3);
     QCOMPARE(actions.count(u"click javascript:void(0);"_s), 2);
     // Trial 10002's tick clicks its first pass only, then opens the next trial as usual.
     const qsizetype opened2 = actions.indexOf(u"navigate http://try.test/item.htm?id=10002"_s);
@@ -741,7 +744,7 @@ void TestForm1::batchLeavesATrialWithoutItsAnswerUnsubmitted()
              QStringList {u"click javascript:void(0)"_s});
     const QHash<QString, TrialOutcome> &outcomes = h.form->state().Outcomes;
     QCOMPARE(outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
-    QCOMPARE(outcomes.value(u"10002"_s).kind, TrialOutcome::Kind::NoAnswer);
+    QCOMPARE(outcomes.value(u"10002"_s), TrialOutcome::notSent(TrialOutcome::Cause::NoAnswer));
     QCOMPARE(outcomes.value(u"10003"_s), submitted(u"试用报告"_s));
 }
 
@@ -752,17 +755,19 @@ void TestForm1::secondBatchPressRestarts()
     for (int row : {0, 1})
         h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
     h.browser(1)->clearActions();
-    // Press again while the first tick pauses between its passes.
+    h.serveTrialPages();
+    // Press again while the second tick pauses between its passes on the first trial.
+    bool pressedAgain = false;
     h.browser(1)->onClickAnchors = [&](const QString &href) {
-        if (href == u"javascript:void(0)" && h.form->state().BatchIndex == 1
-            && h.browser(1)->actions().size() == 1) {
+        if (href == u"javascript:void(0)" && !std::exchange(pressedAgain, true))
             h.click(u"Command19"_s);
-        }
     };
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive() && !h.form->isBatchTickRunning(), 5000);
     QStringList navigations = h.browser(1)->actions().filter(u"navigate"_s);
-    // The tick under way still opens its trial; the next tick starts again from the first entry.
+    // The tick under way stops where it is; the next tick starts again from the first entry, and
+    // each trial goes out once.
+    QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 2);
     QCOMPARE(navigations,
              QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
                           u"navigate http://try.test/item.htm?id=10001"_s,
@@ -1066,38 +1071,39 @@ void TestForm1::dailyLimitDuringWaitEndsBatch()
     h.serveTrialPages();
     h.browser(1)->clearActions();
     h.browser(1)->onClickAnchors = [&](const QString &href) {
-        if (href == u"javascript:void(0);" && h.form->state().BatchIndex == 2) {
+        if (href == u"javascript:void(0);" && h.form->batch().BatchIndex() == 2) {
             h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s,
                                u"<html><body>今天申请的次数已经达到上限</body></html>"_s);
         }
     };
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(h.form->state().BatchIndex == 2 && !h.timer(3)->isActive(), 5000);
-    // The tick under way finishes with its navigation; no later tick runs, and the trial it
-    // opens is not applied for once its page has loaded.
-    QTRY_COMPARE(h.browser(1)->actions().filter(u"navigate"_s).size(), 2);
-    QTRY_COMPARE(h.browser(1)->locationUrl(), u"http://try.test/item.htm?id=10002"_s);
-    QTest::qWait(3 * fastTiming().batchStepMs);
-    QCOMPARE(h.form->state().BatchIndex, 2);
-    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s).size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive() && !h.form->isBatchTickRunning(), 5000);
+    // The tick under way ends where the service said no: the next trial is not opened.
+    QCOMPARE(h.form->batch().BatchIndex(), 2);
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
+             QStringList {u"navigate http://try.test/item.htm?id=10001"_s});
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 1);
     const QHash<QString, TrialOutcome> &outcomes = h.form->state().Outcomes;
+    const TrialOutcome limit = TrialOutcome::notReached(TrialOutcome::Cause::DailyLimit);
     QCOMPARE(outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
-    QCOMPARE(outcomes.value(u"10002"_s).kind, TrialOutcome::Kind::NotReached);
-    QCOMPARE(outcomes.value(u"10003"_s).kind, TrialOutcome::Kind::NotReached);
+    QCOMPARE(outcomes.value(u"10002"_s), limit);
+    QCOMPARE(outcomes.value(u"10003"_s), limit);
+    // The daily limit is told on the rows; the status line keeps its text.
+    QVERIFY(!h.status().contains(u"批量申请已停止"));
 }
 
 void TestForm1::applyClickOutsideBatchOnly()
 {
     Harness h;
-    const QString page = u"<html><body><a href=\"javascript:void(0);\">1</a>"
-                         "<a href=\"javascript:void(0)\">2</a><A HREF=\"javascript:void(0);\">3</A>"
-                         "</body></html>"_s;
-    // A page without an answer field asks for no answer: it is submitted once loaded.
+    const QString page = u"<html><body><p>价值 :<em>试用品申请成功后需提交</em></p>"
+                         "<a href=\"javascript:void(0);\">1</a><a href=\"javascript:void(0)\">2</a>"
+                         "<A HREF=\"javascript:void(0);\">3</A></body></html>"_s;
+    // A report trial without an answer field asks for no answer: it is submitted once loaded.
     h.browser(1)->clearActions();
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, page);
     QCOMPARE(h.browser(1)->actions(),
-             QStringList({u"click javascript:void(0);"_s, u"goBack"_s, u"goBack"_s}));
+             QStringList({u"setInputValue J_AnswerInput 试用报告"_s, u"click javascript:void(0);"_s,
+                          u"goBack"_s, u"goBack"_s}));
 
     // Not a trial item page: nothing is clicked.
     h.browser(1)->clearActions();
@@ -1117,30 +1123,36 @@ void TestForm1::singleApplicationWaitsForItsAnswer_data()
     QTest::addColumn<QString>("trial"); // the trial page
     QTest::addColumn<QString>("shop"); // the shop page that comes in time; empty: none comes
     QTest::addColumn<QStringList>("actions"); // of the main browser once the page has loaded
-    QTest::addColumn<int>("outcome"); // TrialOutcome::Kind, or -1 for none
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<TrialOutcome>("outcome");
 
     const QString click = u"click javascript:void(0);"_s;
     const QString shop = u"<html><body>宝贝详情<ul><li>品牌:&nbsp;美思</li></ul></body></html>"_s;
-    const int submittedKind = int(TrialOutcome::Kind::Submitted);
+    using Cause = TrialOutcome::Cause;
     QTest::newRow("report trial: submitted right after its fixed answer")
         << trialPage({}, {}) << QString()
         << QStringList {u"setInputValue J_AnswerInput 试用报告"_s, click, u"goBack"_s}
-        << submittedKind << u"试用报告"_s;
+        << TrialOutcome::submitted(u"试用报告"_s);
     QTest::newRow("question trial: submitted right after the shop page answered")
         << trialPage(u"品牌"_s, u"777"_s) << shop
-        << QStringList {u"setInputValue J_AnswerInput 美思"_s, click, u"goBack"_s} << submittedKind
-        << u"美思"_s;
+        << QStringList {u"setInputValue J_AnswerInput 美思"_s, click, u"goBack"_s}
+        << TrialOutcome::submitted(u"美思"_s);
     QTest::newRow("question trial whose shop page never comes: left to the user")
         << trialPage(u"品牌"_s, u"777"_s) << QString() << QStringList {}
-        << int(TrialOutcome::Kind::NoAnswer) << QString();
+        << TrialOutcome::notSent(Cause::NoAnswer);
     QTest::newRow("shop page without the keyword: left to the user")
         << trialPage(u"颜色"_s, u"777"_s) << shop << QStringList {}
-        << int(TrialOutcome::Kind::NoAnswer) << QString();
+        << TrialOutcome::notSent(Cause::NoAnswer);
+    QTest::newRow("question without an answer field: never clicked")
+        << QString(trialPage(u"品牌"_s, u"777"_s)).remove(QRegularExpression(u"<input[^>]*>"_s))
+        << QString() << QStringList {} << TrialOutcome::notSent(Cause::NoAnswerField);
+    QTest::newRow("report trial without a submitting link")
+        << QString(trialPage({}, {})).remove(u"<a href=\"javascript:void(0);\">提交</a>"_s)
+        << QString() << QStringList {u"setInputValue J_AnswerInput 试用报告"_s}
+        << TrialOutcome::notSent(Cause::NoSubmitLink);
     QTest::newRow("page that shows the daily limit: never clicked")
         << QString(trialPage({}, {})).replace(u"<p>"_s, u"<p>今天申请的次数已经达到上限"_s)
         << QString() << QStringList {u"setInputValue J_AnswerInput 试用报告"_s}
-        << int(TrialOutcome::Kind::NotReached) << QString();
+        << TrialOutcome::notReached(Cause::DailyLimit);
 }
 
 void TestForm1::singleApplicationWaitsForItsAnswer()
@@ -1148,23 +1160,22 @@ void TestForm1::singleApplicationWaitsForItsAnswer()
     QFETCH(QString, trial);
     QFETCH(QString, shop);
     QFETCH(QStringList, actions);
-    QFETCH(int, outcome);
-    QFETCH(QString, answer);
+    QFETCH(TrialOutcome, outcome);
     Harness h;
     h.browser(1)->clearActions();
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trial);
-    // Nothing goes out before the answer is in place.
-    QVERIFY(!h.browser(1)->actions().contains(u"click javascript:void(0);"_s)
-            || actions.first().endsWith(u"试用报告"));
+    // Nothing goes out before the answer is in place: a click comes right after its writing.
+    const QStringList early = h.browser(1)->actions();
+    const qsizetype clicked = early.indexOf(u"click javascript:void(0);"_s);
+    QVERIFY(clicked < 0 || (clicked > 0 && early[clicked - 1].startsWith(u"setInputValue")));
     if (!shop.isEmpty())
         h.browser(2)->load(h.control<QLineEdit>(u"Text2"_s)->text(), shop);
-    QTest::qWait(2 * fastTiming().answerWaitMs);
+    QTRY_VERIFY(h.form->state().Outcomes.contains(u"10001"_s));
     QCOMPARE(h.browser(1)->actions(), actions);
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s),
-             (TrialOutcome {TrialOutcome::Kind(outcome), answer}));
+    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), outcome);
 
     // An answer that comes after the limit is written for the user, and still not submitted.
-    if (shop.isEmpty() && trial.contains(u"品牌")) {
+    if (outcome.cause == TrialOutcome::Cause::NoAnswer && trial.contains(u"品牌")) {
         h.browser(2)->load(u"http://item.test/item.htm?id=777"_s,
                            u"<html><body>宝贝详情<p>品牌: 美思</p></body></html>"_s);
         QCOMPARE(h.browser(1)->actions(), QStringList {u"setInputValue J_AnswerInput 美思"_s});

@@ -20,8 +20,10 @@ void TestSubmitRules::verdict_data()
     QTest::addColumn<bool>("revisited");
     QTest::addColumn<bool>("alreadySubmitted");
     QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("asksQuestion");
     QTest::addColumn<bool>("hasAnswerField");
     QTest::addColumn<QString>("answer"); // "(none)": nothing was written
+    QTest::addColumn<int>("submitLinks");
     QTest::addColumn<int>("verdict");
 
     const QString page = u"<P>价值 :</P><INPUT name=J_AnswerInput>"_s;
@@ -30,22 +32,34 @@ void TestSubmitRules::verdict_data()
     const int submit = int(SubmitVerdict::Submit);
     const int await = int(SubmitVerdict::AwaitAnswer);
 
-    QTest::newRow("answer written") << false << false << page << true << u"美思"_s << submit;
-    QTest::newRow("report answer") << false << false << page << true << u"试用报告"_s << submit;
-    QTest::newRow("no answer field, nothing to answer")
-        << false << false << page << false << none << submit;
+    QTest::newRow("answer written") << false << false << page << true << true << u"美思"_s << 1
+                                    << submit;
+    QTest::newRow("report answer")
+        << false << false << page << false << true << u"试用报告"_s << 1 << submit;
+    QTest::newRow("report trial without an answer field")
+        << false << false << page << false << false << none << 1 << submit;
+    QTest::newRow("question without an answer field: nowhere to answer")
+        << false << false << page << true << false << none << 1
+        << int(SubmitVerdict::NoAnswerField);
     QTest::newRow("answer field, nothing written")
-        << false << false << page << true << none << await;
+        << false << false << page << true << true << none << 1 << await;
     QTest::newRow("answer field, empty answer written")
-        << false << false << page << true << QString() << await;
+        << false << false << page << true << true << QString() << 1 << await;
+    QTest::newRow("answer written, no submitting link")
+        << false << false << page << true << true << u"美思"_s << 0
+        << int(SubmitVerdict::NoSubmitLink);
+    QTest::newRow("no answer yet and no submitting link: the answer is awaited first")
+        << false << false << page << true << true << none << 0 << await;
     QTest::newRow("reached through the history")
-        << true << false << page << true << u"美思"_s << int(SubmitVerdict::Revisited);
-    QTest::newRow("submitted before in this run")
-        << false << true << page << true << u"美思"_s << int(SubmitVerdict::AlreadySubmitted);
+        << true << false << page << true << true << u"美思"_s << 1 << int(SubmitVerdict::Revisited);
+    QTest::newRow("submitted before in this run") << false << true << page << true << true
+                                                  << u"美思"_s << 1
+                                                  << int(SubmitVerdict::AlreadySubmitted);
     QTest::newRow("daily limit shown")
-        << false << false << limit << false << none << int(SubmitVerdict::DailyLimit);
-    QTest::newRow("daily limit shown, answer written")
-        << false << false << limit + page << true << u"美思"_s << int(SubmitVerdict::DailyLimit);
+        << false << false << limit << false << false << none << 0 << int(SubmitVerdict::DailyLimit);
+    QTest::newRow("daily limit shown, answer written") << false << false << limit + page << true
+                                                       << true << u"美思"_s << 1
+                                                       << int(SubmitVerdict::DailyLimit);
 }
 
 void TestSubmitRules::verdict()
@@ -53,16 +67,20 @@ void TestSubmitRules::verdict()
     QFETCH(bool, revisited);
     QFETCH(bool, alreadySubmitted);
     QFETCH(QString, body);
+    QFETCH(bool, asksQuestion);
     QFETCH(bool, hasAnswerField);
     QFETCH(QString, answer);
+    QFETCH(int, submitLinks);
     QFETCH(int, verdict);
 
     TrialPageFacts facts;
     facts.body = body;
     facts.revisited = revisited;
+    facts.asksQuestion = asksQuestion;
     facts.hasAnswerField = hasAnswerField;
     if (answer != u"(none)")
         facts.answerWritten = answer;
+    facts.submitLinks = submitLinks;
     facts.alreadySubmitted = alreadySubmitted;
     QCOMPARE(int(submitVerdict(facts)), verdict);
 }
