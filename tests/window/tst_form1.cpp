@@ -1,5 +1,6 @@
 #include "fakebrowser.h"
 #include "form1.h"
+#include "outcomemarks.h"
 #include "tickmenukeys.h"
 #include "triallistview.h"
 #include "trialoutcome.h"
@@ -273,6 +274,11 @@ private Q_SLOTS:
     void tickMenuByKeyboard();
     void secondBatchPressRestarts();
     void dailyLimitDuringWaitEndsBatch();
+    void batchMeetsPagesThatAreNotItsTrial_data();
+    void batchMeetsPagesThatAreNotItsTrial();
+    void batchGoesOnAfterANewLogin();
+    void singleApplicationLandsElsewhere_data();
+    void singleApplicationLandsElsewhere();
     void applyClickOutsideBatchOnly();
     void singleApplicationWaitsForItsAnswer_data();
     void singleApplicationWaitsForItsAnswer();
@@ -1090,6 +1096,242 @@ void TestForm1::dailyLimitDuringWaitEndsBatch()
     QCOMPARE(outcomes.value(u"10003"_s), limit);
     // The daily limit is told on the rows; the status line keeps its text.
     QVERIFY(!h.status().contains(u"批量申请已停止"));
+}
+
+namespace {
+
+// What the service shows when the main browser is sent to a trial's address.
+struct ServedPage
+{
+    enum class Kind { Trial, Login, Verification, Failed, NeverLoads };
+    Kind kind = Kind::Trial;
+    QString html = {}; // for Trial: the page; empty: a report trial's
+    LoadFailure failure = {}; // for Failed
+};
+
+const QString loginPageHtml = u"<html><head><title>登录</title></head><body><form>"
+                              "<a href=\"javascript:void(0)\">短信登录</a>"
+                              "<a href=\"javascript:void(0);\">登录</a></form></body></html>"_s;
+const QString verificationPageHtml = u"<html><head><title>访问受限</title></head><body>"
+                                     "<p>请输入验证码</p><a href=\"javascript:void(0)\">换一张</a>"
+                                     "<a href=\"javascript:void(0);\">确定</a></body></html>"_s;
+
+// The main browser shows what `served` says for each trial it is sent to, after returning to the
+// event loop as a real load would; a trial not named gets a report trial's page.
+void serveService(Harness &h, const QHash<QString, ServedPage> &served)
+{
+    h.browser(1)->onNavigate = [&h, served](const QString &address) {
+        const QString marker = u"http://try.test/item.htm?id="_s;
+        if (!address.startsWith(marker))
+            return;
+        const ServedPage page = served.value(address.sliced(marker.size()));
+        if (page.kind == ServedPage::Kind::NeverLoads) {
+            h.browser(1)->clearDocument();
+            return;
+        }
+        QTimer::singleShot(0, h.browsers[0], [&h, address, page] {
+            if (h.browser(1)->locationUrl() != address)
+                return;
+            switch (page.kind) {
+            case ServedPage::Kind::Trial:
+                h.browser(1)->load(address, page.html.isEmpty() ? trialPage({}, {}) : page.html);
+                break;
+            case ServedPage::Kind::Login: // the service redirects to its login page
+                h.browser(1)->load(u"http://login.test/?redirect="_s
+                                       + QString::fromLatin1(QUrl::toPercentEncoding(address)),
+                                   loginPageHtml);
+                break;
+            case ServedPage::Kind::Verification:
+                h.browser(1)->load(address, verificationPageHtml);
+                break;
+            case ServedPage::Kind::Failed:
+                h.browser(1)->failLoad(address, page.failure,
+                                       u"<html><body>价值 :服务器出错了</body></html>"_s);
+                break;
+            case ServedPage::Kind::NeverLoads:
+                break;
+            }
+        });
+    };
+}
+
+// Collects `ids` as one list page and ticks them all.
+void collectAndTick(Harness &h, const QStringList &ids)
+{
+    QList<Offer> offers;
+    for (const QString &id : ids)
+        offers.append({id});
+    offers.append({u"10999"_s, u"1"_s, true});
+    h.collect(offers);
+    for (int row = 0; row < h.list()->topLevelItemCount(); ++row)
+        h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+}
+
+} // namespace
+
+using ServedPages = QHash<QString, ServedPage>;
+Q_DECLARE_METATYPE(ServedPage)
+
+void TestForm1::batchMeetsPagesThatAreNotItsTrial_data()
+{
+    QTest::addColumn<ServedPages>("served");
+    QTest::addColumn<QList<TrialOutcome>>("outcomes"); // of 10001 to 10004
+    QTest::addColumn<int>("opened"); // trials the batch opened
+    QTest::addColumn<QString>("status"); // the status line afterwards; empty: the credits line
+
+    using Kind = ServedPage::Kind;
+    using Cause = TrialOutcome::Cause;
+    const TrialOutcome sent = TrialOutcome::submitted(u"试用报告"_s);
+    const ServedPage login {Kind::Login};
+    QTest::newRow("login ends at the third trial")
+        << ServedPages {{u"10003"_s, login}, {u"10004"_s, login}}
+        << QList<TrialOutcome> {sent, sent, TrialOutcome::notSent(Cause::LoginEnded),
+                                TrialOutcome::notReached(Cause::LoginEnded)}
+        << 3 << u"批量申请已停止：登录已失效，请重新登录后再按“批量申请”继续"_s;
+    QTest::newRow("verification page at the second trial")
+        << ServedPages {{u"10002"_s, {Kind::Verification}}}
+        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s),
+                                TrialOutcome::notReached(Cause::OtherPage, u"访问受限"_s),
+                                TrialOutcome::notReached(Cause::OtherPage, u"访问受限"_s)}
+        << 2 << u"批量申请已停止：网站显示了别的页面（访问受限）"_s;
+    QTest::newRow("one failed load, then good pages")
+        << ServedPages {{u"10002"_s, {Kind::Failed, {}, {500, {}}}}}
+        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::LoadFailed, u"HTTP 500"_s),
+                                sent, sent}
+        << 4 << QString();
+    QTest::newRow("two failed loads in a row")
+        << ServedPages {{u"10002"_s, {Kind::Failed, {}, {502, {}}}},
+                                       {u"10003"_s, {Kind::Failed, {}, {0, u"连接被重置"_s}}}}
+        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::LoadFailed, u"HTTP 502"_s),
+                                TrialOutcome::notSent(Cause::LoadFailed, u"连接被重置"_s),
+                                TrialOutcome::notReached(Cause::LoadFailed, u"连接被重置"_s)}
+        << 3 << u"批量申请已停止：试用页接连没有打开（连接被重置）"_s;
+    QTest::newRow("a trial page still loading at the submitting pass")
+        << ServedPages {{u"10002"_s, {Kind::NeverLoads}}}
+        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::StillLoading), sent, sent}
+        << 4 << QString();
+    QTest::newRow("a question trial without its answer field")
+        << ServedPages {{u"10002"_s,
+                                        {Kind::Trial, QString(trialPage(u"品牌"_s, u"777"_s))
+                                                          .remove(QRegularExpression(
+                                                              u"<input[^>]*>"_s))}}}
+        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::NoAnswerField), sent, sent}
+        << 4 << QString();
+    QTest::newRow("a trial page without its submitting link")
+        << ServedPages {{u"10002"_s,
+                                        {Kind::Trial, QString(trialPage({}, {})).remove(
+                                                          u"<a href=\"javascript:void(0);\">"
+                                                          "提交</a>"_s)}}}
+        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::NoSubmitLink), sent, sent}
+        << 4 << QString();
+}
+
+void TestForm1::batchMeetsPagesThatAreNotItsTrial()
+{
+    QFETCH(ServedPages, served);
+    QFETCH(QList<TrialOutcome>, outcomes);
+    QFETCH(int, opened);
+    QFETCH(QString, status);
+
+    Harness h;
+    const QStringList ids {u"10001"_s, u"10002"_s, u"10003"_s, u"10004"_s};
+    collectAndTick(h, ids);
+    serveService(h, served);
+    QStringList clickedOn; // the address shown at each click
+    h.browser(1)->onClickAnchors
+        = [&h, &clickedOn](const QString &) { clickedOn.append(h.browser(1)->locationUrl()); };
+    h.browser(1)->clearActions();
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive() && !h.form->isBatchTickRunning(), 5000);
+
+    // Every click landed on a trial page the service really showed, never on another page.
+    for (const QString &address : std::as_const(clickedOn)) {
+        const QString id = address.section(u"id="_s, 1);
+        const ServedPage page = served.value(id);
+        QVERIFY2(page.kind == ServedPage::Kind::Trial, qPrintable(address));
+    }
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s).size(), opened);
+    const qsizetype sentCount = std::count_if(outcomes.cbegin(), outcomes.cend(), [](auto &o) {
+        return o.kind == TrialOutcome::Kind::Submitted;
+    });
+    QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), sentCount);
+    for (int i = 0; i < ids.size(); ++i) {
+        QCOMPARE(h.form->state().Outcomes.value(ids[i]), outcomes[i]);
+        // One journal line per trial, with the same outcome and cause.
+        const QStringList lines = h.journal.filter(u"apply trial="_s + ids[i] + u' ');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().contains(u"outcome="_s + TrialOutcome::kindName(outcomes[i].kind)));
+        if (outcomes[i].kind != TrialOutcome::Kind::Submitted)
+            QVERIFY(lines.first().contains(u"cause="_s
+                                           + TrialOutcome::causeName(outcomes[i].cause)));
+    }
+    QCOMPARE(h.status(), status.isEmpty() ? testSettings().CreditsLine() : status);
+}
+
+void TestForm1::batchGoesOnAfterANewLogin()
+{
+    Harness h;
+    const QStringList ids {u"10001"_s, u"10002"_s, u"10003"_s};
+    collectAndTick(h, ids);
+    serveService(h, {{u"10002"_s, {ServedPage::Kind::Login}}, {u"10003"_s, {ServedPage::Kind::Login}}});
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive() && !h.form->isBatchTickRunning(), 5000);
+    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s).cause, TrialOutcome::Cause::LoginEnded);
+
+    // The user logs in again; the same ticks send exactly the trials that did not go out.
+    h.browser(1)->load(u"http://i.test/my.htm"_s, u"<html><body>查看我的会员特权</body></html>"_s);
+    serveService(h, {});
+    h.browser(1)->clearActions();
+    h.click(u"Command19"_s);
+    QCOMPARE(h.status(), testSettings().CreditsLine());
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive() && !h.form->isBatchTickRunning(), 5000);
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
+             QStringList({u"navigate http://try.test/item.htm?id=10002"_s,
+                          u"navigate http://try.test/item.htm?id=10003"_s}));
+    QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 2);
+    for (const QString &id : ids)
+        QCOMPARE(h.form->state().Outcomes.value(id), submitted(u"试用报告"_s));
+}
+
+void TestForm1::singleApplicationLandsElsewhere_data()
+{
+    QTest::addColumn<ServedPage>("served");
+    QTest::addColumn<TrialOutcome>("outcome");
+
+    using Cause = TrialOutcome::Cause;
+    QTest::newRow("login page") << ServedPage {ServedPage::Kind::Login}
+                                << TrialOutcome::notSent(Cause::LoginEnded);
+    QTest::newRow("verification page") << ServedPage {ServedPage::Kind::Verification}
+                                       << TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s);
+    QTest::newRow("failed load") << ServedPage {ServedPage::Kind::Failed, {}, {503, {}}}
+                                 << TrialOutcome::notSent(Cause::LoadFailed, u"HTTP 503"_s);
+}
+
+void TestForm1::singleApplicationLandsElsewhere()
+{
+    QFETCH(ServedPage, served);
+    QFETCH(TrialOutcome, outcome);
+
+    Harness h;
+    h.form->show();
+    collectAndTick(h, {u"10001"_s});
+    serveService(h, {{u"10001"_s, served}});
+    h.clickLabel(u"Label2"_s);
+    QTreeWidgetItem *row = h.list()->topLevelItem(0);
+    h.list()->setCurrentItem(row);
+    h.browser(1)->clearActions();
+    const QRect rect = h.list()->visualItemRect(row);
+    QTest::mouseClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
+    QTRY_VERIFY(h.form->state().Outcomes.contains(u"10001"_s));
+    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), outcome);
+    QCOMPARE(h.browser(1)->actions(),
+             QStringList {u"navigate http://try.test/item.htm?id=10001"_s});
+    QCOMPARE(h.list()->topLevelItem(0)->toolTip(1), OutcomeMarks::description(outcome));
+    QCOMPARE(h.journal.filter(u"apply trial=10001 outcome=not-sent cause="_s
+                              + TrialOutcome::causeName(outcome.cause))
+                 .size(),
+             1);
 }
 
 void TestForm1::applyClickOutsideBatchOnly()
