@@ -40,6 +40,8 @@ constexpr KnownFault KnownFaults[] = {
     {u"shopslow:MS", u"shop item pages come MS late"},
     {u"endless:OCATID", u"no offer of that category ends; pages past its last show none"},
     {u"slowlist:MS", u"the offers of a list page come MS late"},
+    {u"sessionend:N", u"the N-th application ends every session; trial pages then lead to login"},
+    {u"verify:N", u"after N applications every trial page asks for a verification code"},
 };
 
 QString faultName(const KnownFault &fault)
@@ -103,6 +105,12 @@ QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
             return u"--fault endless:OCATID needs the o_cat_id of a category, not \"%1\""_s.arg(
                 argument);
         faults.endlessCategory = int(*category);
+    } else if (name == u"sessionend" || name == u"verify") {
+        const auto count = wholeNumber(argument, 1, 100000);
+        if (!count)
+            return u"--fault %1 needs a number of applications from 1, not \"%2\""_s.arg(form,
+                                                                                           argument);
+        (name == u"sessionend" ? faults.sessionEndAfter : faults.verifyAfter) = int(*count);
     } else if (name == u"reset") {
         faults.appliedReset = true;
     } else if (name == u"hang") {

@@ -24,6 +24,8 @@ struct DemoOptions
         int shopSlowMs = 0; // shopslow:MS  shop item pages answer this late
         int endlessCategory = 0; // endless:OCATID  that category shows no ended offer
         int slowListMs = 0; // slowlist:MS  the offers a list page asks for answer this late
+        int sessionEndAfter = 0; // sessionend:N  the N-th application ends every session
+        int verifyAfter = 0; // verify:N  after N applications trial pages ask for a code
     };
 
     quint16 port = 0;

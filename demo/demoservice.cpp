@@ -136,9 +136,12 @@ HttpResponse DemoService::html(const QString &page, int status) const
     return response;
 }
 
-HttpResponse DemoService::toLogin() const
+HttpResponse DemoService::toLogin(const QByteArray &from) const
 {
-    return HttpResponse::redirect((origin() + u"/login"_s).toUtf8());
+    QByteArray target = (origin() + u"/login"_s).toUtf8();
+    if (!from.isEmpty())
+        target += "?redirect=" + from.toPercentEncoding();
+    return HttpResponse::redirect(target);
 }
 
 HttpResponse DemoService::handle(const HttpRequest &request)
@@ -171,7 +174,8 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
             return loginPost(request);
         return html(HtmlPages::loginPage(context(user), {}, {}));
     }
-    if (path == HtmlPages::loginPageViewPath) {
+    if (path == HtmlPages::loginPageViewPath || path == HtmlPages::loginClickPath
+        || path == HtmlPages::verificationClickPath) {
         HttpResponse response;
         response.contentType = "image/gif";
         response.body = HtmlPages::pixelImage();
@@ -207,6 +211,11 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
         return response;
     }
     if (path == "/try/item.htm") {
+        if (m_options.faults.verifyAfter > 0
+            && m_applicationsTaken >= m_options.faults.verifyAfter)
+            return html(HtmlPages::verificationPage(context(user)));
+        if (m_sessionsEnded && user.isEmpty())
+            return toLogin(request.target);
         const Trial *trial = m_catalog.trial(request.queryValue(u"id"_s));
         if (!trial)
             return html(HtmlPages::notFoundPage(context(user), u"您访问的试用不存在或已下线。"_s),
@@ -381,6 +390,12 @@ HttpResponse DemoService::apply(const HttpRequest &request, const QString &user)
         UserState &state = m_users[user];
         state.appliedThisRun.append(id);
         ++state.appliedThatDay;
+        ++m_applicationsTaken;
+        if (m_applicationsTaken == m_options.faults.sessionEndAfter) {
+            m_sessions.clear();
+            m_sessionsEnded = true;
+            m_log->write({{u"event"_s, u"session-end"_s}, {u"applications"_s, m_applicationsTaken}});
+        }
         if (state.appliedThatDay == m_options.dailyLimit)
             m_log->write(
                 {{u"event"_s, u"limit"_s}, {u"user"_s, user}, {u"count"_s, state.appliedThatDay}});

@@ -64,7 +64,7 @@ private:
     HtmlPages::Context context(const QString &user) const;
     QString origin() const;
     HttpResponse html(const QString &page, int status = 200) const;
-    HttpResponse toLogin() const;
+    HttpResponse toLogin(const QByteArray &from = {}) const;
 
     DemoOptions m_options;
     EventLog *m_log;
@@ -72,5 +72,7 @@ private:
     HttpServer m_server;
     QString m_failingShopItem; // the shop item whose page answers an error status
     QHash<QByteArray, QString> m_sessions; // session cookie -> user name
+    int m_applicationsTaken = 0; // by every user, since the service started
+    bool m_sessionsEnded = false; // the sessionend fault has ended every session
     QHash<QString, UserState> m_users;
 };

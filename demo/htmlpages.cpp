@@ -377,7 +377,7 @@ QString loginPage(const Context &context, const QString &message, const QString 
 </div>
 <p class="hint">演示账户：任意账户名，密码 demo</p>
 <div class="submit"><button type="submit" class="J_Submit" id="J_SubmitStatic" tabindex="3">登 录</button></div>
-<ul class="entries"><li><a href="{{origin}}/login/forget.htm">忘记登录密码？</a></li><li><a href="{{origin}}/login/reg.htm">免费注册</a></li></ul>
+<ul class="entries"><li><a href="javascript:void(0)" onclick="new Image().src='{{origin}}{{click}}?link=sms'">短信登录</a></li><li><a href="javascript:void(0);" onclick="new Image().src='{{origin}}{{click}}?link=qrcode'">扫码登录</a></li><li><a href="{{origin}}/login/forget.htm">忘记登录密码？</a></li><li><a href="{{origin}}/login/reg.htm">免费注册</a></li></ul>
 </form>
 </div>
 </div>
@@ -387,6 +387,7 @@ window.addEventListener("load", function () { new Image().src = "{{origin}}{{pag
 )HTML"_s,
         {{u"origin"_s, context.origin},
          {u"pageView"_s, QString::fromLatin1(loginPageViewPath)},
+         {u"click"_s, QString::fromLatin1(loginClickPath)},
          {u"blank"_s, BlankImage},
          {u"error"_s, error},
          {u"user"_s, escaped(userName)}});
@@ -1006,6 +1007,28 @@ QString notFoundPage(const Context &context, const QString &message)
         + u"<div class=\"page\"><div class=\"inner\"><p class=\"msg-error\">"_s + escaped(message)
         + u"</p></div></div>\n"_s;
     return document(head(u"页面不存在"_s), u"error"_s, body + footer(context));
+}
+
+QString verificationPage(const Context &context)
+{
+    const QString body = fill(
+        uR"HTML(<div class="page">
+<div class="inner verify-box">
+<h2>访问受限</h2>
+<p>您的操作过于频繁，请输入验证码后继续访问。</p>
+<form class="verify-form" action="{{origin}}/try/verify.htm" method="get">
+<img class="captcha" src="{{blank}}" alt="验证码" width="100" height="40">
+<a href="javascript:void(0)" onclick="new Image().src='{{origin}}{{click}}?link=refresh'">看不清，换一张</a>
+<input type="text" name="code" maxlength="4">
+<a class="btn" href="javascript:void(0);" onclick="new Image().src='{{origin}}{{click}}?link=confirm'">确定</a>
+</form>
+</div>
+</div>
+)HTML"_s,
+        {{u"origin"_s, context.origin},
+         {u"blank"_s, BlankImage},
+         {u"click"_s, QString::fromLatin1(verificationClickPath)}});
+    return document(head(u"访问受限"_s), u"verify"_s, body + footer(context));
 }
 
 } // namespace HtmlPages

@@ -36,6 +36,8 @@ struct AppliedRow
 // a GET of loginPageViewPath under the origin, answered with pixelImage().
 QString loginPage(const Context &context, const QString &message, const QString &userName);
 inline constexpr char loginPageViewPath[] = "/login/pv.gif";
+// The login page's script links report each click as a GET of this path, "?link=" + which.
+inline constexpr char loginClickPath[] = "/login/click.gif";
 QByteArray pixelImage();
 QString personalPage(const Context &context);
 QString homePage(const Context &context, const Catalog &catalog);
@@ -57,5 +59,9 @@ QString missionPage(const Context &context);
 QString publisherSite(const Context &context);
 QString publisherNotice();
 QString notFoundPage(const Context &context, const QString &message);
+// What the service shows at a trial's address once it wants a verification code: its script links
+// report each click as a GET of verificationClickPath, "?link=" + which.
+QString verificationPage(const Context &context);
+inline constexpr char verificationClickPath[] = "/try/verify/click.gif";
 
 } // namespace HtmlPages

@@ -83,14 +83,14 @@ bool takeScreenshots(const QString &folder)
         return false;
 
     window.click(u"Command19"_s);
-    const QString second = window.state().BatchIds.value(1);
+    const QString second = window.batch().BatchIds().value(1);
     if (!window.waitForDocument(1, u"/item.htm?id="_s + second, Patience))
         return fail("the batch did not reach its second trial");
     if (!snap(window.form(), folder + u"/batch-running.png"_s))
         return false;
 
     // Back in the list once the batch has ended, every ticked row with the mark of its outcome.
-    const QStringList batch = window.state().BatchIds;
+    const QStringList batch = window.batch().BatchIds();
     if (!window.waitFor(
             [&] {
                 return !window.timer(3)->isActive()

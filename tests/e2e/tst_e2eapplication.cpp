@@ -90,7 +90,7 @@ void TestE2eApplication::batchAppliesTickedTrialsWithTheirAnswers()
     window.click(u"Command19"_s);
     QVERIFY(window.timer(3)->isActive());
     QVERIFY(window.inFront(u"Frame1"_s));
-    QCOMPARE(window.state().BatchIds, m_batch);
+    QCOMPARE(window.batch().BatchIds(), m_batch);
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
     // The tick that stops the timer still submits the last trial.
     QTRY_COMPARE_WITH_TIMEOUT(appliedTrials(*m_service).size(), m_batch.size(), Patience);
@@ -107,7 +107,7 @@ void TestE2eApplication::batchAppliesTickedTrialsWithTheirAnswers()
         QVERIFY2(event.value(u"right"_s).toBool(), qPrintable(id));
         QVERIFY2(event.value(u"accepted"_s).toBool(), qPrintable(id));
     }
-    QCOMPARE(window.state().BatchIndex, m_batch.size() + 1);
+    QCOMPARE(window.batch().BatchIndex(), m_batch.size() + 1);
     for (const QString &id : std::as_const(m_batch)) {
         const std::optional<TrialOutcome> outcome = outcomeOf(window, id);
         QVERIFY2(outcome, qPrintable(id));

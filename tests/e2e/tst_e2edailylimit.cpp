@@ -49,7 +49,7 @@ void TestE2eDailyLimit::dailyLimitStopsALongerBatch()
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
 
     // Stopped by the third trial's page, which shows the limit.
-    QCOMPARE(window.state().BatchIndex, DailyLimit + 1);
+    QCOMPARE(window.batch().BatchIndex(), DailyLimit + 1);
     QVERIFY(window.waitForDocument(1, u"/item.htm?id="_s + ids.at(DailyLimit)));
     QVERIFY(
         window.browser(1)->document()->bodyInnerHtml().contains(u"今天申请的次数已经达到上限"_s));

@@ -132,7 +132,7 @@ void TestE2eFaults::batchLeavesATrialWithoutAnswerAlone()
     }
     window.click(u"Command19"_s);
     QVERIFY(window.timer(3)->isActive());
-    QCOMPARE(window.state().BatchIds, batch);
+    QCOMPARE(window.batch().BatchIds(), batch);
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
 
     // The trials around the failing one go out with their answers; the failing one not at all,
@@ -147,7 +147,7 @@ void TestE2eFaults::batchLeavesATrialWithoutAnswerAlone()
         const std::optional<TrialOutcome> outcome = outcomeOf(window, id);
         QVERIFY2(outcome, qPrintable(id));
         if (id == failing) {
-            QCOMPARE(outcome->kind, TrialOutcome::Kind::NoAnswer);
+            QCOMPARE(*outcome, TrialOutcome::notSent(TrialOutcome::Cause::NoAnswer));
             QVERIFY(rowOutcomeText(window, id).startsWith(u"未提交：没有找到答案"));
         } else {
             QCOMPARE(outcome->kind, TrialOutcome::Kind::Submitted);
@@ -213,7 +213,7 @@ void TestE2eFaults::openedTrialWaitsForItsAnswer()
         QVERIFY(event.value(u"right"_s).toBool());
         QVERIFY(event.value(u"accepted"_s).toBool());
     } else {
-        QCOMPARE(outcome.kind, TrialOutcome::Kind::NoAnswer);
+        QCOMPARE(outcome, TrialOutcome::notSent(TrialOutcome::Cause::NoAnswer));
         QCOMPARE(trialsAppliedSince(service, mark), QStringList());
     }
 }

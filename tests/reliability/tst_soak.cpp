@@ -228,8 +228,8 @@ void TestSoak::longBatchAppliesForEachTickedTrialOnce()
     QString requested;
     qint64 slowestPageMs = 0;
     connect(window.timer(3), &QTimer::timeout, this, [&] {
-        const int index = window.state().BatchIndex;
-        requested = index <= BatchSize ? window.state().BatchIds.value(index - 1) : QString();
+        const int index = window.batch().BatchIndex();
+        requested = index <= BatchSize ? window.batch().BatchIds().value(index - 1) : QString();
         sinceRequest.start();
     });
     connect(window.browser(1), &Browser::documentComplete, this, [&] {
@@ -245,7 +245,7 @@ void TestSoak::longBatchAppliesForEachTickedTrialOnce()
     clock.start();
     window.click(u"Command19"_s);
     QVERIFY(window.timer(3)->isActive());
-    QCOMPARE(window.state().BatchIds, ticked);
+    QCOMPARE(window.batch().BatchIds(), ticked);
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), LongPatience);
     // The tick that stops the timer still submits the last trial.
     QTRY_COMPARE_WITH_TIMEOUT(m_service->events(u"apply"_s).size(), before + BatchSize, Patience);
@@ -262,7 +262,7 @@ void TestSoak::longBatchAppliesForEachTickedTrialOnce()
                  qPrintable(id + u" "_s + event.value(u"reason"_s).toString()));
     }
     QCOMPARE(appliedFor, ticked);
-    QCOMPARE(window.state().BatchIndex, BatchSize + 1);
+    QCOMPARE(window.batch().BatchIndex(), BatchSize + 1);
     QVERIFY2(m_watch->problems().isEmpty(), qPrintable(m_watch->problems()));
     qInfo("memory after the batch: %s", qPrintable(ProcessMemory::ofThisProgram().toString()));
 }

@@ -39,6 +39,7 @@ public:
 
     Form1 &form() const { return *m_form; }
     const WindowState &state() const { return m_form->state(); }
+    const BatchDriver &batch() const { return m_form->batch(); }
     const Settings &settings() const { return m_settings; }
     BrowserProfile &profile() { return m_profile; }
     PageFetcher &fetcher() { return m_fetcher; }
