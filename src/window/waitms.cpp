@@ -10,6 +10,9 @@ void waitMs(int ms)
     while (!deadline.hasExpired()) {
         QEventLoop loop;
         QTimer::singleShot(deadline.remainingTime(), Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
+        // An event loop refuses to run once the application is quitting: the wait ends there,
+        // rather than spinning until its deadline.
+        if (loop.exec() < 0)
+            return;
     }
 }
