@@ -1,18 +1,13 @@
-#include "browserprofile.h"
-#include "cookiebridge.h"
-#include "form1.h"
 #include "journal.h"
 #include "mossbellversion.h"
-#include "pagefetcher.h"
 #include "serviceprocess.h"
 #include "settings.h"
-#include "webenginebrowser.h"
+#include "wiredwindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
 #include <cstdio>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -86,20 +81,9 @@ int main(int argc, char *argv[])
         settings = *demoSettings;
     }
 
-    // The profile outlives the window and with it every page made on it.
-    BrowserProfile profile;
-    CookieBridge cookies(profile.cookieStore());
     const Journal journal = parser.isSet(verboseOption) ? Journal::standardError() : Journal();
-    PageFetcher fetcher(&cookies);
-    fetcher.setJournal(journal);
-    auto window = std::make_unique<Form1>(
-        settings, [&profile](QObject *owner) { return new WebEngineBrowser(&profile, owner); },
-        [&fetcher](const QString &url, const QString &charset) {
-            return fetcher.FetchPage(url, charset);
-        },
-        Timing {}, journal);
-    window->show();
-    const int exitCode = QApplication::exec();
-    window.reset();
-    return exitCode;
+    // Declared after the application, so that the window, its pages and their profile go first.
+    WiredWindow window(settings, Timing {}, PageFetcher::defaultTimeLimit, journal);
+    window.form().show();
+    return QApplication::exec();
 }

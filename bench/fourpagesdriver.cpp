@@ -11,14 +11,10 @@
 // exit code 3.
 
 #include "browser.h"
-#include "browserprofile.h"
-#include "cookiebridge.h"
 #include "documentsnapshot.h"
-#include "form1.h"
-#include "pagefetcher.h"
 #include "settings.h"
 #include "triallistview.h"
-#include "webenginebrowser.h"
+#include "wiredwindow.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -34,7 +30,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -71,16 +66,10 @@ public:
     Driver(const Settings &settings, QString user)
         : m_settings(settings)
         , m_user(std::move(user))
-        , m_form(std::make_unique<Form1>(
-              settings, [this](QObject *owner) { return new WebEngineBrowser(&m_profile, owner); },
-              [this](const QString &url, const QString &charset) {
-                  return m_fetcher.FetchPage(url, charset);
-              }))
+        , m_window(settings)
     {
-        m_form->show();
+        form().show();
     }
-
-    ~Driver() { m_form.reset(); }
 
     int run()
     {
@@ -107,16 +96,18 @@ public:
             return fail("batch");
         QString line = u"ready"_s;
         for (int number = 1; number <= 4; ++number)
-            line += u' ' + m_form->browser(number)->locationUrl();
+            line += u' ' + form().browser(number)->locationUrl();
         std::printf("%s\n", qUtf8Printable(line));
         std::fflush(stdout);
         return QApplication::exec();
     }
 
 private:
+    Form1 &form() const { return m_window.form(); }
+
     template<typename T> T *control(const QString &name) const
     {
-        T *found = m_form->findChild<T *>(name);
+        T *found = form().findChild<T *>(name);
         if (!found)
             qFatal("mossbell-bench-fourpages: no control %s", qPrintable(name));
         return found;
@@ -127,7 +118,7 @@ private:
     // Whether the browser holds a document whose address contains `addressPart`.
     bool holds(int number, const QString &addressPart) const
     {
-        const Browser *browser = m_form->browser(number);
+        const Browser *browser = form().browser(number);
         return browser->document() && browser->locationUrl().contains(addressPart);
     }
 
@@ -149,22 +140,22 @@ private:
     {
         if (!waitUntil([this] { return holds(1, m_settings.LoginHost); }))
             return false;
-        auto *page = static_cast<QWebEngineView *>(m_form->browser(1)->view())->page();
+        auto *page = static_cast<QWebEngineView *>(form().browser(1)->view())->page();
         page->runJavaScript(u"(function (user, password) {"
                             "  var form = document.getElementById('J_StaticForm');"
                             "  form.TPL_username.value = user;"
                             "  form.TPL_password.value = password;"
                             "  form.submit();"
                             "})('%1', '%2')"_s.arg(m_user, Password));
-        return waitUntil([this] { return m_form->windowTitle().contains(u"[已登录]"_s); });
+        return waitUntil([this] { return form().windowTitle().contains(u"[已登录]"_s); });
     }
 
     // Whether the demo service says that the trial asks a question (answered from its shop page).
     // Asked with the window's own page fetch, so that the driver adds no network stack of its own.
     bool isQuestionTrial(const QString &id)
     {
-        const QString trial
-            = m_fetcher.FetchPage(origin(m_settings) + u"/demo/trial?id="_s + id, u"utf-8"_s);
+        const QString trial = m_window.fetcher().FetchPage(
+            origin(m_settings) + u"/demo/trial?id="_s + id, u"utf-8"_s);
         return QJsonDocument::fromJson(trial.toUtf8()).object().value(u"kind"_s).toString()
             == u"question";
     }
@@ -185,11 +176,7 @@ private:
 
     const Settings m_settings;
     const QString m_user;
-    // Declared in the order of construction; the window (and with it every page) goes first.
-    BrowserProfile m_profile;
-    CookieBridge m_cookies {m_profile.cookieStore()};
-    PageFetcher m_fetcher {&m_cookies};
-    std::unique_ptr<Form1> m_form;
+    WiredWindow m_window;
 };
 
 } // namespace

@@ -40,7 +40,6 @@ public:
     void setJournal(const Journal &journal) { m_journal = journal; }
 
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
-    std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
 
 private:
     QNetworkAccessManager m_network;

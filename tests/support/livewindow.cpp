@@ -13,37 +13,24 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 LiveWindow::LiveWindow(const Settings &settings, const Timing &timing,
                        std::chrono::milliseconds fetchTimeLimit, const Journal &journal)
     : m_settings(settings)
-    , m_cookies(m_profile.cookieStore())
-    , m_fetcher(&m_cookies)
+    , m_window(settings, timing, fetchTimeLimit, journal)
 {
-    m_fetcher.setTimeLimit(fetchTimeLimit);
-    m_fetcher.setJournal(journal);
-    m_form = std::make_unique<Form1>(
-        settings, [this](QObject *owner) { return new WebEngineBrowser(&m_profile, owner); },
-        [this](const QString &url, const QString &charset) {
-            return m_fetcher.FetchPage(url, charset);
-        },
-        timing, journal);
-    m_form->show();
-    m_form->activateWindow();
-    if (!QTest::qWaitForWindowExposed(m_form.get()))
+    form().show();
+    form().activateWindow();
+    if (!QTest::qWaitForWindowExposed(&form()))
         qWarning("LiveWindow: the window was not exposed");
-}
-
-LiveWindow::~LiveWindow()
-{
-    // The pages must go before the profile they were made on.
-    m_form.reset();
 }
 
 WebEngineBrowser *LiveWindow::browser(int number) const
 {
-    return qobject_cast<WebEngineBrowser *>(m_form->browser(number));
+    return qobject_cast<WebEngineBrowser *>(form().browser(number));
 }
 
 QWebEngineView *LiveWindow::view(int number) const
@@ -73,12 +60,12 @@ QString LiveWindow::status() const
 
 QString LiveWindow::caption() const
 {
-    return m_form->windowTitle();
+    return form().windowTitle();
 }
 
 bool LiveWindow::inFront(const QString &panel) const
 {
-    const QObjectList &children = m_form->children();
+    const QObjectList &children = form().children();
     const QString other = panel == u"Frame1" ? u"Frame2"_s : u"Frame1"_s;
     return children.indexOf(control(panel)) > children.indexOf(control(other));
 }
@@ -174,7 +161,7 @@ bool LiveWindow::waitForDocument(int browser, const QString &addressPart, int ti
 {
     return waitFor(
         [&] {
-            Browser *b = m_form->browser(browser);
+            Browser *b = form().browser(browser);
             return b->document() && b->locationUrl().contains(addressPart);
         },
         timeoutMs);

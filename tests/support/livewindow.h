@@ -1,16 +1,12 @@
 #pragma once
 
-#include "browserprofile.h"
-#include "cookiebridge.h"
-#include "form1.h"
-#include "pagefetcher.h"
+#include "wiredwindow.h"
 
 #include <QStringList>
 #include <QVariant>
 
 #include <chrono>
 #include <functional>
-#include <memory>
 
 class QTimer;
 class QTreeWidgetItem;
@@ -19,9 +15,8 @@ class QWebEngineView;
 class TrialListView;
 class WebEngineBrowser;
 
-// The real main window on real browsers, wired as the program wires it: one off-the-record
-// profile shared by the four WebEngine browsers, a cookie bridge, and the page fetch on it. The
-// window is shown at once, so that clicks and typing reach it as they would reach a user's window.
+// The real main window on real browsers, wired as the program wires it (WiredWindow). The window
+// is shown at once, so that clicks and typing reach it as they would reach a user's window.
 //
 // Everything a test does goes through the window's own controls: buttons, labels and list rows
 // are clicked with QTest mouse events, text is typed into pages with QTest key events. The helpers
@@ -32,17 +27,16 @@ public:
     explicit LiveWindow(const Settings &settings, const Timing &timing = {},
                         std::chrono::milliseconds fetchTimeLimit = PageFetcher::defaultTimeLimit,
                         const Journal &journal = {});
-    ~LiveWindow();
 
     LiveWindow(const LiveWindow &) = delete;
     LiveWindow &operator=(const LiveWindow &) = delete;
 
-    Form1 &form() const { return *m_form; }
-    const WindowState &state() const { return m_form->state(); }
-    const BatchDriver &batch() const { return m_form->batch(); }
+    Form1 &form() const { return m_window.form(); }
+    const WindowState &state() const { return form().state(); }
+    const BatchDriver &batch() const { return form().batch(); }
     const Settings &settings() const { return m_settings; }
-    BrowserProfile &profile() { return m_profile; }
-    PageFetcher &fetcher() { return m_fetcher; }
+    BrowserProfile &profile() { return m_window.profile(); }
+    PageFetcher &fetcher() { return m_window.fetcher(); }
 
     // WebBrowser1 to WebBrowser4, their views and their pages.
     WebEngineBrowser *browser(int number) const;
@@ -53,7 +47,7 @@ public:
     // a missing control ends the test program, since every later step would be meaningless.
     template<typename T = QWidget> T *control(const QString &name) const
     {
-        T *found = m_form->findChild<T *>(name);
+        T *found = form().findChild<T *>(name);
         if (!found)
             qFatal("LiveWindow: no control %s", qPrintable(name));
         return found;
@@ -99,9 +93,5 @@ private:
     QTreeWidgetItem *scrolledTo(int row) const;
 
     const Settings m_settings;
-    // Declared in the order of construction; the window (and with it every page) goes first.
-    BrowserProfile m_profile;
-    CookieBridge m_cookies;
-    PageFetcher m_fetcher;
-    std::unique_ptr<Form1> m_form;
+    WiredWindow m_window;
 };

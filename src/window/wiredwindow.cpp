@@ -1,0 +1,24 @@
+#include "wiredwindow.h"
+
+#include "webenginebrowser.h"
+
+WiredWindow::WiredWindow(const Settings &settings, const Timing &timing,
+                         std::chrono::milliseconds fetchTimeLimit, const Journal &journal)
+    : m_cookies(m_profile.cookieStore())
+    , m_fetcher(&m_cookies)
+{
+    m_fetcher.setTimeLimit(fetchTimeLimit);
+    m_fetcher.setJournal(journal);
+    m_form = std::make_unique<Form1>(
+        settings, [this](QObject *owner) { return new WebEngineBrowser(&m_profile, owner); },
+        [this](const QString &url, const QString &charset) {
+            return m_fetcher.FetchPage(url, charset);
+        },
+        timing, journal);
+}
+
+WiredWindow::~WiredWindow()
+{
+    // The pages must go before the profile they were made on.
+    m_form.reset();
+}
