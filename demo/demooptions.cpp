@@ -109,7 +109,7 @@ QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
         const auto count = wholeNumber(argument, 1, 100000);
         if (!count)
             return u"--fault %1 needs a number of applications from 1, not \"%2\""_s.arg(form,
-                                                                                           argument);
+                                                                                         argument);
         (name == u"sessionend" ? faults.sessionEndAfter : faults.verifyAfter) = int(*count);
     } else if (name == u"reset") {
         faults.appliedReset = true;

@@ -211,8 +211,7 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
         return response;
     }
     if (path == "/try/item.htm") {
-        if (m_options.faults.verifyAfter > 0
-            && m_applicationsTaken >= m_options.faults.verifyAfter)
+        if (m_options.faults.verifyAfter > 0 && m_applicationsTaken >= m_options.faults.verifyAfter)
             return html(HtmlPages::verificationPage(context(user)));
         if (m_sessionsEnded && user.isEmpty())
             return toLogin(request.target);
@@ -394,7 +393,8 @@ HttpResponse DemoService::apply(const HttpRequest &request, const QString &user)
         if (m_applicationsTaken == m_options.faults.sessionEndAfter) {
             m_sessions.clear();
             m_sessionsEnded = true;
-            m_log->write({{u"event"_s, u"session-end"_s}, {u"applications"_s, m_applicationsTaken}});
+            m_log->write(
+                {{u"event"_s, u"session-end"_s}, {u"applications"_s, m_applicationsTaken}});
         }
         if (state.appliedThatDay == m_options.dailyLimit)
             m_log->write(

@@ -1011,8 +1011,7 @@ QString notFoundPage(const Context &context, const QString &message)
 
 QString verificationPage(const Context &context)
 {
-    const QString body = fill(
-        uR"HTML(<div class="page">
+    const QString body = fill(uR"HTML(<div class="page">
 <div class="inner verify-box">
 <h2>访问受限</h2>
 <p>您的操作过于频繁，请输入验证码后继续访问。</p>
@@ -1025,9 +1024,9 @@ QString verificationPage(const Context &context)
 </div>
 </div>
 )HTML"_s,
-        {{u"origin"_s, context.origin},
-         {u"blank"_s, BlankImage},
-         {u"click"_s, QString::fromLatin1(verificationClickPath)}});
+                              {{u"origin"_s, context.origin},
+                               {u"blank"_s, BlankImage},
+                               {u"click"_s, QString::fromLatin1(verificationClickPath)}});
     return document(head(u"访问受限"_s), u"verify"_s, body + footer(context));
 }
 

@@ -634,9 +634,8 @@ bool Form1::settleBatchTrial()
 {
     const QString id = m_batch.openedTrial();
     const ShownPage page = shownPage();
-    const std::optional<TrialPageFacts> facts = showsOpenedBatchTrial()
-        ? shownTrialFacts()
-        : std::nullopt;
+    const std::optional<TrialPageFacts> facts
+        = showsOpenedBatchTrial() ? shownTrialFacts() : std::nullopt;
     const std::optional<SubmitVerdict> verdict
         = facts ? std::optional(submitVerdict(*facts)) : std::nullopt;
     const BatchDecision decision = m_batch.settle(page, verdict);
@@ -790,8 +789,7 @@ void Form1::settleSingleApplyElsewhere()
         recordOutcome(m_state.SingleApplyId, TrialOutcome::notSent(Cause::OtherPage, page.detail));
         break;
     case ShownPage::Kind::LoadFailed:
-        recordOutcome(m_state.SingleApplyId,
-                      TrialOutcome::notSent(Cause::LoadFailed, page.detail));
+        recordOutcome(m_state.SingleApplyId, TrialOutcome::notSent(Cause::LoadFailed, page.detail));
         break;
     }
     m_state.SingleApplyId.clear();
@@ -885,7 +883,7 @@ void Form1::recordOutcome(const QString &trialId, const TrialOutcome &outcome)
         return;
     m_state.Outcomes.insert(trialId, outcome);
     QList<Journal::Field> fields {{u"trial"_s, trialId},
-                                 {u"outcome"_s, TrialOutcome::kindName(outcome.kind)}};
+                                  {u"outcome"_s, TrialOutcome::kindName(outcome.kind)}};
     if (outcome.kind == TrialOutcome::Kind::Submitted)
         fields.append({u"answer"_s, outcome.answer});
     else

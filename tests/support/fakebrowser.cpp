@@ -91,8 +91,7 @@ void FakeBrowser::load(const QString &address, const QString &html, Arrival arri
     Q_EMIT documentComplete();
 }
 
-void FakeBrowser::failLoad(const QString &address, const LoadFailure &failure,
-                           const QString &html)
+void FakeBrowser::failLoad(const QString &address, const LoadFailure &failure, const QString &html)
 {
     m_address = address;
     setDocument(html);

@@ -1196,34 +1196,35 @@ void TestForm1::batchMeetsPagesThatAreNotItsTrial_data()
         << 2 << u"批量申请已停止：网站显示了别的页面（访问受限）"_s;
     QTest::newRow("one failed load, then good pages")
         << ServedPages {{u"10002"_s, {Kind::Failed, {}, {500, {}}}}}
-        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::LoadFailed, u"HTTP 500"_s),
-                                sent, sent}
+        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::LoadFailed, u"HTTP 500"_s), sent,
+                                sent}
         << 4 << QString();
     QTest::newRow("two failed loads in a row")
         << ServedPages {{u"10002"_s, {Kind::Failed, {}, {502, {}}}},
-                                       {u"10003"_s, {Kind::Failed, {}, {0, u"连接被重置"_s}}}}
+                        {u"10003"_s, {Kind::Failed, {}, {0, u"连接被重置"_s}}}}
         << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::LoadFailed, u"HTTP 502"_s),
                                 TrialOutcome::notSent(Cause::LoadFailed, u"连接被重置"_s),
                                 TrialOutcome::notReached(Cause::LoadFailed, u"连接被重置"_s)}
         << 3 << u"批量申请已停止：试用页接连没有打开（连接被重置）"_s;
     QTest::newRow("a trial page still loading at the submitting pass")
         << ServedPages {{u"10002"_s, {Kind::NeverLoads}}}
-        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::StillLoading), sent, sent}
-        << 4 << QString();
+        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::StillLoading), sent, sent} << 4
+        << QString();
     QTest::newRow("a question trial without its answer field")
         << ServedPages {{u"10002"_s,
-                                        {Kind::Trial, QString(trialPage(u"品牌"_s, u"777"_s))
-                                                          .remove(QRegularExpression(
-                                                              u"<input[^>]*>"_s))}}}
-        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::NoAnswerField), sent, sent}
-        << 4 << QString();
+                         {Kind::Trial,
+                          QString(trialPage(u"品牌"_s, u"777"_s))
+                              .remove(QRegularExpression(u"<input[^>]*>"_s))}}}
+        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::NoAnswerField), sent, sent} << 4
+        << QString();
     QTest::newRow("a trial page without its submitting link")
         << ServedPages {{u"10002"_s,
-                                        {Kind::Trial, QString(trialPage({}, {})).remove(
-                                                          u"<a href=\"javascript:void(0);\">"
-                                                          "提交</a>"_s)}}}
-        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::NoSubmitLink), sent, sent}
-        << 4 << QString();
+                         {Kind::Trial,
+                          QString(trialPage({}, {}))
+                              .remove(u"<a href=\"javascript:void(0);\">"
+                                      "提交</a>"_s)}}}
+        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::NoSubmitLink), sent, sent} << 4
+        << QString();
 }
 
 void TestForm1::batchMeetsPagesThatAreNotItsTrial()
@@ -1262,8 +1263,8 @@ void TestForm1::batchMeetsPagesThatAreNotItsTrial()
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().contains(u"outcome="_s + TrialOutcome::kindName(outcomes[i].kind)));
         if (outcomes[i].kind != TrialOutcome::Kind::Submitted)
-            QVERIFY(lines.first().contains(u"cause="_s
-                                           + TrialOutcome::causeName(outcomes[i].cause)));
+            QVERIFY(
+                lines.first().contains(u"cause="_s + TrialOutcome::causeName(outcomes[i].cause)));
     }
     QCOMPARE(h.status(), status.isEmpty() ? testSettings().CreditsLine() : status);
 }
@@ -1273,7 +1274,8 @@ void TestForm1::batchGoesOnAfterANewLogin()
     Harness h;
     const QStringList ids {u"10001"_s, u"10002"_s, u"10003"_s};
     collectAndTick(h, ids);
-    serveService(h, {{u"10002"_s, {ServedPage::Kind::Login}}, {u"10003"_s, {ServedPage::Kind::Login}}});
+    serveService(
+        h, {{u"10002"_s, {ServedPage::Kind::Login}}, {u"10003"_s, {ServedPage::Kind::Login}}});
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive() && !h.form->isBatchTickRunning(), 5000);
     QCOMPARE(h.form->state().Outcomes.value(u"10002"_s).cause, TrialOutcome::Cause::LoginEnded);
@@ -1328,8 +1330,9 @@ void TestForm1::singleApplicationLandsElsewhere()
     QCOMPARE(h.browser(1)->actions(),
              QStringList {u"navigate http://try.test/item.htm?id=10001"_s});
     QCOMPARE(h.list()->topLevelItem(0)->toolTip(1), OutcomeMarks::description(outcome));
-    QCOMPARE(h.journal.filter(u"apply trial=10001 outcome=not-sent cause="_s
-                              + TrialOutcome::causeName(outcome.cause))
+    QCOMPARE(h.journal
+                 .filter(u"apply trial=10001 outcome=not-sent cause="_s
+                         + TrialOutcome::causeName(outcome.cause))
                  .size(),
              1);
 }

@@ -58,9 +58,9 @@ void TestBatchDriver::decision_data()
     const std::optional<SubmitVerdict> noVerdict;
     const std::optional<TrialOutcome> none;
 
-    QTest::newRow("own page, complete") << trialPage(u"10001"_s)
-                                        << std::optional(SubmitVerdict::Submit) << 0 << true
-                                        << none << false;
+    QTest::newRow("own page, complete")
+        << trialPage(u"10001"_s) << std::optional(SubmitVerdict::Submit) << 0 << true << none
+        << false;
     QTest::newRow("own page, answer missing")
         << trialPage(u"10001"_s) << std::optional(SubmitVerdict::AwaitAnswer) << 0 << false
         << notSent(Cause::NoAnswer) << false;
@@ -73,30 +73,30 @@ void TestBatchDriver::decision_data()
     QTest::newRow("own page shown again from the history")
         << trialPage(u"10001"_s) << std::optional(SubmitVerdict::Revisited) << 0 << false
         << notSent(Cause::NotOpened) << false;
-    QTest::newRow("own page, sent before") << trialPage(u"10001"_s)
-                                           << std::optional(SubmitVerdict::AlreadySubmitted) << 0
-                                           << false << none << false;
+    QTest::newRow("own page, sent before")
+        << trialPage(u"10001"_s) << std::optional(SubmitVerdict::AlreadySubmitted) << 0 << false
+        << none << false;
     QTest::newRow("own page says the daily limit")
         << trialPage(u"10001"_s) << std::optional(SubmitVerdict::DailyLimit) << 0 << false
         << std::optional(TrialOutcome::notReached(Cause::DailyLimit)) << true;
-    QTest::newRow("another trial's page") << trialPage(u"10002"_s)
-                                          << std::optional(SubmitVerdict::Submit) << 0 << false
-                                          << notSent(Cause::NotOpened) << false;
-    QTest::newRow("trial page without the facts") << trialPage(u"10001"_s) << noVerdict << 0
-                                                  << false << notSent(Cause::NotOpened) << false;
+    QTest::newRow("another trial's page")
+        << trialPage(u"10002"_s) << std::optional(SubmitVerdict::Submit) << 0 << false
+        << notSent(Cause::NotOpened) << false;
+    QTest::newRow("trial page without the facts")
+        << trialPage(u"10001"_s) << noVerdict << 0 << false << notSent(Cause::NotOpened) << false;
     QTest::newRow("login page") << page(Kind::Login, {}) << noVerdict << 0 << false
                                 << notSent(Cause::LoginEnded) << true;
-    QTest::newRow("verification page") << page(Kind::Other, u"10001"_s, u"访问受限"_s) << noVerdict
-                                       << 0 << false << notSent(Cause::OtherPage, u"访问受限"_s)
-                                       << true;
-    QTest::newRow("first failed load") << page(Kind::LoadFailed, u"10001"_s, u"HTTP 500"_s)
-                                       << noVerdict << 0 << false
-                                       << notSent(Cause::LoadFailed, u"HTTP 500"_s) << false;
+    QTest::newRow("verification page")
+        << page(Kind::Other, u"10001"_s, u"访问受限"_s) << noVerdict << 0 << false
+        << notSent(Cause::OtherPage, u"访问受限"_s) << true;
+    QTest::newRow("first failed load")
+        << page(Kind::LoadFailed, u"10001"_s, u"HTTP 500"_s) << noVerdict << 0 << false
+        << notSent(Cause::LoadFailed, u"HTTP 500"_s) << false;
     QTest::newRow("second failed load in a row")
         << page(Kind::LoadFailed, u"10001"_s, u"HTTP 502"_s) << noVerdict << 1 << false
         << notSent(Cause::LoadFailed, u"HTTP 502"_s) << true;
-    QTest::newRow("still loading") << page(Kind::Loading) << noVerdict << 1 << false
-                                   << notSent(Cause::StillLoading) << false;
+    QTest::newRow("still loading")
+        << page(Kind::Loading) << noVerdict << 1 << false << notSent(Cause::StillLoading) << false;
 }
 
 void TestBatchDriver::decision()

@@ -44,8 +44,8 @@ void TestShownPage::kindOfPage_data()
     QTest::addColumn<QString>("trialId");
     QTest::addColumn<QString>("detail");
 
-    const QString trialPage = u"<html><head><title>试用</title></head><body>"_s + trialBody
-        + u"</body></html>"_s;
+    const QString trialPage
+        = u"<html><head><title>试用</title></head><body>"_s + trialBody + u"</body></html>"_s;
     const QString none = u"(none)"_s;
     const QString login = u"<html><head><title>登录</title></head><body><form>"
                           "<a href=\"javascript:void(0);\">登录</a></form></body></html>"_s;
@@ -56,11 +56,11 @@ void TestShownPage::kindOfPage_data()
     QTest::newRow("trial page") << trialAddress << trialPage << -1 << QString() << Kind::Trial
                                 << u"10001"_s << QString();
     QTest::newRow("login page reached by a redirect from the trial")
-        << u"http://127.0.0.1:8080/login?redirect=%2Ftry%2Fitem.htm%3Fid%3D10001"_s << login
-        << -1 << QString() << Kind::Login << QString() << QString();
+        << u"http://127.0.0.1:8080/login?redirect=%2Ftry%2Fitem.htm%3Fid%3D10001"_s << login << -1
+        << QString() << Kind::Login << QString() << QString();
     QTest::newRow("login page by its address, over https")
-        << u"https://127.0.0.1:8080/login"_s << login << -1 << QString() << Kind::Login
-        << QString() << QString();
+        << u"https://127.0.0.1:8080/login"_s << login << -1 << QString() << Kind::Login << QString()
+        << QString();
     QTest::newRow("login page still loading") << u"http://127.0.0.1:8080/login/"_s << none << -1
                                               << QString() << Kind::Login << QString() << QString();
     QTest::newRow("login page that carries the trial's value label")
@@ -72,14 +72,15 @@ void TestShownPage::kindOfPage_data()
     QTest::newRow("server error page with a body")
         << trialAddress << u"<html><head><title>500</title></head><body>价值 :</body></html>"_s
         << 500 << QString() << Kind::LoadFailed << u"10001"_s << u"HTTP 500"_s;
-    QTest::newRow("network error") << trialAddress << u"<html><body></body></html>"_s << 0
-                                   << u"连接被拒绝"_s << Kind::LoadFailed << u"10001"_s
-                                   << u"连接被拒绝"_s;
+    QTest::newRow("network error")
+        << trialAddress << u"<html><body></body></html>"_s << 0 << u"连接被拒绝"_s
+        << Kind::LoadFailed << u"10001"_s << u"连接被拒绝"_s;
     QTest::newRow("trial page still loading")
         << trialAddress << none << -1 << QString() << Kind::Loading << u"10001"_s << QString();
     QTest::newRow("trial address without the value label")
-        << trialAddress << u"<html><head><title> 公告 </title></head><body>活动已结束</body></html>"_s
-        << -1 << QString() << Kind::Other << u"10001"_s << u"公告"_s;
+        << trialAddress
+        << u"<html><head><title> 公告 </title></head><body>活动已结束</body></html>"_s << -1
+        << QString() << Kind::Other << u"10001"_s << u"公告"_s;
     QTest::newRow("value label at another address")
         << u"http://127.0.0.1:8080/try/list.htm?id=10001"_s << trialPage << -1 << QString()
         << Kind::Other << QString() << u"试用"_s;
@@ -117,8 +118,8 @@ void TestShownPage::loginAddress_data()
     QTest::addColumn<bool>("isLogin");
 
     QTest::newRow("host alone") << u"https://login.test"_s << u"login.test"_s << true;
-    QTest::newRow("host and path") << u"https://login.test/member/login.jhtml?f=top"_s
-                                   << u"login.test"_s << true;
+    QTest::newRow("host and path")
+        << u"https://login.test/member/login.jhtml?f=top"_s << u"login.test"_s << true;
     QTest::newRow("host and port") << u"http://login.test:8443/"_s << u"login.test"_s << true;
     QTest::newRow("upper-case host") << u"https://LOGIN.test/"_s << u"login.test"_s << true;
     QTest::newRow("longer host") << u"https://login.test.example/"_s << u"login.test"_s << false;

@@ -32,8 +32,8 @@ void TestSubmitRules::verdict_data()
     const int submit = int(SubmitVerdict::Submit);
     const int await = int(SubmitVerdict::AwaitAnswer);
 
-    QTest::newRow("answer written") << false << false << page << true << true << u"美思"_s << 1
-                                    << submit;
+    QTest::newRow("answer written")
+        << false << false << page << true << true << u"美思"_s << 1 << submit;
     QTest::newRow("report answer")
         << false << false << page << false << true << u"试用报告"_s << 1 << submit;
     QTest::newRow("report trial without an answer field")
@@ -52,14 +52,14 @@ void TestSubmitRules::verdict_data()
         << false << false << page << true << true << none << 0 << await;
     QTest::newRow("reached through the history")
         << true << false << page << true << true << u"美思"_s << 1 << int(SubmitVerdict::Revisited);
-    QTest::newRow("submitted before in this run") << false << true << page << true << true
-                                                  << u"美思"_s << 1
-                                                  << int(SubmitVerdict::AlreadySubmitted);
+    QTest::newRow("submitted before in this run")
+        << false << true << page << true << true << u"美思"_s << 1
+        << int(SubmitVerdict::AlreadySubmitted);
     QTest::newRow("daily limit shown")
         << false << false << limit << false << false << none << 0 << int(SubmitVerdict::DailyLimit);
-    QTest::newRow("daily limit shown, answer written") << false << false << limit + page << true
-                                                       << true << u"美思"_s << 1
-                                                       << int(SubmitVerdict::DailyLimit);
+    QTest::newRow("daily limit shown, answer written")
+        << false << false << limit + page << true << true << u"美思"_s << 1
+        << int(SubmitVerdict::DailyLimit);
 }
 
 void TestSubmitRules::verdict()
