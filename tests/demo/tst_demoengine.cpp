@@ -33,6 +33,9 @@ constexpr int Patience = 20000;
 // the window shows, its resize layout gives it the whole client width of the 12312-twip window and
 // its height less the button row and the status line, 821 × 521 pixels.
 const QList<QSize> SinglePageBrowserSizes = {QSize(821, 521), QSize(401, 345)};
+// The batch panel's notice browser (WebBrowser4): 1932 twips wide, 129 pixels, and about as tall
+// as the panel.
+const QList<QSize> NoticeBrowserSizes = {QSize(129, 480)};
 
 QByteArray sizeName(QSize size)
 {
@@ -40,7 +43,7 @@ QByteArray sizeName(QSize size)
 }
 
 // Where a page is served: the demo service plays every host under its own path prefix.
-enum class Host { Login, Personal, Trial, Member, Item, Mission };
+enum class Host { Login, Personal, Trial, Member, Item, Mission, Publisher };
 
 QString hostOf(const Settings &settings, Host host)
 {
@@ -57,6 +60,8 @@ QString hostOf(const Settings &settings, Host host)
         return settings.ItemHost;
     case Host::Mission:
         return settings.MissionHost;
+    case Host::Publisher:
+        return settings.PublisherSite.mid(7); // without "http://"
     }
     return {};
 }
@@ -294,40 +299,48 @@ void TestDemoEngine::pagesFitTheSinglePageBrowser_data()
     QTest::addColumn<bool>("loggedIn");
     QTest::addColumn<QString>("open"); // a script that opens part of the page first, if any
     QTest::addColumn<QString>("shown"); // what must be laid out on the page when it is measured
+    QTest::addColumn<QList<QSize>>("sizes"); // the sizes of the browser that shows it
 
     const QString offers = u"#J_OfferList li"_s;
     const Category &category = m_catalog.categories().first();
     const QString listPath = u"/list.htm?&catid=40#!/search/?o_cat_id=%1&page=%2&tab=0"_s;
     const QString openApplyBox = u"document.querySelector('.J_ApplyOpen').click();"_s;
-    QTest::newRow("login") << Host::Login << QString() << false << QString()
-                           << u"#J_SubmitStatic"_s;
-    QTest::newRow("personal centre")
-        << Host::Personal << u"/my_taobao.htm"_s << true << QString() << u".user-box"_s;
-    QTest::newRow("trial centre home")
-        << Host::Trial << QString() << true << QString() << u".featured li"_s;
-    QTest::newRow("list, first page")
-        << Host::Trial << listPath.arg(category.id).arg(1) << true << QString() << offers;
+    QTest::newRow("login") << Host::Login << QString() << false << QString() << u"#J_SubmitStatic"_s
+                           << SinglePageBrowserSizes;
+    QTest::newRow("personal centre") << Host::Personal << u"/my_taobao.htm"_s << true << QString()
+                                     << u".user-box"_s << SinglePageBrowserSizes;
+    QTest::newRow("trial centre home") << Host::Trial << QString() << true << QString()
+                                       << u".featured li"_s << SinglePageBrowserSizes;
+    QTest::newRow("list, first page") << Host::Trial << listPath.arg(category.id).arg(1) << true
+                                      << QString() << offers << SinglePageBrowserSizes;
     QTest::newRow("list, last page with ended offers")
         << Host::Trial << listPath.arg(category.id).arg(category.pages.size()) << true << QString()
-        << offers;
+        << offers << SinglePageBrowserSizes;
     const QString questionPath = u"/item.htm?id="_s + trialOfKind(Trial::Kind::Question);
     QTest::newRow("trial with a question")
-        << Host::Trial << questionPath << true << QString() << u"#J_AnswerInput, .J_ApplyOpen"_s;
+        << Host::Trial << questionPath << true << QString() << u"#J_AnswerInput, .J_ApplyOpen"_s
+        << SinglePageBrowserSizes;
     QTest::newRow("trial with a question, apply box open")
         << Host::Trial << questionPath << true << openApplyBox
-        << u"#J_AnswerInput, .J_ApplyBox, .J_ApplySubmit"_s;
+        << u"#J_AnswerInput, .J_ApplyBox, .J_ApplySubmit"_s << SinglePageBrowserSizes;
     QTest::newRow("trial with a report")
         << Host::Trial << u"/item.htm?id="_s + trialOfKind(Trial::Kind::Report) << true << QString()
-        << u"#J_AnswerInput, .J_ApplyOpen"_s;
-    QTest::newRow("trial, logged out")
-        << Host::Trial << questionPath << false << QString() << u".msg-error, #J_AnswerInput"_s;
+        << u"#J_AnswerInput, .J_ApplyOpen"_s << SinglePageBrowserSizes;
+    QTest::newRow("trial, logged out") << Host::Trial << questionPath << false << QString()
+                                       << u".msg-error, #J_AnswerInput"_s << SinglePageBrowserSizes;
     QTest::newRow("applied trials")
         << Host::Trial << u"/item/my_try_item.htm?&type=2&area=1&page=1"_s << true << QString()
-        << u".trial-row"_s;
-    QTest::newRow("member centre")
-        << Host::Member << u"/vip_home.htm"_s << true << QString() << u".coin-total"_s;
+        << u".trial-row"_s << SinglePageBrowserSizes;
+    QTest::newRow("member centre") << Host::Member << u"/vip_home.htm"_s << true << QString()
+                                   << u".coin-total"_s << SinglePageBrowserSizes;
     QTest::newRow("mission list") << Host::Mission << u"/umissionList.htm"_s << true << QString()
-                                  << u".missions li"_s;
+                                  << u".missions li"_s << SinglePageBrowserSizes;
+
+    QTest::newRow("publisher's site") << Host::Publisher << QString() << false << QString()
+                                      << u".site p"_s << SinglePageBrowserSizes;
+    QTest::newRow("publisher's notice, in the batch panel")
+        << Host::Publisher << u"/tb.asp"_s << false << QString() << u"div.notice p"_s
+        << NoticeBrowserSizes;
 
     // A shop item page of each layout.
     QSet<int> layouts;
@@ -342,7 +355,7 @@ void TestDemoEngine::pagesFitTheSinglePageBrowser_data()
             layouts.insert(int(item.layout));
             QTest::addRow("shop item, layout %d", int(item.layout))
                 << Host::Item << u"/item.htm?id="_s + item.id << false << QString()
-                << u".attributes-list li"_s;
+                << u".attributes-list li"_s << SinglePageBrowserSizes;
         }
     }
 }
@@ -354,10 +367,11 @@ void TestDemoEngine::pagesFitTheSinglePageBrowser()
     QFETCH(bool, loggedIn);
     QFETCH(QString, open);
     QFETCH(QString, shown);
+    QFETCH(QList<QSize>, sizes);
     const Settings &settings = m_service->settings();
     QWebEngineView view;
     view.setPage(m_page.get());
-    QVERIFY(showAt(view, SinglePageBrowserSizes.first()));
+    QVERIFY(showAt(view, sizes.first()));
     if (loggedIn)
         QVERIFY(logIn(*m_page, settings));
     QVERIFY(load(*m_page, u"http://"_s + hostOf(settings, host) + path));
@@ -366,7 +380,7 @@ void TestDemoEngine::pagesFitTheSinglePageBrowser()
         evaluate(*m_page, open);
     }
 
-    for (const QSize size : SinglePageBrowserSizes) {
+    for (const QSize size : sizes) {
         const QByteArray where = sizeName(size);
         QVERIFY2(showAt(view, size), where.constData());
         QTRY_VERIFY2_WITH_TIMEOUT(allShown(*m_page, shown), where.constData(), Patience);
