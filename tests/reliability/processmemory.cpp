@@ -29,7 +29,10 @@ ProcessMemory ProcessMemory::ofThisProgram()
         const QByteArray rollup = '\n' + ProcessTree::procFile(pid, "smaps_rollup");
         memory.rssKb += kilobytes(rollup, "Rss");
         memory.pssKb += kilobytes(rollup, "Pss");
-        memory.privateKb += kilobytes(rollup, "Private_Clean") + kilobytes(rollup, "Private_Dirty");
+        const qint64 privateKb
+            = kilobytes(rollup, "Private_Clean") + kilobytes(rollup, "Private_Dirty");
+        memory.privateKb += privateKb;
+        memory.each.append({pid, privateKb});
         ++memory.processes;
     }
     return memory;
