@@ -29,10 +29,7 @@ ProcessMemory ProcessMemory::ofThisProgram()
         const QByteArray rollup = '\n' + ProcessTree::procFile(pid, "smaps_rollup");
         memory.rssKb += kilobytes(rollup, "Rss");
         memory.pssKb += kilobytes(rollup, "Pss");
-        const qint64 privateKb
-            = kilobytes(rollup, "Private_Clean") + kilobytes(rollup, "Private_Dirty");
-        memory.privateKb += privateKb;
-        memory.each.append({pid, privateKb});
+        memory.privateKb += kilobytes(rollup, "Private_Clean") + kilobytes(rollup, "Private_Dirty");
         ++memory.processes;
     }
     return memory;

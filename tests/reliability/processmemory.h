@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 // The memory that this program and the browser engine's helper processes hold, from Linux's
@@ -10,18 +9,10 @@
 // rises when other programs that share a library exit, which says nothing about this one.
 struct ProcessMemory
 {
-    // One process of the tree and its private pages.
-    struct Process
-    {
-        qint64 pid = 0;
-        qint64 privateKb = 0;
-    };
-
     qint64 rssKb = 0;
     qint64 pssKb = 0;
     qint64 privateKb = 0;
     int processes = 0; // this one and its engine helpers (zygotes, renderers, utilities)
-    QList<Process> each; // this process first, then the engine's helpers
 
     // This process and every descendant process of the browser engine (QtWebEngineProcess); other
     // children, such as a service the test started, are not counted.
