@@ -46,7 +46,7 @@ struct LaterDeleter
 QString addressForJournal(const QUrl &address)
 {
     if (!address.isValid() || address.host().isEmpty())
-        return u"(no address)"_s;
+        return u"(none)"_s;
     return address.toString(QUrl::RemoveUserInfo | QUrl::FullyEncoded);
 }
 

@@ -1,6 +1,7 @@
 #include "browserprofile.h"
 #include "cookiebridge.h"
 #include "enginetestmain.h"
+#include "journal.h"
 #include "pagefetcher.h"
 #include "testhttpserver.h"
 #include "webenginebrowser.h"
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void followsRedirects();
     void failsAtOnceWhenNothingCanBeRequested_data();
     void failsAtOnceWhenNothingCanBeRequested();
+    void failedFetchJournalsNoCredentials_data();
+    void failedFetchJournalsNoCredentials();
     void givesUpAfterTheTimeLimit();
     void letsEventsRunWhileWaiting();
     void sendsTheBrowsersCookies();
@@ -160,6 +163,37 @@ void TestPageFetcher::failsAtOnceWhenNothingCanBeRequested()
     QCOMPARE(m_fetcher->FetchPage(address, u"gb2312"_s), QString());
     QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
     QVERIFY2(m_fetcher->lastFailure().startsWith(failure), qPrintable(m_fetcher->lastFailure()));
+}
+
+void TestPageFetcher::failedFetchJournalsNoCredentials_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("journalled"); // the address the fetch-failed line names
+
+    const QString refused = closedPortAddress();
+    QString withCredentials = refused;
+    withCredentials.replace(u"http://"_s, u"http://zhang:s3cret@"_s);
+    QTest::newRow("user name and password typed into the address") << withCredentials << refused;
+    QTest::newRow("no address at all: nothing of it is written")
+        << u"zhang:s3cret"_s << u"(none)"_s;
+}
+
+// What a user types into the address may hold a user name and a password: the journal names the
+// address without them.
+void TestPageFetcher::failedFetchJournalsNoCredentials()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, journalled);
+    QStringList journal;
+    m_fetcher->setJournal(Journal([&journal](const QString &line) { journal.append(line); }));
+
+    QCOMPARE(m_fetcher->FetchPage(address, u"gb2312"_s), QString());
+    m_fetcher->setJournal({});
+    QCOMPARE(journal.size(), 1);
+    QVERIFY2(journal.first().startsWith(u"mossbell: fetch-failed address="_s + journalled + u' '),
+             qPrintable(journal.first()));
+    QVERIFY(!journal.first().contains(u"s3cret"_s));
+    QVERIFY(!journal.first().contains(u"zhang"_s));
 }
 
 void TestPageFetcher::givesUpAfterTheTimeLimit()
