@@ -416,12 +416,10 @@ void Form1::CategoryButton_Click(int category)
     ListView1->removeAllRows();
     m_currentBatchRow.clear();
     m_state.TrialCount = 0;
-    m_state.CategoryId = chosen.oCatId;
-    m_state.CategoryUrl
-        = serviceAddress(m_settings.TrialHost, u"/list.htm?&catid=40#!/search/?o_cat_id="_s)
-        + QString::number(chosen.oCatId) + u"&page="_s;
-    m_state.CategoryPage = 0;
-    m_state.ListPageMisses = 0;
+    m_collection.start(
+        chosen.oCatId,
+        serviceAddress(m_settings.TrialHost, u"/list.htm?&catid=40#!/search/?o_cat_id="_s)
+            + QString::number(chosen.oCatId) + u"&page="_s);
     // A running collection simply continues with the new category from its next tick.
     if (!Timer2->isActive())
         Timer2->start();
@@ -429,52 +427,28 @@ void Form1::CategoryButton_Click(int category)
 
 void Form1::Timer2_Timer()
 {
-    // The page asked for is read once it is there; until then a tick only waits for it, and a
-    // page that does not come within a few ticks ends the collection.
-    if (m_state.CategoryPage > 0) {
-        if (!ParseTrialList()) {
-            ++m_state.ListPageMisses;
-            m_journal.write(u"list-page-awaited"_s,
-                            {{u"category"_s, QString::number(m_state.CategoryId)},
-                             {u"page"_s, QString::number(m_state.CategoryPage)},
-                             {u"misses"_s, QString::number(m_state.ListPageMisses)}});
-            if (m_state.ListPageMisses >= listPageMissesToEnd)
-                EndCollection(u"page-missing"_s);
-            return;
-        }
-        m_state.ListPageMisses = 0;
-        if (!Timer2->isActive())
-            return; // the page read ended the category
-    } else if (const DocumentSnapshot *document = WebBrowser3->document()) {
-        // Whatever the list browser shows before the first page of the category is not its page.
-        m_state.ListOffersWhenAsked = cutTrialList(document->pageText(), {}, {}).offerIds;
-    } else {
-        m_state.ListOffersWhenAsked.clear();
+    const CollectionDriver::Tick tick = m_collection.tick(
+        WebBrowser3->document(), WebBrowser3->documentReadSinceRequest(), m_scan.appliedIdSet());
+    if (tick.awaited) {
+        m_journal.write(u"list-page-awaited"_s,
+                        {{u"category"_s, QString::number(m_collection.CategoryId())},
+                         {u"page"_s, QString::number(m_collection.CategoryPage())},
+                         {u"misses"_s, QString::number(m_collection.misses())}});
     }
-    RequestNextListPage();
+    if (tick.page)
+        ParseTrialList(*tick.page);
+    if (tick.end)
+        EndCollection(*tick.end);
+    else if (tick.request)
+        WebBrowser3->navigate(*tick.request);
 }
 
-void Form1::RequestNextListPage()
+// Lists the offers of the list page that has arrived, and says in the journal what it took.
+void Form1::ParseTrialList(const ListPageCut &cut)
 {
-    ++m_state.CategoryPage;
-    WebBrowser3->navigate(m_state.CategoryUrl + NumberText(m_state.CategoryPage) + u"&tab=0"_s);
-}
-
-// Reads the list page asked for last, if it is there; returns whether it was.
-bool Form1::ParseTrialList()
-{
-    const DocumentSnapshot *document = WebBrowser3->document();
-    if (!document)
-        return false;
-    const ListPageCut cut
-        = cutTrialList(document->pageText(), m_state.SeenIds, m_state.AppliedIdSet);
-    if (!listPageArrived(cut, WebBrowser3->documentReadSinceRequest(), m_state.ListOffersWhenAsked))
-        return false;
-    // These are the offers shown when the next page is asked for.
-    m_state.ListOffersWhenAsked = cut.offerIds;
     m_journal.write(u"list-page"_s,
-                    {{u"category"_s, QString::number(m_state.CategoryId)},
-                     {u"page"_s, QString::number(m_state.CategoryPage)},
+                    {{u"category"_s, QString::number(m_collection.CategoryId())},
+                     {u"page"_s, QString::number(m_collection.CategoryPage())},
                      {u"found"_s, QString::number(cut.offerIds.size())},
                      {u"taken"_s, QString::number(cut.accepted.size())},
                      {u"seen"_s, QString::number(cut.skipped.seen)},
@@ -484,9 +458,6 @@ bool Form1::ParseTrialList()
                      {u"ended"_s, QString::number(cut.skipped.ended)}});
     for (const TrialEntry &entry : cut.accepted)
         AddTrialEntry(entry);
-    if (cut.ended)
-        EndCollection(u"ended"_s);
-    return true;
 }
 
 void Form1::AddTrialEntry(const TrialEntry &entry)
@@ -495,7 +466,6 @@ void Form1::AddTrialEntry(const TrialEntry &entry)
     if (m_state.TrialIds.size() <= m_state.TrialCount)
         m_state.TrialIds.resize(m_state.TrialCount + 1);
     m_state.TrialIds[m_state.TrialCount] = entry.id;
-    m_state.SeenIds.insert(entry.id);
     RichTextBox2->appendPlainText(u"编号："_s + entry.id + u" 名称："_s + entry.name + u" 价格："_s
                                   + entry.price + u" 份数："_s + entry.units + u" 申请人数："_s
                                   + entry.applicants);
@@ -505,8 +475,8 @@ void Form1::AddTrialEntry(const TrialEntry &entry)
 void Form1::EndCollection(const QString &reason)
 {
     m_journal.write(u"collection-end"_s,
-                    {{u"category"_s, QString::number(m_state.CategoryId)},
-                     {u"pages"_s, QString::number(m_state.CategoryPage)},
+                    {{u"category"_s, QString::number(m_collection.CategoryId())},
+                     {u"pages"_s, QString::number(m_collection.CategoryPage())},
                      {u"listed"_s, QString::number(m_state.TrialCount)},
                      {u"reason"_s, reason}});
     Timer2->stop();
@@ -520,37 +490,29 @@ void Form1::Timer1_Timer()
         return;
     const QScopedValueRollback running(m_scanTickRunning, true);
 
-    if (m_state.AppliedScanPage < std::numeric_limits<qint16>::max())
-        ++m_state.AppliedScanPage;
-    const QString page
-        = m_fetchPage(appliedPageAddress(m_settings.TrialHost, m_state.AppliedScanPage), Charset);
-    const AppliedPageRead read = readAppliedPage(page, m_settings.TrialHost, m_state.AppliedIds);
-    m_state.AppliedIds = withAppliedIds(m_state.AppliedIds, read.newIds);
-    for (const QString &id : read.newIds)
-        m_state.AppliedIdSet.insert(id);
-    m_state.AppliedPageMisses = read.recognised ? 0 : m_state.AppliedPageMisses + 1;
+    const QString page = m_fetchPage(m_scan.nextPageAddress(m_settings.TrialHost), Charset);
+    const AppliedScanDriver::PageTaken taken = m_scan.take(page, m_settings.TrialHost);
     m_journal.write(u"applied-page"_s,
-                    {{u"page"_s, QString::number(m_state.AppliedScanPage)},
+                    {{u"page"_s, QString::number(m_scan.AppliedScanPage())},
                      {u"fetched"_s, page.isEmpty() ? u"no"_s : u"yes"_s},
-                     {u"recognised"_s, read.recognised ? u"yes"_s : u"no"_s},
-                     {u"ids"_s, QString::number(read.newIds.size())},
-                     {u"last"_s, read.lastPage ? u"yes"_s : u"no"_s}});
-    if (read.lastPage)
-        EndAppliedScan(u"last-page"_s);
-    else if (m_state.AppliedPageMisses >= appliedPageMissesToEnd)
-        EndAppliedScan(u"pages-missing"_s);
+                     {u"recognised"_s, taken.read.recognised ? u"yes"_s : u"no"_s},
+                     {u"ids"_s, QString::number(taken.read.newIds.size())},
+                     {u"last"_s, taken.read.lastPage ? u"yes"_s : u"no"_s}});
+    if (taken.end)
+        EndAppliedScan(*taken.end);
 }
 
 void Form1::EndAppliedScan(const QString &reason)
 {
+    const qsizetype count = appliedIdCount(m_scan.AppliedIds());
     m_journal.write(u"applied-scan-end"_s,
-                    {{u"pages"_s, QString::number(m_state.AppliedScanPage)},
-                     {u"ids"_s, QString::number(appliedIdCount(m_state.AppliedIds))},
+                    {{u"pages"_s, QString::number(m_scan.AppliedScanPage())},
+                     {u"ids"_s, QString::number(count)},
                      {u"reason"_s, reason}});
     Timer1->stop();
-    RichTextBox2->setPlainText(m_state.AppliedIds);
-    Label1->setText(Label1->text() + u" [扫描到申请试用:"_s + u" "_s
-                    + NumberText(double(appliedIdCount(m_state.AppliedIds))) + u"个]"_s);
+    RichTextBox2->setPlainText(m_scan.AppliedIds());
+    Label1->setText(Label1->text() + u" [扫描到申请试用:"_s + u" "_s + NumberText(double(count))
+                    + u"个]"_s);
 }
 
 // ---- Application ---------------------------------------------------------------------------

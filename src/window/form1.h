@@ -1,6 +1,8 @@
 #pragma once
 
+#include "appliedscandriver.h"
 #include "batchdriver.h"
+#include "collectiondriver.h"
 #include "journal.h"
 #include "settings.h"
 #include "submitrules.h"
@@ -44,6 +46,8 @@ public:
 
     const WindowState &state() const { return m_state; }
     const BatchDriver &batch() const { return m_batch; }
+    const CollectionDriver &collection() const { return m_collection; }
+    const AppliedScanDriver &scan() const { return m_scan; }
     // Whether a batch tick is under way (it may be waiting between its passes).
     bool isBatchTickRunning() const { return m_batchTickRunning; }
     Browser *browser(int number) const; // 1 to 4
@@ -79,8 +83,7 @@ private:
     // Collection.
     void CategoryButton_Click(int category);
     void Timer2_Timer();
-    void RequestNextListPage();
-    bool ParseTrialList();
+    void ParseTrialList(const ListPageCut &cut);
     void AddTrialEntry(const TrialEntry &entry);
     void EndCollection(const QString &reason);
     void Timer1_Timer();
@@ -129,6 +132,8 @@ private:
     bool m_batchTickRunning = false;
     bool m_batchStopShown = false; // the status line says why the service stopped the batch
     BatchDriver m_batch;
+    CollectionDriver m_collection;
+    AppliedScanDriver m_scan;
     QString m_currentBatchRow; // the trial whose row is marked as the one being applied for
 
     QGroupBox *Frame1 = nullptr;

@@ -3,7 +3,6 @@
 #include "trialoutcome.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -14,37 +13,16 @@ struct WindowState
 {
     // Keyword of the current trial page's question, lower case.
     QString QuestionKey;
-    // The applied-trials page requested last; stays at its maximum once it gets there.
-    int AppliedScanPage = 0;
-    // Ids of the trials already applied for: " id " per entry, in the order found.
-    QString AppliedIds;
-    // The same ids as a set, for the list page's applied test.
-    QSet<QString> AppliedIdSet;
-    // The o_cat_id of the category being collected.
-    int CategoryId = 0;
-    // List-page address of the chosen category up to and including "&page=".
-    QString CategoryUrl;
-    // The list page requested last.
-    int CategoryPage = 0;
     // Number of entries accepted since the list was last emptied.
     int TrialCount = 0;
     // The id of each entry of the trial table; TrialIds[n] belongs to row number n (slot 0 unused).
     QStringList TrialIds = {QString()};
 
-    // Whole ids accepted into the list during this run, so that a page read again adds nothing.
-    QSet<QString> SeenIds;
     // The personal centre page was recognised; the applied-trials scan runs once per run.
     bool LoginSeen = false;
 
     // What this run did with each trial it applied for or meant to, by trial id.
     QHash<QString, TrialOutcome> Outcomes;
-
-    // The offers the list browser showed when the page now awaited was asked for.
-    QStringList ListOffersWhenAsked;
-    // Ticks in a row on which the list page asked for had not arrived.
-    int ListPageMisses = 0;
-    // Fetches in a row that brought no applied-trials page.
-    int AppliedPageMisses = 0;
 
     // The trial the user opened from the list outside a batch, until its page has come (or
     // something else came in its place).

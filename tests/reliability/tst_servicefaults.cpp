@@ -173,7 +173,7 @@ void TestServiceFaults::appliedPageFaults()
              window.settings().CreditsLine() + u" [扫描到申请试用: "_s
                  + QString::number(scanFinds ? m_seededApplied.size() : 0) + u"个]"_s);
     if (!scanFinds) {
-        QCOMPARE(window.state().AppliedIds, QString());
+        QCOMPARE(window.form().scan().AppliedIds(), QString());
         QVERIFY2(appliedRequests(service) >= 3,
                  qPrintable(QString::number(appliedRequests(service))));
     }
@@ -291,7 +291,7 @@ void TestServiceFaults::listPageFaults()
     qInfo("collected %lld of %lld offers over %d page requests; the event loop's longest gap: "
           "%lld ms",
           qlonglong(listed.size()), qlonglong(m_beautyCollection.size()),
-          window.state().CategoryPage, longestGapMs);
+          window.form().collection().CategoryPage(), longestGapMs);
     QCOMPARE(window.status(), window.settings().CreditsLine());
     QCOMPARE(listProblems(window), QString());
     // A slow page makes the collection slower, not shorter: every page is waited for.

@@ -138,7 +138,7 @@ void TestSoak::initTestCase()
     QVERIFY(window.logIn(u"soak"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(1)->isActive(), Patience);
-    QCOMPARE(appliedIdCount(window.state().AppliedIds), m_query->seededApplied().size());
+    QCOMPARE(appliedIdCount(window.form().scan().AppliedIds()), m_query->seededApplied().size());
 }
 
 void TestSoak::cleanupTestCase()
@@ -161,7 +161,7 @@ void TestSoak::longCollectionListsEveryOfferOnce()
     QTimer memoryWatch;
     memoryWatch.setInterval(250);
     connect(&memoryWatch, &QTimer::timeout, &memoryWatch, [&] {
-        const int page = window.state().CategoryPage;
+        const int page = window.form().collection().CategoryPage();
         if (window.state().TrialCount == 0)
             return;
         if (page <= ComparedPages)
@@ -185,7 +185,7 @@ void TestSoak::longCollectionListsEveryOfferOnce()
     const ProcessMemory atEnd = ProcessMemory::ofThisProgram();
     lastPages.take(atEnd);
     qInfo("collected %d offers over %d page requests in %lld ms", window.state().TrialCount,
-          window.state().CategoryPage, clock.elapsed());
+          window.form().collection().CategoryPage(), clock.elapsed());
     qInfo("least memory over the first %d pages: %s", ComparedPages,
           qPrintable(firstPages.least.toString()));
     qInfo("least memory over the last %d pages: %s (%+.1f %% private)", ComparedPages,
@@ -194,7 +194,7 @@ void TestSoak::longCollectionListsEveryOfferOnce()
     qInfo("memory at the end of the collection: %s", qPrintable(atEnd.toString()));
 
     // The page with the ended offer is the last one asked for.
-    QCOMPARE(window.state().CategoryPage, Pages);
+    QCOMPARE(window.form().collection().CategoryPage(), Pages);
     QCOMPARE(window.columnTexts(1), expected);
     QCOMPARE(listProblems(window), QString());
     QVERIFY(firstPages.least.privateKb > 0);

@@ -1,5 +1,6 @@
 #include "fakebrowser.h"
 #include "form1.h"
+#include "listpagehtml.h"
 #include "outcomemarks.h"
 #include "tickmenukeys.h"
 #include "triallistview.h"
@@ -53,35 +54,6 @@ Timing fastTiming()
             .batchStepMs = 60,
             .batchPauseMs = 10,
             .answerWaitMs = 200};
-}
-
-struct Offer
-{
-    QString id;
-    QString applicants = u"12"_s;
-    bool ended = false;
-    QString units = u"5"_s;
-    QString price = u"99.00"_s;
-    QString name = {}; // "试品" and the id when empty
-};
-
-// A list page as the service renders it: the price label the page test looks for, the region
-// heading, then offer blocks long enough that one offer's ended badge never lies within reach of
-// the previous offer's id, and the heading that closes the region.
-QString listPage(const QList<Offer> &offers)
-{
-    QString html = u"<html><head><title>list</title></head><body><div>原价：<i>￥</i></div>"
-                   "<h2>付邮试用</h2><p>"_s
-        + QString(950, u'x') + u"</p>"_s;
-    for (const Offer &offer : offers) {
-        html += u"<div class=\"offer\"><a href=\"http://try.test/item.htm?id=%1\" "
-                "target=\"_blank\">%5</a><p>原价<s>%6</s></p><p><em>%7</em>份</p>"
-                "<p><em class=\"normal\">%2</em> 人申请</p><span>%3</span><p>%4</p></div>"_s.arg(
-                    offer.id, offer.applicants, offer.ended ? u"已结束"_s : u"免费"_s,
-                    QString(520, u'y'), offer.name.isEmpty() ? u"试品"_s + offer.id : offer.name,
-                    offer.price, offer.units);
-    }
-    return html + u"<h2>主题试用</h2></body></html>"_s;
 }
 
 // A trial's item page: its value text, the report sentence or a question with the shop link.
@@ -467,8 +439,8 @@ void TestForm1::categoryClickStartsCollection()
     Harness h;
     h.click(u"Command10"_s);
     QCOMPARE(h.status(), u"正在采集[淘宝试用][美食保健]栏目信息中,请稍等......."_s);
-    QCOMPARE(h.form->state().CategoryPage, 0);
-    QCOMPARE(h.form->state().CategoryUrl,
+    QCOMPARE(h.form->collection().CategoryPage(), 0);
+    QCOMPARE(h.form->collection().CategoryUrl(),
              u"http://try.test/list.htm?&catid=40#!/search/?o_cat_id=58&page="_s);
     QVERIFY(h.timer(2)->isActive());
     QCOMPARE(h.list()->topLevelItemCount(), 0);
@@ -587,7 +559,7 @@ void TestForm1::secondCategoryClickRestarts()
     h.collect({{u"10002"_s}, {u"20001"_s}, {u"20009"_s, u"1"_s, true}}, u"Command11"_s);
     QCOMPARE(columnTexts(h.list(), 1), QStringList {u"20001"_s});
     QCOMPARE(columnTexts(h.list(), 0), QStringList {u"1"_s});
-    QVERIFY(h.form->state().CategoryUrl.contains(u"o_cat_id=40&page="));
+    QVERIFY(h.form->collection().CategoryUrl().contains(u"o_cat_id=40&page="));
 }
 
 void TestForm1::appliedScanSkipsAppliedTrials()
@@ -610,9 +582,9 @@ void TestForm1::appliedScanSkipsAppliedTrials()
              QStringList({u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=1 gb2312"_s,
                           u"http://try.test/item/my_try_item.htm?&type=2&area=1&page=2 gb2312"_s}));
     // Each page is read for the detail-link form first, then for the item-link form.
-    QCOMPARE(h.form->state().AppliedIds, u" 22222  11111  33333 "_s);
+    QCOMPARE(h.form->scan().AppliedIds(), u" 22222  11111  33333 "_s);
     QCOMPARE(h.control<QPlainTextEdit>(u"RichTextBox2"_s)->toPlainText(),
-             h.form->state().AppliedIds);
+             h.form->scan().AppliedIds());
     QCOMPARE(h.status(), testSettings().CreditsLine() + u" [扫描到申请试用: 3个]"_s);
 
     // The login page seen again does not start a second scan.
@@ -656,7 +628,7 @@ void TestForm1::appliedScanEndsWhenPagesStopComing()
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
     QCOMPARE(h.fetches.size(), fetches);
     QCOMPARE(h.fetches.last(), appliedPage(fetches) + u" gb2312"_s);
-    QCOMPARE(h.form->state().AppliedIds, ids);
+    QCOMPARE(h.form->scan().AppliedIds(), ids);
     QCOMPARE(h.status(), testSettings().CreditsLine() + u" [扫描到申请试用: %1个]"_s.arg(count));
 }
 

@@ -32,7 +32,7 @@ void TestWaitMs::returnsAtOnceWhenTheApplicationQuits()
     // quitting it ends the loops nested in it.
     qint64 waited = -1;
     QTimer::singleShot(0, [&waited] {
-        QTimer::singleShot(50, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(50, QCoreApplication::instance(), &QCoreApplication::quit);
         QElapsedTimer clock;
         clock.start();
         waitMs(60000);
