@@ -203,7 +203,7 @@ void TrialListView::askForWord(const QString &label, Qt::CheckState state)
     popup->setWindowTitle(u"按关键词勾选"_s);
     popup->setLabelText(label);
     popup->setInputMode(QInputDialog::TextInput);
-    // The label is the menu's own text; the hint that several words work goes in the empty box.
+    // The label keeps its words; the hint that several words work goes in the empty box.
     if (auto *box = popup->findChild<QLineEdit *>())
         box->setPlaceholderText(u"多个关键词用空格或逗号隔开"_s);
     connect(popup, &QInputDialog::textValueSelected, this, [this, state](const QString &words) {
