@@ -130,6 +130,19 @@ private:
     bool m_drawingWasOff;
 };
 
+// A popup that asks for one value and goes away once answered. The popups are opened without a
+// loop of their own: the window's timers and pages go on meanwhile.
+QInputDialog *newPopup(QWidget *parent, const QString &title, const QString &label,
+                       QInputDialog::InputMode mode)
+{
+    auto *popup = new QInputDialog(parent);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setWindowTitle(title);
+    popup->setLabelText(label);
+    popup->setInputMode(mode);
+    return popup;
+}
+
 } // namespace
 
 TrialListView::TrialListView(QWidget *parent)
@@ -195,14 +208,9 @@ void TrialListView::setTicks(const TickRule &rule, Qt::CheckState state)
         topLevelItem(position)->setCheckState(0, state);
 }
 
-// The popups are opened without a loop of their own: the window's timers and pages go on meanwhile.
 void TrialListView::askForWord(const QString &label, Qt::CheckState state)
 {
-    auto *popup = new QInputDialog(this);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setWindowTitle(u"按关键词勾选"_s);
-    popup->setLabelText(label);
-    popup->setInputMode(QInputDialog::TextInput);
+    QInputDialog *popup = newPopup(this, u"按关键词勾选"_s, label, QInputDialog::TextInput);
     // The label keeps its words; the hint that several words work goes in the empty box.
     if (auto *box = popup->findChild<QLineEdit *>())
         box->setPlaceholderText(u"多个关键词用空格或逗号隔开"_s);
@@ -217,11 +225,7 @@ void TrialListView::askForWord(const QString &label, Qt::CheckState state)
 // and an answer it cannot read ticks nothing instead of being turned into some number.
 void TrialListView::askForAmount(const QString &label)
 {
-    auto *popup = new QInputDialog(this);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setWindowTitle(u"按规则勾选"_s);
-    popup->setLabelText(label);
-    popup->setInputMode(QInputDialog::TextInput);
+    QInputDialog *popup = newPopup(this, u"按规则勾选"_s, label, QInputDialog::TextInput);
     connect(popup, &QInputDialog::textValueSelected, this, [this](const QString &typed) {
         const std::optional<double> floor = tickAmount(typed);
         if (!floor)
@@ -262,11 +266,7 @@ void TrialListView::copyList()
 void TrialListView::askForCount(
     const QString &label, const std::function<QList<int>(const QList<TickCandidate> &, int)> &rule)
 {
-    auto *popup = new QInputDialog(this);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setWindowTitle(u"按规则勾选"_s);
-    popup->setLabelText(label);
-    popup->setInputMode(QInputDialog::IntInput);
+    QInputDialog *popup = newPopup(this, u"按规则勾选"_s, label, QInputDialog::IntInput);
     popup->setIntRange(1, 9999);
     popup->setIntValue(DefaultTickCount);
     connect(popup, &QInputDialog::intValueSelected, this, [this, rule](int count) {

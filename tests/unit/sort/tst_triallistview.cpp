@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
@@ -85,6 +87,8 @@ private Q_SLOTS:
     void rowsAddedWhileSortedLandInOrder();
     void removeAllRowsRestartsNumbers();
     void copyListFromMenu();
+    void wordPopupsHintAtSeveralWords_data();
+    void wordPopupsHintAtSeveralWords();
 };
 
 void TestTrialListView::setUpGivesSixColumns()
@@ -486,6 +490,27 @@ void TestTrialListView::copyListFromMenu()
     QCOMPARE(columnTexts(list, 1), (QStringList {u"10002"_s, u"10004"_s, u"10001"_s, u"10003"_s}));
     QCOMPARE(list.topLevelItem(2)->text(2), u"保温杯\t大号"_s);
     QCOMPARE(list.checkedIds(), QStringList {u"10003"_s});
+}
+
+void TestTrialListView::wordPopupsHintAtSeveralWords_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("tick") << u"tickNamed"_s;
+    QTest::newRow("untick") << u"untickNamed"_s;
+}
+
+void TestTrialListView::wordPopupsHintAtSeveralWords()
+{
+    QFETCH(QString, action);
+
+    TrialListView list;
+    list.setUp();
+    list.tickMenu()->findChild<QAction *>(action)->trigger();
+    const auto *popup = list.findChild<QInputDialog *>();
+    QVERIFY(popup);
+    const auto *box = popup->findChild<QLineEdit *>();
+    QVERIFY(box);
+    QCOMPARE(box->placeholderText(), u"多个关键词用空格或逗号隔开"_s);
 }
 
 QTEST_MAIN(TestTrialListView)
