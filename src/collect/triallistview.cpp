@@ -2,15 +2,19 @@
 
 #include "leadingnumber.h"
 #include "sortkeys.h"
+#include "tabseparatedtext.h"
 #include "tickrules.h"
 #include "triallistheader.h"
 #include "twips.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <array>
@@ -73,6 +77,8 @@ struct ColumnSpec
 };
 
 constexpr int NameColumn = 2;
+// The columns the copied list holds, by caption: every one but the row number.
+constexpr int FirstCopiedColumn = 1;
 // The number of rows a rule with a count ticks unless the user says otherwise.
 constexpr int DefaultTickCount = 20;
 
@@ -84,6 +90,9 @@ constexpr std::array<ColumnSpec, 6> TrialColumns = {{
     {u"试用份数", 0, u"NUMBER"},
     {u"申请人数", 0, u"NUMBER"},
 }};
+
+// The caption of the copied list's last column, the outcome a row shows.
+constexpr char16_t OutcomeCaption[] = u"结果";
 
 // Shows the wait cursor over the list and suspends its drawing until the guard goes out of scope,
 // then puts both back as they were.
@@ -120,6 +129,19 @@ private:
     QCursor m_cursor;
     bool m_drawingWasOff;
 };
+
+// A popup that asks for one value and goes away once answered. The popups are opened without a
+// loop of their own: the window's timers and pages go on meanwhile.
+QInputDialog *newPopup(QWidget *parent, const QString &title, const QString &label,
+                       QInputDialog::InputMode mode)
+{
+    auto *popup = new QInputDialog(parent);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setWindowTitle(title);
+    popup->setLabelText(label);
+    popup->setInputMode(mode);
+    return popup;
+}
 
 } // namespace
 
@@ -162,6 +184,10 @@ void TrialListView::createTickMenu()
     });
     add(u"tickHighestPrice"_s, u"勾选原价最高的前N个..."_s,
         [this] { askForCount(u"勾选原价最高的试品个数："_s, rowsWithHighestPrice); });
+    add(u"tickPricedAtLeast"_s, u"勾选原价不低于…元的试品"_s,
+        [this] { askForAmount(u"勾选原价不低于此金额（元）的试品："_s); });
+    m_tickMenu->addSeparator();
+    add(u"copyList"_s, u"复制列表"_s, [this] { copyList(); });
 }
 
 QList<TickCandidate> TrialListView::tickCandidates() const
@@ -182,28 +208,65 @@ void TrialListView::setTicks(const TickRule &rule, Qt::CheckState state)
         topLevelItem(position)->setCheckState(0, state);
 }
 
-// The popups are opened without a loop of their own: the window's timers and pages go on meanwhile.
 void TrialListView::askForWord(const QString &label, Qt::CheckState state)
 {
-    auto *popup = new QInputDialog(this);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setWindowTitle(u"按关键词勾选"_s);
-    popup->setLabelText(label);
-    popup->setInputMode(QInputDialog::TextInput);
-    connect(popup, &QInputDialog::textValueSelected, this, [this, state](const QString &word) {
-        setTicks([word](const QList<TickCandidate> &rows) { return rowsNamed(rows, word); }, state);
+    QInputDialog *popup = newPopup(this, u"按关键词勾选"_s, label, QInputDialog::TextInput);
+    // The label keeps its words; the hint that several words work goes in the empty box.
+    if (auto *box = popup->findChild<QLineEdit *>())
+        box->setPlaceholderText(u"多个关键词用空格或逗号隔开"_s);
+    connect(popup, &QInputDialog::textValueSelected, this, [this, state](const QString &words) {
+        setTicks([words](const QList<TickCandidate> &rows) { return rowsNamed(rows, words); },
+                 state);
     });
     popup->open();
+}
+
+// A text box rather than a number box: the amount is read by the rule that the table test holds,
+// and an answer it cannot read ticks nothing instead of being turned into some number.
+void TrialListView::askForAmount(const QString &label)
+{
+    QInputDialog *popup = newPopup(this, u"按规则勾选"_s, label, QInputDialog::TextInput);
+    connect(popup, &QInputDialog::textValueSelected, this, [this](const QString &typed) {
+        const std::optional<double> floor = tickAmount(typed);
+        if (!floor)
+            return;
+        setTicks(
+            [floor](const QList<TickCandidate> &rows) { return rowsPricedAtLeast(rows, *floor); },
+            Qt::Checked);
+    });
+    popup->open();
+}
+
+QList<QStringList> TrialListView::listLines() const
+{
+    QList<QStringList> lines;
+    lines.reserve(topLevelItemCount() + 1);
+    QStringList header;
+    for (std::size_t column = FirstCopiedColumn; column < TrialColumns.size(); ++column)
+        header.append(QString::fromUtf16(TrialColumns[column].caption));
+    header.append(QString::fromUtf16(OutcomeCaption));
+    lines.append(header);
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = topLevelItem(i);
+        QStringList cells;
+        for (int column = FirstCopiedColumn; column < int(TrialColumns.size()); ++column)
+            cells.append(row->text(column));
+        // What setRowMark put there: the outcome, or the mark of the trial being applied for.
+        cells.append(row->data(0, Qt::AccessibleDescriptionRole).toString());
+        lines.append(cells);
+    }
+    return lines;
+}
+
+void TrialListView::copyList()
+{
+    QGuiApplication::clipboard()->setText(tabSeparatedText(listLines()));
 }
 
 void TrialListView::askForCount(
     const QString &label, const std::function<QList<int>(const QList<TickCandidate> &, int)> &rule)
 {
-    auto *popup = new QInputDialog(this);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setWindowTitle(u"按规则勾选"_s);
-    popup->setLabelText(label);
-    popup->setInputMode(QInputDialog::IntInput);
+    QInputDialog *popup = newPopup(this, u"按规则勾选"_s, label, QInputDialog::IntInput);
     popup->setIntRange(1, 9999);
     popup->setIntValue(DefaultTickCount);
     connect(popup, &QInputDialog::intValueSelected, this, [this, rule](int count) {

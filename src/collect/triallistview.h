@@ -20,9 +20,12 @@ struct TickCandidate;
 // its row and always names that row's slot in the trial table.
 //
 // Ticking: besides the check boxes, Space ticks or unticks the current row, and the context menu
-// (right click, the menu key or Shift+F10) ticks rows by rule: all, none, the inverse, by a word
-// in the name, the best chances of being picked, the highest prices. These change check marks
-// only. A rule that needs a word or a number asks for it in a small popup; Escape cancels it.
+// (right click, the menu key or Shift+F10) ticks rows by rule: all, none, the inverse, by words
+// in the name, the best chances of being picked, the highest prices, a price floor. These change
+// check marks only. A rule that needs words or a number asks for it in a small popup; Escape
+// cancels it. The menu's last item copies the whole list, as shown, to the clipboard as
+// tab-separated text: the columns but the row number, then each row's outcome (its mark's
+// description).
 //
 // Sorting: the list does not sort by itself. The window connects header()->sectionClicked to its
 // ListView1_ColumnClick handler, which calls sortByColumnClick() once per click; Qt's own header
@@ -101,6 +104,10 @@ private:
     void askForWord(const QString &label, Qt::CheckState state);
     void askForCount(const QString &label,
                      const std::function<QList<int>(const QList<TickCandidate> &, int)> &rule);
+    void askForAmount(const QString &label);
+    // The header and every row in display order, as the cells of the copied list.
+    QList<QStringList> listLines() const;
+    void copyList();
 
     enum class SortKind { Text, Number, Date };
 

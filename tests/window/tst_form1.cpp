@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -800,6 +801,25 @@ void TestForm1::rowsShowTheirOutcomes()
     h.list()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     checkMarks();
 
+    // The copied list, taken from the menu with the keyboard, says what the rows show, in their
+    // order.
+    QGuiApplication::clipboard()->clear();
+    h.list()->setFocus();
+    QVERIFY(chooseFromTickMenuByKeyboard(*h.list(), u"copyList"_s));
+    QTRY_VERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
+    QCOMPARE(lines.size(), 6); // the header, four rows, and the empty rest after the last "\n"
+    QCOMPARE(lines.first(), u"编号\t试品名称\t原价\t试用份数\t申请人数\t结果"_s);
+    QCOMPARE(lines.last(), QString());
+    for (int row = 0; row < h.list()->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = h.list()->topLevelItem(row);
+        const QStringList cells = lines.at(row + 1).split(u'\t');
+        QCOMPARE(cells.size(), 6);
+        for (int column = 1; column < 6; ++column)
+            QCOMPARE(cells.at(column - 1), item->text(column));
+        QCOMPARE(cells.last(), expected.value(item->text(1)));
+    }
+
     // A category click empties the list, marks and all.
     h.collect({{u"20001"_s}, {u"20009"_s, u"1"_s, true}}, u"Command9"_s);
     QCOMPARE(h.list()->topLevelItemCount(), 1);
@@ -965,6 +985,26 @@ void TestForm1::tickMenu_data()
                                         << QStringList {u"10004"_s, u"10005"_s};
     QTest::newRow("escape changes nothing") << u"tickBestChance"_s << u"(escape)"_s
                                             << QStringList {u"10001"_s} << QStringList {u"10001"_s};
+    QTest::newRow("tick by several words") << u"tickNamed"_s << u"风扇，手表"_s << QStringList {}
+                                           << QStringList {u"10002"_s, u"10004"_s};
+    QTest::newRow("untick by several words")
+        << u"untickNamed"_s << u"保温杯 茶叶"_s << all << QStringList {u"10002"_s, u"10004"_s};
+    QTest::newRow("only separators tick nothing")
+        << u"tickNamed"_s << u" ,，、"_s << QStringList {u"10002"_s} << QStringList {u"10002"_s};
+    // Prices: 10, 30, 20, 500, 80.
+    QTest::newRow("price floor, an equal price included")
+        << u"tickPricedAtLeast"_s << u"30"_s << QStringList {u"10001"_s}
+        << QStringList {u"10001"_s, u"10002"_s, u"10004"_s, u"10005"_s};
+    QTest::newRow("decimal price floor")
+        << u"tickPricedAtLeast"_s << u"80.5"_s << QStringList {} << QStringList {u"10004"_s};
+    QTest::newRow("an amount that is no number ticks nothing")
+        << u"tickPricedAtLeast"_s << u"abc"_s << QStringList {u"10003"_s}
+        << QStringList {u"10003"_s};
+    QTest::newRow("no amount ticks nothing")
+        << u"tickPricedAtLeast"_s << QString() << QStringList {u"10003"_s}
+        << QStringList {u"10003"_s};
+    QTest::newRow("escape from the price popup")
+        << u"tickPricedAtLeast"_s << u"(escape)"_s << QStringList {} << QStringList {};
 }
 
 void TestForm1::tickMenu()

@@ -1,8 +1,14 @@
+#include "tickmenukeys.h"
 #include "triallistview.h"
 
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -80,6 +86,9 @@ private Q_SLOTS:
     void rowsAddedWhileSortedLandInOrder_data();
     void rowsAddedWhileSortedLandInOrder();
     void removeAllRowsRestartsNumbers();
+    void copyListFromMenu();
+    void wordPopupsHintAtSeveralWords_data();
+    void wordPopupsHintAtSeveralWords();
 };
 
 void TestTrialListView::setUpGivesSixColumns()
@@ -446,6 +455,62 @@ void TestTrialListView::removeAllRowsRestartsNumbers()
     QCOMPARE(list.addEntry(entryWith(u"20003"_s, u"2"_s)), 3);
     // Still sorted descending by price.
     QCOMPARE(columnTexts(list, 0), (QStringList {u"2"_s, u"3"_s, u"1"_s}));
+}
+
+void TestTrialListView::copyListFromMenu()
+{
+    TrialListView list;
+    list.setUp();
+    list.addEntry(TrialEntry {u"10001"_s, u"保温杯\t大号"_s, u"12"_s, u"5"_s, u"10"_s});
+    list.addEntry(TrialEntry {u"10002"_s, u"风扇\r\n白色"_s, u"99.5"_s, u"3"_s, u"0"_s});
+    list.addEntry(TrialEntry {u"10003"_s, u"茶叶"_s, u"x"_s, u"1"_s, u"7"_s});
+    list.addEntry(TrialEntry {u"10004"_s, u"手表"_s, u"30"_s, u"2"_s, u"1"_s});
+    const QIcon mark = list.style()->standardIcon(QStyle::SP_DialogApplyButton);
+    QVERIFY(list.setRowMark(u"10001"_s, mark, u"已提交申请，答案：\n好用"_s));
+    QVERIFY(list.setRowMark(u"10002"_s, mark, u"正在申请"_s));
+    QVERIFY(list.setRowMark(u"10004"_s, mark, u"未提交"_s));
+    QVERIFY(list.setRowMark(u"10004"_s, {}, {})); // a mark taken away again
+    list.topLevelItem(2)->setCheckState(0, Qt::Checked);
+    list.sortByColumnClick(3); // by price, descending: the rows move away from their numbers
+    list.resize(900, 300);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setFocus();
+    QGuiApplication::clipboard()->setText(u"before"_s);
+
+    QVERIFY(chooseFromTickMenuByKeyboard(list, u"copyList"_s));
+
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(),
+                 u"编号\t试品名称\t原价\t试用份数\t申请人数\t结果\n"
+                 "10002\t风扇 白色\t99.5\t3\t0\t正在申请\n"
+                 "10004\t手表\t30\t2\t1\t\n"
+                 "10001\t保温杯 大号\t12\t5\t10\t已提交申请，答案： 好用\n"
+                 "10003\t茶叶\t0\t1\t7\t\n"_s);
+    // Copying changes nothing of the list.
+    QCOMPARE(columnTexts(list, 1), (QStringList {u"10002"_s, u"10004"_s, u"10001"_s, u"10003"_s}));
+    QCOMPARE(list.topLevelItem(2)->text(2), u"保温杯\t大号"_s);
+    QCOMPARE(list.checkedIds(), QStringList {u"10003"_s});
+}
+
+void TestTrialListView::wordPopupsHintAtSeveralWords_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("tick") << u"tickNamed"_s;
+    QTest::newRow("untick") << u"untickNamed"_s;
+}
+
+void TestTrialListView::wordPopupsHintAtSeveralWords()
+{
+    QFETCH(QString, action);
+
+    TrialListView list;
+    list.setUp();
+    list.tickMenu()->findChild<QAction *>(action)->trigger();
+    const auto *popup = list.findChild<QInputDialog *>();
+    QVERIFY(popup);
+    const auto *box = popup->findChild<QLineEdit *>();
+    QVERIFY(box);
+    QCOMPARE(box->placeholderText(), u"多个关键词用空格或逗号隔开"_s);
 }
 
 QTEST_MAIN(TestTrialListView)
