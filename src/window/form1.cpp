@@ -395,7 +395,7 @@ void Form1::ListView1_DblClick()
             const QString id = NumberText(LeadingNumber(slot));
             openInMainBrowser(trialItemAddress(m_settings.TrialHost, id));
             if (!Timer3->isActive())
-                m_state.SingleApplyId = id;
+                m_single.requested(id);
         }
     }
     Frame1->raise();
@@ -527,8 +527,7 @@ void Form1::Command19_Click()
     m_batch.start(ListView1->checkedIds(), sent);
     m_journal.write(u"batch-start"_s, {{u"trials"_s, QString::number(m_batch.BatchCount())}});
     // The batch does its own clicking: a single application still waiting for its answer ends.
-    m_state.Visit.awaitingSingleApply = false;
-    m_state.SingleApplyId.clear();
+    m_single.cancel();
     m_answerWait->stop();
     if (std::exchange(m_batchStopShown, false))
         Label1->setText(m_settings.CreditsLine());
@@ -716,87 +715,48 @@ void Form1::WebBrowser1_DownloadComplete()
 {
     m_answerWait->stop();
     m_state.Visit = {};
-    settleSingleApplyElsewhere();
-    if (!WebBrowser1->document())
-        return;
+    const ShownPage page = shownPage();
     WindowState::MainPageVisit &visit = m_state.Visit;
-    const ShownPage page = shownPage();
-    if (page.kind != ShownPage::Kind::Trial)
-        return;
-    visit.trialId = page.trialId;
-    visit.revisited = WebBrowser1->revisited();
-    visit.openedByBatch = m_batch.openedByBatch(visit.trialId);
-    visit.awaitingSingleApply = !Timer3->isActive() && !visit.revisited && !visit.openedByBatch;
-    if (visit.awaitingSingleApply)
-        m_answerWait->start();
-}
-
-// The trial the user opened from the list did not come: the service showed its login page or
-// another page, or the page did not load. Nothing is clicked there; its row says why.
-void Form1::settleSingleApplyElsewhere()
-{
-    if (m_state.SingleApplyId.isEmpty() || Timer3->isActive())
-        return;
-    const ShownPage page = shownPage();
-    using Cause = TrialOutcome::Cause;
-    switch (page.kind) {
-    case ShownPage::Kind::Loading:
-        return; // its page may still come
-    case ShownPage::Kind::Trial:
-        break;
-    case ShownPage::Kind::Login:
-        recordOutcome(m_state.SingleApplyId, TrialOutcome::notSent(Cause::LoginEnded));
-        break;
-    case ShownPage::Kind::Other:
-        recordOutcome(m_state.SingleApplyId, TrialOutcome::notSent(Cause::OtherPage, page.detail));
-        break;
-    case ShownPage::Kind::LoadFailed:
-        recordOutcome(m_state.SingleApplyId, TrialOutcome::notSent(Cause::LoadFailed, page.detail));
-        break;
+    if (page.kind == ShownPage::Kind::Trial) {
+        visit.trialId = page.trialId;
+        visit.revisited = WebBrowser1->revisited();
+        visit.openedByBatch = m_batch.openedByBatch(visit.trialId);
     }
-    m_state.SingleApplyId.clear();
+    // The batch does its own clicking.
+    if (Timer3->isActive()) {
+        m_single.cancel();
+        return;
+    }
+    // A trial asked for from the list that did not come is not sent, and its row says why.
+    if (const auto elsewhere = m_single.pageShown(page, visit.revisited, visit.openedByBatch))
+        recordOutcome(elsewhere->first, elsewhere->second);
+    if (!m_single.awaitedTrial().isEmpty())
+        m_answerWait->start();
 }
 
 void Form1::ApplyWhenAnswered()
 {
-    if (!m_state.Visit.awaitingSingleApply)
+    if (m_single.awaitedTrial().isEmpty())
         return;
     const std::optional<TrialPageFacts> facts = shownTrialFacts();
     if (!facts)
         return;
-    const SubmitVerdict verdict = submitVerdict(*facts);
-    if (verdict == SubmitVerdict::AwaitAnswer)
+    const std::optional<SingleApplication::Decision> decision
+        = m_single.decide(submitVerdict(*facts));
+    if (!decision)
         return;
-    m_state.Visit.awaitingSingleApply = false;
     m_answerWait->stop();
-    using Cause = TrialOutcome::Cause;
-    const QString &id = m_state.Visit.trialId;
-    switch (verdict) {
-    case SubmitVerdict::Submit:
+    if (decision->submit)
         submitShownTrial(*facts);
-        break;
-    case SubmitVerdict::DailyLimit:
-        recordOutcome(id, TrialOutcome::notReached(Cause::DailyLimit));
-        break;
-    case SubmitVerdict::NoAnswerField:
-        recordOutcome(id, TrialOutcome::notSent(Cause::NoAnswerField));
-        break;
-    case SubmitVerdict::NoSubmitLink:
-        recordOutcome(id, TrialOutcome::notSent(Cause::NoSubmitLink));
-        break;
-    case SubmitVerdict::AwaitAnswer:
-    case SubmitVerdict::Revisited:
-    case SubmitVerdict::AlreadySubmitted:
-        break;
-    }
+    else if (decision->outcome)
+        recordOutcome(m_state.Visit.trialId, *decision->outcome);
 }
 
 // No answer came in time: the page stays as it is, for the user to answer by hand.
 void Form1::AnswerWait_Timeout()
 {
-    if (!std::exchange(m_state.Visit.awaitingSingleApply, false))
-        return;
-    recordOutcome(m_state.Visit.trialId, TrialOutcome::notSent(TrialOutcome::Cause::NoAnswer));
+    if (const auto timedOut = m_single.answerTimedOut())
+        recordOutcome(timedOut->first, timedOut->second);
 }
 
 std::optional<TrialPageFacts> Form1::shownTrialFacts() const
@@ -885,7 +845,7 @@ void Form1::openInMainBrowser(const QString &address)
         if (const auto left = m_batch.leftOpenedTrial())
             recordOutcome(left->first, left->second);
     }
-    m_state.SingleApplyId.clear();
+    m_single.cancel();
     WebBrowser1->navigate(address);
 }
 

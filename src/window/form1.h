@@ -5,6 +5,7 @@
 #include "collectiondriver.h"
 #include "journal.h"
 #include "settings.h"
+#include "singleapplication.h"
 #include "submitrules.h"
 #include "timing.h"
 #include "windowstate.h"
@@ -104,7 +105,6 @@ private:
     bool settleBatchTrial();
     void stopBatch(TrialOutcome::Cause cause, const QString &detail);
     void stopBatchWhereServiceSaysNo();
-    void settleSingleApplyElsewhere();
     // What the main browser shows, as a fact of its page.
     ShownPage shownPage() const;
     // The facts about the trial page the main browser shows, when it is the visit's trial page;
@@ -134,6 +134,7 @@ private:
     BatchDriver m_batch;
     CollectionDriver m_collection;
     AppliedScanDriver m_scan;
+    SingleApplication m_single;
     QString m_currentBatchRow; // the trial whose row is marked as the one being applied for
 
     QGroupBox *Frame1 = nullptr;

@@ -24,9 +24,6 @@ struct WindowState
     // What this run did with each trial it applied for or meant to, by trial id.
     QHash<QString, TrialOutcome> Outcomes;
 
-    // The trial the user opened from the list outside a batch, until its page has come (or
-    // something else came in its place).
-    QString SingleApplyId;
     // The trial whose question the running answer lookup answers.
     QString LookupTrialId;
 
@@ -38,7 +35,6 @@ struct WindowState
         bool revisited = false; // reached through the history or by reloading
         bool openedByBatch = false;
         std::optional<QString> answerWritten; // what was written into its answer field
-        bool awaitingSingleApply = false; // opened outside a batch; submitted once answered
     };
     MainPageVisit Visit;
 };
