@@ -33,15 +33,35 @@ QStringList refusalPageClicks(const RunningService &service)
     return clicks;
 }
 
-// Ticks the first `count` rows and starts the batch; returns their ids in display order.
-QStringList tickAndStartBatch(LiveWindow &window, int count)
+// A run against a service with one fault: logged in, the first category collected, its first
+// rows ticked and the batch run until it stopped.
+struct StoppedBatch
 {
-    const QStringList ids = window.columnTexts(1).first(count);
-    for (int row = 0; row < count; ++row)
-        window.clickCheckBox(row);
-    window.click(u"Command19"_s);
-    return ids;
-}
+    explicit StoppedBatch(const QString &fault)
+        : service({u"--fault"_s, fault})
+        , query(serviceOrigin(service))
+        , window(service.settings(), FastTiming)
+    { }
+
+    // Check QTest::currentTestFailed() afterwards.
+    void run()
+    {
+        QVERIFY(service.ready());
+        logInAndCollect(window, query);
+        if (QTest::currentTestFailed())
+            return;
+        ids = window.columnTexts(1).first(TickedTrials);
+        for (int row = 0; row < TickedTrials; ++row)
+            window.clickCheckBox(row);
+        window.click(u"Command19"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
+    }
+
+    RunningService service;
+    ServiceQuery query;
+    LiveWindow window;
+    QStringList ids; // the ticked trials, in display order
+};
 
 } // namespace
 
@@ -56,16 +76,14 @@ private Q_SLOTS:
 
 void TestE2eRefusals::loginEndsMidBatchThenTheBatchFinishes()
 {
-    RunningService service({u"--fault"_s, u"sessionend:2"_s});
-    QVERIFY(service.ready());
-    ServiceQuery query(serviceOrigin(service));
-    LiveWindow window(service.settings(), FastTiming);
-    logInAndCollect(window, query);
+    StoppedBatch batch(u"sessionend:2"_s);
+    batch.run();
     if (QTest::currentTestFailed())
         return;
-
-    const QStringList ids = tickAndStartBatch(window, TickedTrials);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
+    const RunningService &service = batch.service;
+    ServiceQuery &query = batch.query;
+    LiveWindow &window = batch.window;
+    const QStringList &ids = batch.ids;
     QVERIFY(window.waitForDocument(1, window.settings().LoginHost));
     QCOMPARE(service.events(u"session-end"_s).size(), 1);
 
@@ -100,16 +118,13 @@ void TestE2eRefusals::loginEndsMidBatchThenTheBatchFinishes()
 
 void TestE2eRefusals::verificationPageStopsTheBatch()
 {
-    RunningService service({u"--fault"_s, u"verify:1"_s});
-    QVERIFY(service.ready());
-    ServiceQuery query(serviceOrigin(service));
-    LiveWindow window(service.settings(), FastTiming);
-    logInAndCollect(window, query);
+    StoppedBatch batch(u"verify:1"_s);
+    batch.run();
     if (QTest::currentTestFailed())
         return;
-
-    const QStringList ids = tickAndStartBatch(window, TickedTrials);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
+    const RunningService &service = batch.service;
+    LiveWindow &window = batch.window;
+    const QStringList &ids = batch.ids;
     QVERIFY(window.waitForDocument(1, u"/item.htm?id="_s + ids.at(1)));
     QVERIFY(openTrialCentreAsMark(window, service));
 
