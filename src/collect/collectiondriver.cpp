@@ -35,6 +35,7 @@ CollectionDriver::Tick CollectionDriver::tick(const DocumentSnapshot *shown, boo
         for (const TrialEntry &entry : cut.accepted)
             m_seenIds.insert(entry.id);
         tick.page = cut;
+        tick.pageNumber = m_page;
         if (cut.ended) {
             tick.end = u"ended"_s;
             return tick;

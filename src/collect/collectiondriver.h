@@ -21,6 +21,7 @@ public:
     struct Tick
     {
         std::optional<ListPageCut> page; // the page asked for arrived and was read
+        int pageNumber = 0; // which page of the category `page` is
         bool awaited = false; // the page asked for has not arrived yet
         std::optional<QString> end; // the collection ends: "ended" or "page-missing"
         std::optional<QString> request; // the address of the page to ask for now

@@ -436,7 +436,7 @@ void Form1::Timer2_Timer()
                          {u"misses"_s, QString::number(m_collection.misses())}});
     }
     if (tick.page)
-        ParseTrialList(*tick.page);
+        ParseTrialList(*tick.page, tick.pageNumber);
     if (tick.end)
         EndCollection(*tick.end);
     else if (tick.request)
@@ -444,11 +444,11 @@ void Form1::Timer2_Timer()
 }
 
 // Lists the offers of the list page that has arrived, and says in the journal what it took.
-void Form1::ParseTrialList(const ListPageCut &cut)
+void Form1::ParseTrialList(const ListPageCut &cut, int pageNumber)
 {
     m_journal.write(u"list-page"_s,
                     {{u"category"_s, QString::number(m_collection.CategoryId())},
-                     {u"page"_s, QString::number(m_collection.CategoryPage())},
+                     {u"page"_s, QString::number(pageNumber)},
                      {u"found"_s, QString::number(cut.offerIds.size())},
                      {u"taken"_s, QString::number(cut.accepted.size())},
                      {u"seen"_s, QString::number(cut.skipped.seen)},

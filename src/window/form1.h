@@ -84,7 +84,7 @@ private:
     // Collection.
     void CategoryButton_Click(int category);
     void Timer2_Timer();
-    void ParseTrialList(const ListPageCut &cut);
+    void ParseTrialList(const ListPageCut &cut, int pageNumber);
     void AddTrialEntry(const TrialEntry &entry);
     void EndCollection(const QString &reason);
     void Timer1_Timer();

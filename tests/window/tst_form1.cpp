@@ -888,8 +888,12 @@ void TestForm1::journalNamesEachDecision()
     h.browser(1)->load(u"http://i.test/home.htm"_s,
                        u"<html><body><a>查看我的会员特权</a></body></html>"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
-    h.collect({{u"10001"_s}, {u"10002"_s, u"0"_s}, {u"10003"_s}, {u"10009"_s, u"1"_s, true}});
-    h.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    h.serveListPages(
+        {{{u"10004"_s}, {u"10005"_s}},
+         {{u"10001"_s}, {u"10002"_s, u"0"_s}, {u"10003"_s}, {u"10009"_s, u"1"_s, true}}});
+    h.click(u"Command8"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive(), 5000);
+    h.list()->topLevelItem(2)->setCheckState(0, Qt::Checked);
     h.serveTrialPages();
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
@@ -898,10 +902,12 @@ void TestForm1::journalNamesEachDecision()
              QStringList {u"mossbell: applied-page page=1 fetched=yes recognised=yes ids=1 "
                           "last=yes"_s});
     QCOMPARE(h.journal.filter(u"list-page "_s),
-             QStringList {u"mossbell: list-page category=1 page=1 found=4 taken=1 seen=0 "
-                          "applied=1 no-applicants=1 short-id=0 ended=1"_s});
+             QStringList({u"mossbell: list-page category=1 page=1 found=2 taken=2 seen=0 "
+                          "applied=0 no-applicants=0 short-id=0 ended=0"_s,
+                          u"mossbell: list-page category=1 page=2 found=4 taken=1 seen=0 "
+                          "applied=1 no-applicants=1 short-id=0 ended=1"_s}));
     QCOMPARE(h.journal.filter(u"collection-end"_s),
-             QStringList {u"mossbell: collection-end category=1 pages=1 listed=1 reason=ended"_s});
+             QStringList {u"mossbell: collection-end category=1 pages=2 listed=3 reason=ended"_s});
     QCOMPARE(h.journal.filter(u"apply "_s),
              QStringList {u"mossbell: apply trial=10001 outcome=submitted answer=试用报告"_s});
 }

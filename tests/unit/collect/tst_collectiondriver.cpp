@@ -64,6 +64,7 @@ void TestCollectionDriver::asksForEachPageOnceTheOneBeforeArrived()
     const DocumentSnapshot first = page({{u"10001"_s}, {u"10002"_s}, {u"10003"_s}});
     tick = driver.tick(&first, true, {u"10002"_s});
     QVERIFY(tick.page);
+    QCOMPARE(tick.pageNumber, 1);
     QCOMPARE(acceptedIds(*tick.page), QStringList({u"10001"_s, u"10003"_s}));
     QCOMPARE(tick.request, std::optional(prefix + u"2&tab=0"_s));
     QCOMPARE(driver.misses(), 0);
@@ -75,6 +76,7 @@ void TestCollectionDriver::asksForEachPageOnceTheOneBeforeArrived()
     const DocumentSnapshot second = page({{u"10003"_s}, {u"10004"_s}});
     tick = driver.tick(&second, true, {});
     QCOMPARE(acceptedIds(*tick.page), QStringList {u"10004"_s});
+    QCOMPARE(tick.pageNumber, 2);
     QCOMPARE(driver.CategoryPage(), 3);
 }
 
