@@ -1,10 +1,10 @@
 #include "childprocess.h"
 
+#include "processtree.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QThread>
 
 #include <csignal>
@@ -82,63 +82,6 @@ QString describeEnd(int status)
     return u"ended with exit code %1"_s.arg(WEXITSTATUS(status));
 }
 
-QList<pid_t> processTree(pid_t root)
-{
-    QMultiHash<pid_t, pid_t> children;
-    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isPid = false;
-        const pid_t pid = entry.toInt(&isPid);
-        if (!isPid)
-            continue;
-        QFile stat(u"/proc/"_s + entry + u"/stat"_s);
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the name may hold blanks and parentheses.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            children.insert(pid_t(fields.at(1).toInt()), pid);
-    }
-    QList<pid_t> tree {root};
-    for (qsizetype k = 0; k < tree.size(); ++k)
-        tree += children.values(tree.at(k));
-    return tree;
-}
-
-qint64 pssKiB(const QList<pid_t> &pids)
-{
-    qint64 total = 0;
-    for (const pid_t pid : pids) {
-        QFile rollup(u"/proc/%1/smaps_rollup"_s.arg(pid));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : rollup.readAll().split('\n')) {
-            if (line.startsWith("Pss:"))
-                total += line.mid(4).trimmed().split(' ').constFirst().toLongLong();
-        }
-    }
-    return total;
-}
-
-QHash<pid_t, double> cpuMs(const QList<pid_t> &pids)
-{
-    static const double msPerTick = 1000.0 / double(::sysconf(_SC_CLK_TCK));
-    QHash<pid_t, double> times;
-    for (const pid_t pid : pids) {
-        QFile stat(u"/proc/%1/stat"_s.arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // After "pid (name) ": state is field 3, utime field 14 and stime field 15.
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 12)
-            times.insert(
-                pid, double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * msPerTick);
-    }
-    return times;
-}
-
 QByteArray readLine(int fd, int timeoutMs)
 {
     const QDeadlineTimer patience(timeoutMs);
@@ -158,14 +101,14 @@ QByteArray readLine(int fd, int timeoutMs)
 
 void endTree(pid_t root)
 {
-    const QList<pid_t> tree = processTree(root);
+    const QList<qint64> tree = ProcessTree::from(root);
     ::kill(root, SIGTERM);
     const QDeadlineTimer patience(5000);
     int status = 0;
     while (::waitpid(root, &status, WNOHANG) == 0 && !patience.hasExpired())
         QThread::msleep(10);
-    for (const pid_t pid : tree)
-        ::kill(pid, SIGKILL);
+    for (const qint64 pid : tree)
+        ::kill(pid_t(pid), SIGKILL);
     ::waitpid(root, &status, WNOHANG);
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <sys/types.h>
 
-// Programs the benchmarks start, and what they measure of them.
+// Programs the benchmarks start; what they measure of them is read with ProcessTree and
+// ProcessMemory.
 namespace ChildProcess {
 
 // A program built next to this one.
@@ -28,16 +27,6 @@ int wait(pid_t pid);
 // How a process with the exit status `status` (as waitpid reports it) ended: "ended with exit
 // code 2", "ended by signal 11 (Segmentation fault)".
 QString describeEnd(int status);
-
-// `root` and every process below it.
-QList<pid_t> processTree(pid_t root);
-
-// The proportional set size of `pids` together, in KiB (from /proc/PID/smaps_rollup).
-qint64 pssKiB(const QList<pid_t> &pids);
-
-// The CPU time (user and system) that each of `pids` has used so far, in milliseconds, from
-// /proc/PID/stat; a process that has gone is left out.
-QHash<pid_t, double> cpuMs(const QList<pid_t> &pids);
 
 // One line (without its end) from `fd`, waiting at most `timeoutMs` for it; empty at the end of
 // the input or when the time is up.

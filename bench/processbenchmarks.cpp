@@ -4,6 +4,8 @@
 #include "childprocess.h"
 #include "htmlpages.h"
 #include "idlewait.h"
+#include "processmemory.h"
+#include "processtree.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -116,7 +118,7 @@ void launchToLoginPage(benchmark::State &state, const QString &program,
             QThread::usleep(500);
         }
         QThread::msleep(SettleMs);
-        pssMiB = double(ChildProcess::pssKiB(ChildProcess::processTree(pid))) / 1024.0;
+        pssMiB = double(ProcessMemory::of(ProcessTree::from(pid)).pssKb) / 1024.0;
         ChildProcess::endTree(pid);
         if (!progress.loaded) {
             state.SkipWithError("the login page did not load");
@@ -178,7 +180,7 @@ std::optional<QStringList> launchUntilReady(benchmark::State &state, const QStri
         return std::nullopt;
     }
     QThread::msleep(SettleMs);
-    *pssMiB = double(ChildProcess::pssKiB(ChildProcess::processTree(pid))) / 1024.0;
+    *pssMiB = double(ProcessMemory::of(ProcessTree::from(pid)).pssKb) / 1024.0;
     ChildProcess::endTree(pid);
     return QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts).mid(1);
 }
@@ -296,9 +298,9 @@ void tickingPage(benchmark::State &state, const QString &program, const QStringL
             return;
         }
         QThread::msleep(SettleMs);
-        const QHash<pid_t, double> before = ChildProcess::cpuMs(ChildProcess::processTree(pid));
+        const QHash<qint64, double> before = ProcessTree::cpuMs(ProcessTree::from(pid));
         QThread::msleep(TickingMs);
-        const QHash<pid_t, double> after = ChildProcess::cpuMs(ChildProcess::processTree(pid));
+        const QHash<qint64, double> after = ProcessTree::cpuMs(ProcessTree::from(pid));
         ChildProcess::endTree(pid);
         // A process started meanwhile counts from nothing.
         cpuMs = 0;

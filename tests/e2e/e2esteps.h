@@ -1,5 +1,6 @@
 #pragma once
 
+#include "livetestconstants.h"
 #include "livewindow.h"
 #include "runningservice.h"
 #include "servicequery.h"
@@ -21,13 +22,6 @@ using namespace Qt::StringLiterals;
 
 // Steps and expectations shared by the end-to-end tests: the demo user's login through the form,
 // and what the service says a category's collection must yield.
-
-inline constexpr int BeautyCategory = 1; // o_cat_id of "美容护肤", the first category button
-inline const QString BeautyButton = u"Command8"_s;
-inline const QString LoggedInCaption = u"Mossbell V1.2 [已登录]"_s;
-inline const QString ReportAnswer = u"试用报告"_s;
-// How long a step that waits on the window or the service may take before the test gives up.
-inline constexpr int Patience = 60000;
 
 // The status line once the applied-trials scan has counted `count` trials.
 inline QString scanLine(const Settings &settings, qsizetype count)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "livetestconstants.h"
 #include "livewindow.h"
 #include "runningservice.h"
 #include "servicequery.h"
@@ -12,12 +13,6 @@
 using namespace Qt::StringLiterals;
 
 // Steps and checks shared by the reliability tests.
-
-inline constexpr int BeautyCategory = 1; // o_cat_id of "美容护肤", the first category button
-inline const QString BeautyButton = u"Command8"_s;
-inline const QString LoggedInCaption = u"Mossbell V1.2 [已登录]"_s;
-// How long a step that waits on the window or the service may take before the test gives up.
-inline constexpr int Patience = 60000;
 
 // The list and the window's trial table as they stand, to compare before and after a step.
 struct ListContents

@@ -12,10 +12,7 @@
 #include "windowwatch.h"
 
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QJsonObject>
 #include <QTest>
 #include <QTimer>
 
@@ -37,50 +34,6 @@ constexpr int LongPatience = 10 * 60 * 1000;
 // room for a busy machine; the test measures both loads and reports them.
 constexpr Timing SoakTiming {
     .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 900, .batchPauseMs = 50};
-
-// The offers of one list page as the page's own script receives them from the service.
-QJsonArray pageOffers(QNetworkAccessManager &network, const QString &origin, int oCatId, int page)
-{
-    QNetworkReply *reply = network.get(QNetworkRequest(
-        QUrl(origin + u"/try/json/offers.htm?o_cat_id=%1&page=%2"_s.arg(oCatId).arg(page))));
-    const bool finished = QTest::qWaitFor([reply] { return reply->isFinished(); }, 20000);
-    const QJsonArray offers = finished
-        ? QJsonDocument::fromJson(reply->readAll()).object().value(u"offers"_s).toArray()
-        : QJsonArray();
-    reply->deleteLater();
-    return offers;
-}
-
-// What the collection of a category must list, in order, from the offers the service gives the
-// list pages (one request per page, where asking for each trial would take thousands): every
-// offer up to the page that shows an ended offer, each once, leaving out offers nobody applied
-// for yet, short ids of four digits or fewer, and the trials in `applied`.
-QStringList expectedFromOffers(const QString &origin, int oCatId, int pages,
-                               const QStringList &applied)
-{
-    QNetworkAccessManager network;
-    QStringList expected;
-    QSet<QString> seen;
-    for (int page = 1; page <= pages; ++page) {
-        bool ended = false;
-        for (const QJsonValue &offer : pageOffers(network, origin, oCatId, page)) {
-            const QString id = offer[u"id"_s].toString();
-            if (seen.contains(id))
-                continue;
-            if (offer[u"ended"_s].toBool()) {
-                ended = true;
-                continue;
-            }
-            if (offer[u"applicants"_s].toInt() > 0 && id.size() > 4 && !applied.contains(id)) {
-                expected.append(id);
-                seen.insert(id);
-            }
-        }
-        if (ended)
-            break;
-    }
-    return expected;
-}
 
 // The collection's memory is compared over this many list pages at its start and at its end.
 constexpr int ComparedPages = 10;
@@ -151,8 +104,8 @@ void TestSoak::cleanupTestCase()
 void TestSoak::longCollectionListsEveryOfferOnce()
 {
     LiveWindow &window = *m_window;
-    const QStringList expected = expectedFromOffers(serviceOrigin(*m_service), BeautyCategory,
-                                                    Pages, m_query->seededApplied());
+    const QStringList expected
+        = m_query->expectedCollectionFromListPages(BeautyCategory, Pages, m_query->seededApplied());
     QVERIFY2(expected.size() >= 3000, qPrintable(QString::number(expected.size())));
 
     // Memory over the first pages once the first is listed, and over the last pages.

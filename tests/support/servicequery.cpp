@@ -59,20 +59,48 @@ QJsonObject ServiceQuery::get(const QString &pathAndQuery)
 
 QStringList ServiceQuery::expectedCollection(int oCatId, const QStringList &applied)
 {
+    const QList<QStringList> pages = categoryPages(oCatId);
+    return expectedFromOffers(
+        int(pages.size()),
+        [&](int page) {
+            QJsonArray offers;
+            for (const QString &id : pages.at(page - 1))
+                offers.append(trial(id));
+            return offers;
+        },
+        applied);
+}
+
+QStringList ServiceQuery::expectedCollectionFromListPages(int oCatId, int pages,
+                                                          const QStringList &applied)
+{
+    return expectedFromOffers(
+        pages,
+        [&](int page) {
+            return get(u"/try/json/offers.htm?o_cat_id=%1&page=%2"_s.arg(oCatId).arg(page))
+                .value(u"offers"_s)
+                .toArray();
+        },
+        applied);
+}
+
+QStringList ServiceQuery::expectedFromOffers(int pages,
+                                             const std::function<QJsonArray(int)> &offersOnPage,
+                                             const QStringList &applied)
+{
     QStringList expected;
     QSet<QString> seen;
-    for (const QStringList &page : categoryPages(oCatId)) {
+    for (int page = 1; page <= pages; ++page) {
         bool ended = false;
-        for (const QString &id : page) {
+        for (const QJsonValue &offer : offersOnPage(page)) {
+            const QString id = offer[u"id"_s].toString();
             if (seen.contains(id))
                 continue;
-            const QJsonObject offer = trial(id);
-            if (offer.value(u"ended"_s).toBool()) {
+            if (offer[u"ended"_s].toBool()) {
                 ended = true;
                 continue;
             }
-            if (offer.value(u"applicants"_s).toInt() > 0 && id.size() > 4
-                && !applied.contains(id)) {
+            if (offer[u"applicants"_s].toInt() > 0 && id.size() > 4 && !applied.contains(id)) {
                 expected.append(id);
                 seen.insert(id);
             }

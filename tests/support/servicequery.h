@@ -2,15 +2,19 @@
 
 #include "runningservice.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QString>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
 // Asks the running demo service what it holds, through its own JSON addresses: /demo/state
 // (users, applications, coins, the categories' list pages) and /demo/trial?id= (a trial's kind,
-// state and right answer). Blocking calls that let events run while they wait.
+// state and right answer), and through the list pages' /try/json/offers.htm. Blocking calls that
+// let events run while they wait.
 class ServiceQuery
 {
 public:
@@ -30,9 +34,18 @@ public:
     // once, leaving out offers nobody applied for yet, short ids of four digits or fewer, and the
     // ids in `applied` (the trials the window knew as applied for while it collected).
     QStringList expectedCollection(int oCatId, const QStringList &applied);
+    // The same, from the offers that the first `pages` list pages' own script receives: one
+    // request per page, where asking for each trial would take thousands on a long run.
+    QStringList expectedCollectionFromListPages(int oCatId, int pages, const QStringList &applied);
 
 private:
     QJsonObject get(const QString &pathAndQuery);
+    // The rule that both of the above apply, to the offers as the service describes them (id,
+    // ended, applicants) that `offersOnPage` gives for each page from 1 on; it is asked for no
+    // page after the first that shows an ended offer.
+    static QStringList expectedFromOffers(int pages,
+                                          const std::function<QJsonArray(int)> &offersOnPage,
+                                          const QStringList &applied);
 
     QString m_origin;
     QNetworkAccessManager m_network;

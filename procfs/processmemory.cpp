@@ -22,10 +22,12 @@ qint64 kilobytes(const QByteArray &text, const QByteArray &name)
 
 } // namespace
 
-ProcessMemory ProcessMemory::ofThisProgram()
+ProcessMemory ProcessMemory::of(const QList<qint64> &pids)
 {
     ProcessMemory memory;
-    for (const qint64 pid : ProcessTree::thisProgramAndEngine()) {
+    for (const qint64 pid : pids) {
+        // A process that has gone adds nothing. The lines are found by the line end before them,
+        // so the first needs one too.
         const QByteArray rollup = '\n' + ProcessTree::procFile(pid, "smaps_rollup");
         memory.rssKb += kilobytes(rollup, "Rss");
         memory.pssKb += kilobytes(rollup, "Pss");
@@ -33,6 +35,11 @@ ProcessMemory ProcessMemory::ofThisProgram()
         ++memory.processes;
     }
     return memory;
+}
+
+ProcessMemory ProcessMemory::ofThisProgram()
+{
+    return of(ProcessTree::thisProgramAndEngine());
 }
 
 QString ProcessMemory::toString() const

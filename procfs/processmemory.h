@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The memory that a group of processes holds, from Linux's /proc/PID/smaps_rollup: the resident
+// set (RSS, shared pages counted in full by every process), the proportional set (PSS, shared
+// pages split between the processes that map them) and the private pages (USS, mapped by no other
+// process). Growth is judged by the private pages: PSS also rises when other programs that share
+// a library exit, which says nothing about this one.
+struct ProcessMemory
+{
+    qint64 rssKb = 0;
+    qint64 pssKb = 0;
+    qint64 privateKb = 0;
+    int processes = 0; // those asked about
+
+    // `pids` together.
+    static ProcessMemory of(const QList<qint64> &pids);
+
+    // This process and every descendant process of the browser engine (QtWebEngineProcess); other
+    // children, such as a service the test started, are not counted.
+    static ProcessMemory ofThisProgram();
+
+    QString toString() const;
+};
