@@ -15,8 +15,7 @@ AppliedScanDriver::PageTaken AppliedScanDriver::take(QStringView page, QStringVi
 {
     PageTaken taken {readAppliedPage(page, trialHost, m_appliedIds), std::nullopt};
     m_appliedIds = withAppliedIds(m_appliedIds, taken.read.newIds);
-    for (const QString &id : std::as_const(taken.read.newIds))
-        m_appliedIdSet.insert(id);
+    m_appliedIdSet = ::appliedIdSet(m_appliedIds);
     m_misses = taken.read.recognised ? 0 : m_misses + 1;
     if (taken.read.lastPage)
         taken.end = u"last-page"_s;
