@@ -61,7 +61,7 @@ void BatchDriver::start(const QStringList &ticked, const QSet<QString> &sentBefo
     m_opened.clear();
     m_settled.clear();
     m_loadFailuresInRow = 0;
-    m_stopCause.reset();
+    m_stopped = false;
     ++m_run;
 }
 
@@ -102,7 +102,7 @@ BatchDecision BatchDriver::settle(const ShownPage &page, std::optional<SubmitVer
 QList<std::pair<QString, TrialOutcome>> BatchDriver::stop(TrialOutcome::Cause cause,
                                                           const QString &detail)
 {
-    m_stopCause = cause;
+    m_stopped = true;
     m_opened.clear();
     QList<std::pair<QString, TrialOutcome>> unreached;
     for (const QString &id : std::as_const(m_ids)) {

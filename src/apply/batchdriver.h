@@ -69,7 +69,7 @@ public:
     // Whether the trial shown as opened by the batch is `id`'s page, opened by the batch.
     bool openedByBatch(const QString &id) const { return !id.isEmpty() && id == m_opened; }
     // Whether the service has stopped the batch since it was started.
-    bool stopped() const { return m_stopCause.has_value(); }
+    bool stopped() const { return m_stopped; }
     // Counts the starts, so that a tick under way can tell that the batch was started again.
     quint64 run() const { return m_run; }
 
@@ -79,6 +79,6 @@ private:
     QString m_opened;
     QSet<QString> m_settled;
     int m_loadFailuresInRow = 0;
-    std::optional<TrialOutcome::Cause> m_stopCause;
+    bool m_stopped = false;
     quint64 m_run = 0;
 };

@@ -554,7 +554,7 @@ void Form1::Timer3_Timer()
         Timer3->stop();
     const auto interrupted = [this, run] { return m_batch.run() != run || m_batch.stopped(); };
     if (!tick.settle.isEmpty()) {
-        if (showsOpenedBatchTrial()) {
+        if (showsOpenedBatchTrial(shownPage())) {
             WebBrowser1->clickAnchors(PassAHref);
             WaitMs(m_timing.batchPauseMs);
             if (m_batch.run() != run)
@@ -580,9 +580,8 @@ void Form1::Timer3_Timer()
 
 // Whether the main browser shows the page the batch opened for its trial: that trial's item page,
 // opened anew by the batch, not reached through the history.
-bool Form1::showsOpenedBatchTrial() const
+bool Form1::showsOpenedBatchTrial(const ShownPage &page) const
 {
-    const ShownPage page = shownPage();
     return page.kind == ShownPage::Kind::Trial && m_batch.openedByBatch(page.trialId)
         && m_state.Visit.openedByBatch && m_state.Visit.trialId == page.trialId
         && !WebBrowser1->revisited();
@@ -596,7 +595,7 @@ bool Form1::settleBatchTrial()
     const QString id = m_batch.openedTrial();
     const ShownPage page = shownPage();
     const std::optional<TrialPageFacts> facts
-        = showsOpenedBatchTrial() ? shownTrialFacts() : std::nullopt;
+        = showsOpenedBatchTrial(page) ? shownTrialFacts(page) : std::nullopt;
     const std::optional<SubmitVerdict> verdict
         = facts ? std::optional(submitVerdict(*facts)) : std::nullopt;
     const BatchDecision decision = m_batch.settle(page, verdict);
@@ -738,7 +737,7 @@ void Form1::ApplyWhenAnswered()
 {
     if (m_single.awaitedTrial().isEmpty())
         return;
-    const std::optional<TrialPageFacts> facts = shownTrialFacts();
+    const std::optional<TrialPageFacts> facts = shownTrialFacts(shownPage());
     if (!facts)
         return;
     const std::optional<SingleApplication::Decision> decision
@@ -759,11 +758,10 @@ void Form1::AnswerWait_Timeout()
         recordOutcome(timedOut->first, timedOut->second);
 }
 
-std::optional<TrialPageFacts> Form1::shownTrialFacts() const
+std::optional<TrialPageFacts> Form1::shownTrialFacts(const ShownPage &page) const
 {
     const WindowState::MainPageVisit &visit = m_state.Visit;
     const DocumentSnapshot *document = WebBrowser1->document();
-    const ShownPage page = shownPage();
     if (!document || visit.trialId.isEmpty() || page.kind != ShownPage::Kind::Trial
         || page.trialId != visit.trialId)
         return std::nullopt;

@@ -101,15 +101,15 @@ private:
     void Text3_Change();
     void ApplyWhenAnswered();
     void AnswerWait_Timeout();
-    bool showsOpenedBatchTrial() const;
+    bool showsOpenedBatchTrial(const ShownPage &page) const;
     bool settleBatchTrial();
     void stopBatch(TrialOutcome::Cause cause, const QString &detail);
     void stopBatchWhereServiceSaysNo();
     // What the main browser shows, as a fact of its page.
     ShownPage shownPage() const;
-    // The facts about the trial page the main browser shows, when it is the visit's trial page;
-    // nothing while another page (or none) is shown.
-    std::optional<TrialPageFacts> shownTrialFacts() const;
+    // The facts about the trial page the main browser shows (`page`), when it is the visit's
+    // trial page; nothing while another page (or none) is shown.
+    std::optional<TrialPageFacts> shownTrialFacts(const ShownPage &page) const;
     void submitShownTrial(const TrialPageFacts &facts);
     void recordOutcome(const QString &trialId, const TrialOutcome &outcome);
     // Shows the row of the trial the batch opens now as the current one; an empty id shows none.
