@@ -3,6 +3,10 @@
 #include "leadingnumber.h"
 #include "textpos.h"
 
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The service's own markers, as its list pages are serialised.
@@ -89,17 +93,21 @@ ListPageCut cutTrialList(QStringView pageText, const QSet<QString> &seenIds,
             cutField(rest, unitsMarkers, offer.units);
             cutField(rest, applicantsMarkers, offer.applicants);
 
+            using enum ListPageCut::SkipReason;
+            const auto skip = [&cut, &offer](ListPageCut::SkipReason reason) {
+                cut.skipped.append({offer.id, reason});
+            };
             if (seenIds.contains(offer.id) || acceptedIds.contains(offer.id)) {
-                ++cut.skipped.seen;
+                skip(Seen);
             } else if (endsWithinWindow(rest)) {
                 cut.ended = true;
-                ++cut.skipped.ended;
+                skip(Ended);
             } else if (!(LeadingNumber(offer.applicants) > 0)) {
-                ++cut.skipped.noApplicants;
+                skip(NoApplicants);
             } else if (offer.id.size() <= 4) {
-                ++cut.skipped.shortId;
+                skip(ShortId);
             } else if (appliedIds.contains(offer.id)) {
-                ++cut.skipped.applied;
+                skip(Applied);
             } else {
                 cut.accepted.append(offer);
                 acceptedIds.insert(offer.id);
@@ -109,6 +117,30 @@ ListPageCut cutTrialList(QStringView pageText, const QSet<QString> &seenIds,
         rest = Text::fromPosition(rest, q + freeBadgeStep);
     }
     return cut;
+}
+
+int ListPageCut::skippedFor(SkipReason reason) const
+{
+    return int(std::count_if(skipped.cbegin(), skipped.cend(), [reason](const SkippedOffer &offer) {
+        return offer.reason == reason;
+    }));
+}
+
+QString ListPageCut::skipReasonName(SkipReason reason)
+{
+    switch (reason) {
+    case SkipReason::Seen:
+        return u"seen"_s;
+    case SkipReason::Ended:
+        return u"ended"_s;
+    case SkipReason::NoApplicants:
+        return u"no-applicants"_s;
+    case SkipReason::ShortId:
+        return u"short-id"_s;
+    case SkipReason::Applied:
+        return u"applied"_s;
+    }
+    return {};
 }
 
 bool listPageArrived(const ListPageCut &cut, bool readSinceRequest,

@@ -15,16 +15,25 @@ struct ListPageCut
     bool ended = false; // an offer marked as ended was met: the category is done
     QList<TrialEntry> accepted; // the offers to list, in the order they were accepted
     QStringList offerIds; // the id of every offer read, accepted or not, in page order
-    // Why the offers read were not listed, by reason; each offer counts under its first reason.
-    struct Skipped
-    {
-        int seen = 0; // listed earlier in this run, or twice on the page
-        int ended = 0; // marked as ended
-        int noApplicants = 0; // nobody applied yet
-        int shortId = 0; // an id of four digits or fewer is no trial's
-        int applied = 0; // the user applied for it already
+    // Why an offer read was not listed; each offer is left out for the first reason that holds.
+    enum class SkipReason {
+        Seen, // listed earlier in this run, or twice on the page
+        Ended, // marked as ended
+        NoApplicants, // nobody applied yet
+        ShortId, // an id of four digits or fewer is no trial's
+        Applied, // the user applied for it already
     };
-    Skipped skipped;
+    struct SkippedOffer
+    {
+        QString id;
+        SkipReason reason;
+    };
+    QList<SkippedOffer> skipped; // in page order
+
+    // How many offers were left out for `reason`.
+    int skippedFor(SkipReason reason) const;
+    // The reason's name in the journal: "seen", "ended", "no-applicants", "short-id", "applied".
+    static QString skipReasonName(SkipReason reason);
 };
 
 // Cuts the trial offers out of a list page's text.

@@ -165,6 +165,15 @@ void TrialListView::createTickMenu()
         std::iota(all.begin(), all.end(), 0);
         return all;
     };
+    // The day starts with an empty list: its first item fills it.
+    add(u"collectAll"_s, u"采集全部栏目"_s, [this] {
+        if (m_collecting)
+            Q_EMIT stopCollectionRequested();
+        else
+            Q_EMIT collectAllRequested();
+    });
+    m_collectAll = m_tickMenu->actions().constLast();
+    m_tickMenu->addSeparator();
     add(u"tickAll"_s, u"全部勾选"_s, [this, every] { setTicks(every, Qt::Checked); });
     add(u"untickAll"_s, u"全部取消勾选"_s, [this, every] { setTicks(every, Qt::Unchecked); });
     add(u"invertTicks"_s, u"反向勾选"_s, [this] {
@@ -188,6 +197,12 @@ void TrialListView::createTickMenu()
         [this] { askForAmount(u"勾选原价不低于此金额（元）的试品："_s); });
     m_tickMenu->addSeparator();
     add(u"copyList"_s, u"复制列表"_s, [this] { copyList(); });
+}
+
+void TrialListView::setCollecting(bool collecting)
+{
+    m_collecting = collecting;
+    m_collectAll->setText(collecting ? u"停止采集"_s : u"采集全部栏目"_s);
 }
 
 QList<TickCandidate> TrialListView::tickCandidates() const

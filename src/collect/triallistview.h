@@ -25,7 +25,8 @@ struct TickCandidate;
 // check marks only. A rule that needs words or a number asks for it in a small popup; Escape
 // cancels it. The menu's last item copies the whole list, as shown, to the clipboard as
 // tab-separated text: the columns but the row number, then each row's outcome (its mark's
-// description).
+// description). Its first item collects every category into the list, and stops a collection
+// under way.
 //
 // Sorting: the list does not sort by itself. The window connects header()->sectionClicked to its
 // ListView1_ColumnClick handler, which calls sortByColumnClick() once per click; Qt's own header
@@ -89,6 +90,15 @@ public:
     // The context menu with the ticking rules.
     QMenu *tickMenu() const { return m_tickMenu; }
 
+    // Whether a collection is filling the list: the menu's collection item then stops it.
+    void setCollecting(bool collecting);
+
+Q_SIGNALS:
+    // The menu's collection item was chosen: to collect every category into the list, or to stop
+    // the collection under way.
+    void collectAllRequested();
+    void stopCollectionRequested();
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -120,4 +130,6 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     SortKind m_sortKind = SortKind::Text;
     QMenu *m_tickMenu = nullptr;
+    QAction *m_collectAll = nullptr;
+    bool m_collecting = false;
 };

@@ -20,11 +20,13 @@
 #include "waitms.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -159,7 +161,8 @@ void Form1::createControls()
     for (QGroupBox *panel : {Frame1, Frame2})
         panel->setAutoFillBackground(true);
 
-    Label1 = named(new ClickableLabel(m_settings.CreditsLine(), this), u"Label1"_s,
+    m_status.setFixedText(m_settings.CreditsLine());
+    Label1 = named(new ClickableLabel(m_status.text(), this), u"Label1"_s,
                    twipsRect(120, 8640, 11892, 252));
     place(WebBrowser2, this, u"WebBrowser2"_s, twipsRect(1440, 1800, 8892, 4932));
     Text2 = named(new QLineEdit(u"Text2"_s, this), u"Text2"_s, twipsRect(480, 6240, 5052, 372));
@@ -193,6 +196,11 @@ void Form1::createControls()
     m_answerWait = new QTimer(this);
     m_answerWait->setSingleShot(true);
     m_answerWait->setInterval(m_timing.answerWaitMs);
+
+    // Esc stops a running collection; at any other time the key is left to the focused control.
+    m_stopCollectionKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopCollectionKey->setContext(Qt::WindowShortcut);
+    m_stopCollectionKey->setEnabled(false);
 }
 
 void Form1::stackControls()
@@ -232,9 +240,13 @@ void Form1::connectHandlers()
     connect(Command19, &QPushButton::clicked, this, &Form1::Command19_Click);
     connect(Command20, &QPushButton::clicked, this, &Form1::Command20_Click);
     for (int i = 0; i < m_categoryButtons.size(); ++i) {
-        connect(m_categoryButtons[i], &QPushButton::clicked, this,
-                [this, i] { CategoryButton_Click(i); });
+        connect(m_categoryButtons[i], &QPushButton::clicked, this, [this, i] {
+            CategoryButton_Click(i, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
+        });
     }
+    connect(ListView1, &TrialListView::collectAllRequested, this, &Form1::CollectAllCategories);
+    connect(ListView1, &TrialListView::stopCollectionRequested, this, &Form1::StopCollection);
+    connect(m_stopCollectionKey, &QShortcut::activated, this, &Form1::StopCollection);
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &Form1::ListView1_DblClick);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &Form1::ListView1_ColumnClick);
 
@@ -408,21 +420,71 @@ void Form1::ListView1_ColumnClick(int column)
 
 // ---- Collection ----------------------------------------------------------------------------
 
-void Form1::CategoryButton_Click(int category)
+// A plain click empties the list and collects the category; held with Ctrl, the click adds the
+// category to the list (after those a running collection still has to read).
+void Form1::CategoryButton_Click(int category, bool addToList)
 {
-    const Category &chosen = Categories[category];
-    Label1->setText(u"正在采集[淘宝试用]["_s + QString::fromUtf16(chosen.caption)
-                    + u"]栏目信息中,请稍等......."_s);
-    ListView1->removeAllRows();
-    m_currentBatchRow.clear();
-    m_state.TrialCount = 0;
-    m_collection.start(
-        chosen.oCatId,
-        serviceAddress(m_settings.TrialHost, u"/list.htm?&catid=40#!/search/?o_cat_id="_s)
-            + QString::number(chosen.oCatId) + u"&page="_s);
-    // A running collection simply continues with the new category from its next tick.
+    const CollectionDriver::Category chosen = collectionCategory(category);
+    if (addToList && Timer2->isActive()) {
+        m_collection.append(chosen);
+        showCollectionProgress();
+        return;
+    }
+    if (!addToList) {
+        ListView1->removeAllRows();
+        m_currentBatchRow.clear();
+        m_state.TrialCount = 0;
+    }
+    startCollection({chosen});
+}
+
+// Every category in turn into the list as it stands: an offer listed already stays listed once.
+void Form1::CollectAllCategories()
+{
+    QList<CollectionDriver::Category> all;
+    for (int category = 0; category < int(std::size(Categories)); ++category)
+        all.append(collectionCategory(category));
+    startCollection(all);
+}
+
+CollectionDriver::Category Form1::collectionCategory(int category) const
+{
+    const int id = Categories[category].oCatId;
+    return {id,
+            serviceAddress(m_settings.TrialHost, u"/list.htm?&catid=40#!/search/?o_cat_id="_s)
+                + QString::number(id) + u"&page="_s};
+}
+
+void Form1::startCollection(const QList<CollectionDriver::Category> &categories)
+{
+    m_collection.start(categories);
+    showCollectionNotice();
+    // A running collection simply continues with the new categories from its next tick.
     if (!Timer2->isActive())
         Timer2->start();
+    ListView1->setCollecting(true);
+    m_stopCollectionKey->setEnabled(true);
+}
+
+// The notice of the category read now, on the status line.
+void Form1::showCollectionNotice()
+{
+    const auto category
+        = std::find_if(std::cbegin(Categories), std::cend(Categories),
+                       [this](const Category &c) { return c.oCatId == m_collection.CategoryId(); });
+    m_status.setFixedText(u"正在采集[淘宝试用]["_s + QString::fromUtf16(category->caption)
+                          + u"]栏目信息中,请稍等......."_s);
+    m_status.clearCollection();
+    showCollectionProgress();
+}
+
+void Form1::showCollectionProgress()
+{
+    if (m_collection.CategoryPage() > 0) {
+        m_status.showCollection(m_collection.categoryNumber(), m_collection.categoryCount(),
+                                m_collection.CategoryPage(), m_state.TrialCount);
+    }
+    Label1->setText(m_status.text());
 }
 
 void Form1::Timer2_Timer()
@@ -437,25 +499,43 @@ void Form1::Timer2_Timer()
     }
     if (tick.page)
         ParseTrialList(*tick.page, tick.pageNumber);
-    if (tick.end)
-        EndCollection(*tick.end);
-    else if (tick.request)
+    if (tick.categoryEnd)
+        writeCollectionEnd(tick.categoryEnd->categoryId, tick.categoryEnd->pages,
+                           tick.categoryEnd->reason);
+    if (tick.finished) {
+        EndCollection();
+        return;
+    }
+    if (tick.request)
         WebBrowser3->navigate(*tick.request);
+    if (tick.categoryEnd)
+        showCollectionNotice();
+    else
+        showCollectionProgress();
 }
 
 // Lists the offers of the list page that has arrived, and says in the journal what it took.
 void Form1::ParseTrialList(const ListPageCut &cut, int pageNumber)
 {
+    using SkipReason = ListPageCut::SkipReason;
+    const auto skippedCount
+        = [&cut](SkipReason reason) { return QString::number(cut.skippedFor(reason)); };
     m_journal.write(u"list-page"_s,
                     {{u"category"_s, QString::number(m_collection.CategoryId())},
                      {u"page"_s, QString::number(pageNumber)},
                      {u"found"_s, QString::number(cut.offerIds.size())},
                      {u"taken"_s, QString::number(cut.accepted.size())},
-                     {u"seen"_s, QString::number(cut.skipped.seen)},
-                     {u"applied"_s, QString::number(cut.skipped.applied)},
-                     {u"no-applicants"_s, QString::number(cut.skipped.noApplicants)},
-                     {u"short-id"_s, QString::number(cut.skipped.shortId)},
-                     {u"ended"_s, QString::number(cut.skipped.ended)}});
+                     {u"seen"_s, skippedCount(SkipReason::Seen)},
+                     {u"applied"_s, skippedCount(SkipReason::Applied)},
+                     {u"no-applicants"_s, skippedCount(SkipReason::NoApplicants)},
+                     {u"short-id"_s, skippedCount(SkipReason::ShortId)},
+                     {u"ended"_s, skippedCount(SkipReason::Ended)}});
+    // Each offer left out by name, so that a trial missing from the list can be looked up.
+    for (const ListPageCut::SkippedOffer &skipped : cut.skipped) {
+        m_journal.write(
+            u"skip"_s,
+            {{u"offer"_s, skipped.id}, {u"reason"_s, ListPageCut::skipReasonName(skipped.reason)}});
+    }
     for (const TrialEntry &entry : cut.accepted)
         AddTrialEntry(entry);
 }
@@ -472,15 +552,37 @@ void Form1::AddTrialEntry(const TrialEntry &entry)
     ListView1->addEntry(entry);
 }
 
-void Form1::EndCollection(const QString &reason)
+void Form1::writeCollectionEnd(int categoryId, int pages, const QString &reason)
 {
     m_journal.write(u"collection-end"_s,
-                    {{u"category"_s, QString::number(m_collection.CategoryId())},
-                     {u"pages"_s, QString::number(m_collection.CategoryPage())},
+                    {{u"category"_s, QString::number(categoryId)},
+                     {u"pages"_s, QString::number(pages)},
                      {u"listed"_s, QString::number(m_state.TrialCount)},
                      {u"reason"_s, reason}});
+}
+
+void Form1::EndCollection()
+{
     Timer2->stop();
-    Label1->setText(m_settings.CreditsLine());
+    ListView1->setCollecting(false);
+    m_stopCollectionKey->setEnabled(false);
+    m_status.clearCollection();
+    setStatusText(m_settings.CreditsLine());
+}
+
+// The user stops a running collection: what it listed stays listed.
+void Form1::StopCollection()
+{
+    if (!Timer2->isActive())
+        return;
+    writeCollectionEnd(m_collection.CategoryId(), m_collection.CategoryPage(), u"stopped"_s);
+    EndCollection();
+}
+
+void Form1::setStatusText(const QString &text)
+{
+    m_status.setFixedText(text);
+    Label1->setText(m_status.text());
 }
 
 void Form1::Timer1_Timer()
@@ -511,8 +613,8 @@ void Form1::EndAppliedScan(const QString &reason)
                      {u"reason"_s, reason}});
     Timer1->stop();
     RichTextBox2->setPlainText(m_scan.AppliedIds());
-    Label1->setText(Label1->text() + u" [扫描到申请试用:"_s + u" "_s + NumberText(double(count))
-                    + u"个]"_s);
+    setStatusText(m_status.fixedText() + u" [扫描到申请试用:"_s + u" "_s + NumberText(double(count))
+                  + u"个]"_s);
 }
 
 // ---- Application ---------------------------------------------------------------------------
@@ -530,7 +632,8 @@ void Form1::Command19_Click()
     m_single.cancel();
     m_answerWait->stop();
     if (std::exchange(m_batchStopShown, false))
-        Label1->setText(m_settings.CreditsLine());
+        setStatusText(m_settings.CreditsLine());
+    m_batchClock.start();
     // Pressing again during a batch restarts it from the first ticked entry at the next tick.
     if (!Timer3->isActive())
         Timer3->start();
@@ -571,10 +674,16 @@ void Form1::Timer3_Timer()
     if (tick.open.isEmpty()) {
         markCurrentBatchRow({});
         m_journal.write(u"batch-end"_s);
+        m_status.clearBatch();
+        Label1->setText(m_status.text());
         return;
     }
     m_batch.opened(tick.open);
     markCurrentBatchRow(tick.open);
+    m_status.showBatch(m_batch.BatchIndex(), m_batch.BatchCount(),
+                       StatusLine::batchTimeLeft(m_batchClock.elapsed(), m_batch.BatchIndex(),
+                                                 m_batch.BatchCount()));
+    Label1->setText(m_status.text());
     WebBrowser1->navigate(trialItemAddress(m_settings.TrialHost, tick.open));
 }
 
@@ -624,10 +733,13 @@ void Form1::stopBatch(TrialOutcome::Cause cause, const QString &detail)
                     {{u"cause"_s, TrialOutcome::causeName(cause)}, {u"detail"_s, detail}});
     for (const auto &[id, outcome] : m_batch.stop(cause, detail))
         recordOutcome(id, outcome);
+    m_status.clearBatch();
     // The daily limit is the service's ordinary end of a day's work, shown on the rows.
     if (cause != TrialOutcome::Cause::DailyLimit) {
-        Label1->setText(OutcomeMarks::batchStopped(cause, detail));
+        setStatusText(OutcomeMarks::batchStopped(cause, detail));
         m_batchStopShown = true;
+    } else {
+        Label1->setText(m_status.text());
     }
 }
 

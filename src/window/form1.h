@@ -6,10 +6,12 @@
 #include "journal.h"
 #include "settings.h"
 #include "singleapplication.h"
+#include "statusline.h"
 #include "submitrules.h"
 #include "timing.h"
 #include "windowstate.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -20,6 +22,7 @@ class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QShortcut;
 class QTimer;
 class TrialListView;
 struct TrialEntry;
@@ -82,11 +85,18 @@ private:
     void ListView1_ColumnClick(int column);
 
     // Collection.
-    void CategoryButton_Click(int category);
+    void CategoryButton_Click(int category, bool addToList);
+    void CollectAllCategories();
+    void StopCollection();
+    CollectionDriver::Category collectionCategory(int category) const;
+    void startCollection(const QList<CollectionDriver::Category> &categories);
+    void showCollectionNotice();
+    void showCollectionProgress();
     void Timer2_Timer();
     void ParseTrialList(const ListPageCut &cut, int pageNumber);
     void AddTrialEntry(const TrialEntry &entry);
-    void EndCollection(const QString &reason);
+    void writeCollectionEnd(int categoryId, int pages, const QString &reason);
+    void EndCollection();
     void Timer1_Timer();
     void EndAppliedScan(const QString &reason);
 
@@ -118,6 +128,9 @@ private:
     // Opens a page in the main browser for the user (not for the batch).
     void openInMainBrowser(const QString &address);
 
+    // Sets the status line's fixed text; the progress of work under way stays after it.
+    void setStatusText(const QString &text);
+
     QString serviceAddress(const QString &host, const QString &pathAndQuery = {}) const;
     // Sets a trigger box; a value equal to the current one runs its step again, so two trials in
     // a row on the same shop item (or with the same answer) still get their answer.
@@ -136,6 +149,8 @@ private:
     AppliedScanDriver m_scan;
     SingleApplication m_single;
     QString m_currentBatchRow; // the trial whose row is marked as the one being applied for
+    StatusLine m_status;
+    QElapsedTimer m_batchClock; // since the batch was started, for its pace
 
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;
@@ -168,4 +183,5 @@ private:
     QTimer *Timer2 = nullptr;
     QTimer *Timer3 = nullptr;
     QTimer *m_answerWait = nullptr; // the single application's limit for its answer
+    QShortcut *m_stopCollectionKey = nullptr;
 };

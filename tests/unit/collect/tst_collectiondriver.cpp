@@ -11,6 +11,11 @@ namespace {
 
 const QString prefix = u"http://try.test/list.htm?&catid=40#!/search/?o_cat_id=1&page="_s;
 
+QString prefixOf(int categoryId)
+{
+    return u"http://try.test/list.htm?&catid=40#!/search/?o_cat_id=%1&page="_s.arg(categoryId);
+}
+
 DocumentSnapshot page(const QList<Offer> &offers)
 {
     return DocumentSnapshot::fromHtml(listPage(offers));
@@ -45,6 +50,7 @@ private Q_SLOTS:
     void asksForEachPageOnceTheOneBeforeArrived();
     void endsWhereTheCategoryEnds_data();
     void endsWhereTheCategoryEnds();
+    void goesThroughCategoriesInTurn();
     void scanGathersIdsUntilItsEnd_data();
     void scanGathersIdsUntilItsEnd();
 };
@@ -53,7 +59,7 @@ void TestCollectionDriver::asksForEachPageOnceTheOneBeforeArrived()
 {
     CollectionDriver driver;
     const DocumentSnapshot earlier = page({{u"20001"_s}});
-    driver.start(1, prefix);
+    driver.start({{1, prefix}});
     // The page the list browser showed before is not the category's first page.
     CollectionDriver::Tick tick = driver.tick(&earlier, true, {});
     QCOMPARE(tick.request, std::optional(prefix + u"1&tab=0"_s));
@@ -102,18 +108,67 @@ void TestCollectionDriver::endsWhereTheCategoryEnds()
     QFETCH(QString, reason);
 
     CollectionDriver driver;
-    driver.start(1, prefix);
+    driver.start({{1, prefix}});
     QVERIFY(driver.tick(nullptr, true, {}).request);
     const DocumentSnapshot document = page(shown);
     CollectionDriver::Tick tick;
     int count = 0;
-    while (!tick.end && count < 10) {
+    while (!tick.categoryEnd && count < 10) {
         tick = driver.tick(loading ? nullptr : &document, true, {});
         ++count;
     }
     QCOMPARE(count, ticks);
-    QCOMPARE(tick.end, std::optional(reason));
+    QVERIFY(tick.categoryEnd);
+    QCOMPARE(tick.categoryEnd->reason, reason);
+    QCOMPARE(tick.categoryEnd->categoryId, 1);
+    QCOMPARE(tick.categoryEnd->pages, 1);
+    QVERIFY(tick.finished);
     QVERIFY(!tick.request);
+}
+
+void TestCollectionDriver::goesThroughCategoriesInTurn()
+{
+    CollectionDriver driver;
+    driver.start({{1, prefixOf(1)}, {58, prefixOf(58)}});
+    driver.append({58, prefixOf(58)}); // already to come: read once
+    driver.append({1, prefixOf(1)}); // read now: read once
+    QCOMPARE(driver.categoryCount(), 2);
+    QCOMPARE(driver.tick(nullptr, true, {}).request, std::optional(prefixOf(1) + u"1&tab=0"_s));
+    QCOMPARE(driver.categoryNumber(), 1);
+
+    // The first category ends at its ended offer; its next category's first page is asked for in
+    // the same tick, and the ended page's offers are not taken for it.
+    const DocumentSnapshot last = page({{u"10001"_s}, {u"10002"_s}, {u"10009"_s, u"1"_s, true}});
+    CollectionDriver::Tick tick = driver.tick(&last, true, {});
+    QCOMPARE(acceptedIds(*tick.page), QStringList({u"10001"_s, u"10002"_s}));
+    QCOMPARE(tick.categoryEnd->categoryId, 1);
+    QCOMPARE(tick.categoryEnd->reason, u"ended"_s);
+    QVERIFY(!tick.finished);
+    QCOMPARE(tick.request, std::optional(prefixOf(58) + u"1&tab=0"_s));
+    QCOMPARE(driver.CategoryId(), 58);
+    QCOMPARE(driver.categoryNumber(), 2);
+    QVERIFY(driver.tick(&last, true, {}).awaited);
+
+    // Appended while the second is read, a third category comes after it.
+    driver.append({40, prefixOf(40)});
+    QCOMPARE(driver.categoryCount(), 3);
+    // An offer of both categories is listed under the first only.
+    const DocumentSnapshot shared = page({{u"10002"_s}, {u"20001"_s}, {u"20009"_s, u"1"_s, true}});
+    tick = driver.tick(&shared, true, {});
+    QCOMPARE(acceptedIds(*tick.page), QStringList {u"20001"_s});
+    QCOMPARE(tick.page->skippedFor(ListPageCut::SkipReason::Seen), 1);
+    QCOMPARE(tick.categoryEnd->categoryId, 58);
+    QCOMPARE(tick.request, std::optional(prefixOf(40) + u"1&tab=0"_s));
+
+    // The last category's pages stop coming: the collection is over.
+    for (int miss = 1; miss < listPageMissesToEnd; ++miss)
+        QVERIFY(!driver.tick(&shared, true, {}).categoryEnd);
+    tick = driver.tick(&shared, true, {});
+    QCOMPARE(tick.categoryEnd->categoryId, 40);
+    QCOMPARE(tick.categoryEnd->reason, u"page-missing"_s);
+    QVERIFY(tick.finished);
+    QVERIFY(!tick.request);
+    QCOMPARE(driver.categoryNumber(), 3);
 }
 
 void TestCollectionDriver::scanGathersIdsUntilItsEnd_data()

@@ -425,11 +425,15 @@ void TestListPageRules::offerIdsInPageOrder()
              QStringList({u"11111111"_s, u"22222222"_s, u"1234"_s, u"33333333"_s, u"44444444"_s,
                           u"44444444"_s, u"55555555"_s}));
     QCOMPARE(ids(cut.accepted), QStringList {u"44444444"_s});
-    QCOMPARE(cut.skipped.seen, 2); // one listed before, one twice on the page
-    QCOMPARE(cut.skipped.noApplicants, 1);
-    QCOMPARE(cut.skipped.shortId, 1);
-    QCOMPARE(cut.skipped.applied, 1);
-    QCOMPARE(cut.skipped.ended, 1);
+    // One listed before, one twice on the page; each left out for its first reason.
+    QStringList skipped;
+    for (const ListPageCut::SkippedOffer &offer : cut.skipped)
+        skipped.append(offer.id + u' ' + ListPageCut::skipReasonName(offer.reason));
+    QCOMPARE(skipped,
+             QStringList({u"11111111 seen"_s, u"22222222 no-applicants"_s, u"1234 short-id"_s,
+                          u"33333333 applied"_s, u"44444444 seen"_s, u"55555555 ended"_s}));
+    QCOMPARE(cut.skippedFor(ListPageCut::SkipReason::Seen), 2);
+    QCOMPARE(cut.skippedFor(ListPageCut::SkipReason::Applied), 1);
     QVERIFY(cut.ended);
 }
 
