@@ -26,6 +26,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -140,6 +141,34 @@ public:
         };
     }
 
+    // Like serveListPages, with pages of each category's own (by its id); a category not named
+    // shows a list page without offers.
+    void serveCategoryPages(const QHash<int, QList<QList<Offer>>> &categories)
+    {
+        browser(3)->onNavigate = [this, categories](const QString &address) {
+            const int category = address.section(u"o_cat_id="_s, 1).section(u'&', 0, 0).toInt();
+            const int page = address.section(u"&page="_s, 1).section(u'&', 0, 0).toInt();
+            browser(3)->setDocument(listPage(categories.value(category).value(page - 1)));
+        };
+    }
+
+    // Each text the status line showed after a tick of timer `number`, in turn, repeats left out.
+    QStringList *recordStatusAfterTicks(int number)
+    {
+        auto *texts = new QStringList;
+        recorded.emplace_back(texts);
+        QObject::connect(timer(number), &QTimer::timeout, form.get(), [this, texts] {
+            if (texts->isEmpty() || texts->constLast() != status())
+                texts->append(status());
+        });
+        return texts;
+    }
+
+    QAction *menuItem(const QString &name) const
+    {
+        return list()->tickMenu()->findChild<QAction *>(name);
+    }
+
     // The main browser loads a trial page for every trial address it is sent to, after returning
     // to the event loop as a real load would: a report trial unless `pages` has its own page.
     void serveTrialPages(const QHash<QString, QString> &pages = {})
@@ -169,6 +198,7 @@ public:
     QStringList journal;
     QHash<QString, QString> pages;
     std::unique_ptr<Form1> form;
+    std::vector<std::unique_ptr<QStringList>> recorded;
 };
 
 QStringList columnTexts(const QTreeWidget *list, int column)
@@ -203,6 +233,22 @@ QList<QStringList> rowTexts(const QTreeWidget *list)
     return rows;
 }
 
+// Counts the Esc key presses that reach the object it filters.
+class EscapeRecorder : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 class TestForm1 : public QObject
@@ -230,6 +276,11 @@ private Q_SLOTS:
     void collectionEndsWhenPagesStopComing();
     void collectionEndsAtEndedOffer();
     void secondCategoryClickRestarts();
+    void allCategoriesInOneList();
+    void ctrlClickAddsACategory();
+    void stoppingACollectionKeepsItsRows_data();
+    void stoppingACollectionKeepsItsRows();
+    void progressShowsWhileWorkRuns();
     void appliedScanSkipsAppliedTrials();
     void appliedScanEndsWhenPagesStopComing_data();
     void appliedScanEndsWhenPagesStopComing();
@@ -561,6 +612,166 @@ void TestForm1::secondCategoryClickRestarts()
     QCOMPARE(columnTexts(h.list(), 1), QStringList {u"20001"_s});
     QCOMPARE(columnTexts(h.list(), 0), QStringList {u"1"_s});
     QVERIFY(h.form->collection().CategoryUrl().contains(u"o_cat_id=40&page="));
+}
+
+void TestForm1::allCategoriesInOneList()
+{
+    Harness h;
+    // A row listed before stays; the categories come in the buttons' order; an offer of two
+    // categories is listed under the first; a category whose pages stop coming ends as usual.
+    h.collect({{u"90001"_s}, {u"90009"_s, u"1"_s, true}}, u"Command16"_s);
+    h.serveCategoryPages({
+        {1, {{{u"10001"_s}, {u"10002"_s}}, {{u"10003"_s}, {u"10009"_s, u"1"_s, true}}}},
+        {100, {{{u"10002"_s}, {u"20001"_s, u"0"_s}, {u"20002"_s}, {u"20009"_s, u"1"_s, true}}}},
+        {58, {{{u"58001"_s}, {u"58009"_s, u"1"_s, true}}}},
+        {40, {{{u"40001"_s}, {u"40009"_s, u"1"_s, true}}}},
+        {21, {{{u"21001"_s}, {u"21009"_s, u"1"_s, true}}}},
+        {82, {{{u"82001"_s}, {u"82009"_s, u"1"_s, true}}}},
+        {75, {{{u"75001"_s}, {u"75009"_s, u"1"_s, true}}}},
+        {122, {{{u"90001"_s}, {u"12201"_s}, {u"12209"_s, u"1"_s, true}}}},
+    });
+    QCOMPARE(h.menuItem(u"collectAll"_s)->text(), u"采集全部栏目"_s);
+    h.menuItem(u"collectAll"_s)->trigger();
+    QVERIFY(h.timer(2)->isActive());
+    QCOMPARE(h.menuItem(u"collectAll"_s)->text(), u"停止采集"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive(), 10000);
+
+    QCOMPARE(columnTexts(h.list(), 1),
+             QStringList({u"90001"_s, u"10001"_s, u"10002"_s, u"10003"_s, u"20002"_s, u"58001"_s,
+                          u"40001"_s, u"21001"_s, u"82001"_s, u"75001"_s, u"12201"_s}));
+    QCOMPARE(columnTexts(h.list(), 0).last(), u"11"_s);
+    QCOMPARE(h.form->state().TrialCount, 11);
+    QStringList ends;
+    for (const QString &line : h.journal.filter(u"collection-end"_s))
+        ends.append(line.section(u' ', 2, 2) + u' ' + line.section(u' ', 5, 5));
+    QCOMPARE(ends,
+             QStringList({u"category=122 reason=ended"_s, u"category=1 reason=ended"_s,
+                          u"category=100 reason=ended"_s, u"category=58 reason=ended"_s,
+                          u"category=40 reason=ended"_s, u"category=21 reason=ended"_s,
+                          u"category=82 reason=ended"_s, u"category=110 reason=page-missing"_s,
+                          u"category=75 reason=ended"_s, u"category=122 reason=ended"_s}));
+    for (const QString &skip : {u"offer=10002 reason=seen"_s, u"offer=20001 reason=no-applicants"_s,
+                                u"offer=90001 reason=seen"_s})
+        QVERIFY2(h.journal.contains(u"mossbell: skip "_s + skip), qPrintable(skip));
+    QCOMPARE(h.menuItem(u"collectAll"_s)->text(), u"采集全部栏目"_s);
+    QCOMPARE(h.status(), testSettings().CreditsLine());
+}
+
+void TestForm1::ctrlClickAddsACategory()
+{
+    Harness h;
+    h.serveCategoryPages({
+        {1, {{{u"10001"_s}, {u"10009"_s, u"1"_s, true}}}},
+        {100, {{{u"20001"_s}, {u"20009"_s, u"1"_s, true}}}},
+        {58, {{{u"58001"_s}, {u"58009"_s, u"1"_s, true}}}},
+    });
+    const auto click = [&h](const QString &button, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(h.control<QPushButton>(button), Qt::LeftButton, modifiers);
+    };
+    const auto collected
+        = [&h] { return QTest::qWaitFor([&h] { return !h.timer(2)->isActive(); }, 5000); };
+    click(u"Command8"_s, Qt::NoModifier);
+    QVERIFY(collected());
+    // Held with Ctrl, a click adds to the list.
+    click(u"Command9"_s, Qt::ControlModifier);
+    QVERIFY(collected());
+    QCOMPARE(columnTexts(h.list(), 1), QStringList({u"10001"_s, u"20001"_s}));
+    // A plain click empties it first.
+    click(u"Command10"_s, Qt::NoModifier);
+    QVERIFY(collected());
+    QCOMPARE(columnTexts(h.list(), 1), QStringList {u"58001"_s});
+
+    // Added while a collection runs, a category comes after the one read now.
+    h.serveCategoryPages({
+        {1, {{{u"10101"_s}, {u"10109"_s, u"1"_s, true}}}},
+        {100, {{{u"20101"_s}, {u"20109"_s, u"1"_s, true}}}},
+    });
+    h.journal.clear();
+    click(u"Command8"_s, Qt::NoModifier);
+    click(u"Command9"_s, Qt::ControlModifier);
+    QVERIFY(collected());
+    QCOMPARE(columnTexts(h.list(), 1), QStringList({u"10101"_s, u"20101"_s}));
+    QCOMPARE(
+        h.journal.filter(u"collection-end"_s),
+        QStringList({u"mossbell: collection-end category=1 pages=1 listed=1 reason=ended"_s,
+                     u"mossbell: collection-end category=100 pages=1 listed=2 reason=ended"_s}));
+}
+
+void TestForm1::stoppingACollectionKeepsItsRows_data()
+{
+    QTest::addColumn<bool>("byKey"); // Esc, or the list menu's item
+
+    QTest::newRow("Esc") << true;
+    QTest::newRow("the menu's item") << false;
+}
+
+void TestForm1::stoppingACollectionKeepsItsRows()
+{
+    QFETCH(bool, byKey);
+    Harness h;
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+    // A category without end: every page brings a new offer.
+    h.browser(3)->onNavigate = [&h](const QString &address) {
+        const int page = address.section(u"&page="_s, 1).section(u'&', 0, 0).toInt();
+        h.browser(3)->setDocument(listPage({{QString::number(10000 + page)}}));
+    };
+    h.click(u"Command8"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(h.list()->topLevelItemCount() >= 2, 5000);
+    if (byKey) {
+        EscapeRecorder escapes;
+        h.control(u"Text1"_s)->installEventFilter(&escapes);
+        QTest::keyClick(h.control(u"Text1"_s), Qt::Key_Escape);
+        QCOMPARE(escapes.count, 0); // taken by the window, not by the focused control
+    } else {
+        QCOMPARE(h.menuItem(u"collectAll"_s)->text(), u"停止采集"_s);
+        h.menuItem(u"collectAll"_s)->trigger();
+    }
+    QVERIFY(!h.timer(2)->isActive());
+    const QStringList listed = columnTexts(h.list(), 1);
+    QTest::qWait(5 * fastTiming().categoryPageMs);
+    QCOMPARE(columnTexts(h.list(), 1), listed);
+    QCOMPARE(h.status(), testSettings().CreditsLine());
+    QCOMPARE(h.menuItem(u"collectAll"_s)->text(), u"采集全部栏目"_s);
+    QVERIFY(h.journal.constLast().startsWith(u"mossbell: collection-end category=1 "_s));
+    QVERIFY(h.journal.constLast().endsWith(u" listed=%1 reason=stopped"_s.arg(listed.size())));
+
+    // With nothing to stop, Esc reaches the focused control again, and the menu item collects.
+    QLineEdit *address = h.control<QLineEdit>(u"Text1"_s);
+    EscapeRecorder escapes;
+    address->installEventFilter(&escapes);
+    QTest::keyClick(address, Qt::Key_Escape);
+    QCOMPARE(escapes.count, 1);
+    h.menuItem(u"collectAll"_s)->trigger();
+    QVERIFY(h.timer(2)->isActive());
+}
+
+// While a collection or a batch runs, the status line tells how far it has come after its fixed
+// text; the progress goes when the work ends.
+void TestForm1::progressShowsWhileWorkRuns()
+{
+    Harness h;
+    const QString collecting = u"正在采集[淘宝试用][美容护肤]栏目信息中,请稍等......."_s;
+    QStringList *collection = h.recordStatusAfterTicks(2);
+    h.collect({{u"10001"_s}, {u"10002"_s}, {u"10003"_s}, {u"10009"_s, u"1"_s, true}});
+    QCOMPARE(
+        *collection,
+        QStringList({collecting + u"  [第 1 页 · 已列出 0 个]"_s, testSettings().CreditsLine()}));
+
+    for (int row = 0; row < 3; ++row)
+        h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    h.serveTrialPages();
+    QStringList *batch = h.recordStatusAfterTicks(3);
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    QCOMPARE(batch->size(), 4);
+    const QString credits = testSettings().CreditsLine();
+    QCOMPARE(batch->at(0), credits + u"  [批量申请 1 / 3]"_s);
+    const QRegularExpression withTimeLeft(QRegularExpression::escape(credits)
+                                          + uR"(  \[批量申请 ([23]) / 3 · 约剩 \d+ 秒\])"_s);
+    QVERIFY2(withTimeLeft.match(batch->at(1)).captured(1) == u"2", qPrintable(batch->at(1)));
+    QVERIFY2(withTimeLeft.match(batch->at(2)).captured(1) == u"3", qPrintable(batch->at(2)));
+    QCOMPARE(batch->at(3), credits);
 }
 
 void TestForm1::appliedScanSkipsAppliedTrials()
@@ -906,6 +1117,10 @@ void TestForm1::journalNamesEachDecision()
                           "applied=0 no-applicants=0 short-id=0 ended=0"_s,
                           u"mossbell: list-page category=1 page=2 found=4 taken=1 seen=0 "
                           "applied=1 no-applicants=1 short-id=0 ended=1"_s}));
+    QCOMPARE(h.journal.filter(u"mossbell: skip "_s),
+             QStringList({u"mossbell: skip offer=10002 reason=no-applicants"_s,
+                          u"mossbell: skip offer=10003 reason=applied"_s,
+                          u"mossbell: skip offer=10009 reason=ended"_s}));
     QCOMPARE(h.journal.filter(u"collection-end"_s),
              QStringList {u"mossbell: collection-end category=1 pages=2 listed=3 reason=ended"_s});
     QCOMPARE(h.journal.filter(u"apply "_s),
