@@ -484,7 +484,7 @@ void Form1::showCollectionProgress()
         m_status.showCollection(m_collection.categoryNumber(), m_collection.categoryCount(),
                                 m_collection.CategoryPage(), m_state.TrialCount);
     }
-    Label1->setText(m_status.text());
+    showStatus();
 }
 
 void Form1::Timer2_Timer()
@@ -582,6 +582,11 @@ void Form1::StopCollection()
 void Form1::setStatusText(const QString &text)
 {
     m_status.setFixedText(text);
+    showStatus();
+}
+
+void Form1::showStatus()
+{
     Label1->setText(m_status.text());
 }
 
@@ -675,7 +680,7 @@ void Form1::Timer3_Timer()
         markCurrentBatchRow({});
         m_journal.write(u"batch-end"_s);
         m_status.clearBatch();
-        Label1->setText(m_status.text());
+        showStatus();
         return;
     }
     m_batch.opened(tick.open);
@@ -683,7 +688,7 @@ void Form1::Timer3_Timer()
     m_status.showBatch(m_batch.BatchIndex(), m_batch.BatchCount(),
                        StatusLine::batchTimeLeft(m_batchClock.elapsed(), m_batch.BatchIndex(),
                                                  m_batch.BatchCount()));
-    Label1->setText(m_status.text());
+    showStatus();
     WebBrowser1->navigate(trialItemAddress(m_settings.TrialHost, tick.open));
 }
 
@@ -739,7 +744,7 @@ void Form1::stopBatch(TrialOutcome::Cause cause, const QString &detail)
         setStatusText(OutcomeMarks::batchStopped(cause, detail));
         m_batchStopShown = true;
     } else {
-        Label1->setText(m_status.text());
+        showStatus();
     }
 }
 

@@ -130,6 +130,8 @@ private:
 
     // Sets the status line's fixed text; the progress of work under way stays after it.
     void setStatusText(const QString &text);
+    // Shows the status line's text with the progress of the work under way.
+    void showStatus();
 
     QString serviceAddress(const QString &host, const QString &pathAndQuery = {}) const;
     // Sets a trigger box; a value equal to the current one runs its step again, so two trials in
