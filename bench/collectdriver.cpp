@@ -13,6 +13,7 @@
 #include "windowdriver.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTimer>
 
@@ -50,14 +51,25 @@ public:
 
 private:
     // Whether the window has read page `page` of the category while its collection still runs.
+    // Pages are read on the collection timer's ticks only, so the wait looks after each tick and
+    // sleeps between them: the driver adds no CPU time of its own to the window's while the
+    // benchmark counts.
     bool waitUntilRead(int page)
     {
         QTimer *collection = timer(u"Timer2"_s);
         const auto read = [&] { return form().collection().CategoryPage() > page; };
-        // Each page comes at the window's period; a page the service is slow with ends the
-        // collection after a few periods, and so the wait.
-        waitUntil([&] { return read() || !collection->isActive(); },
-                  Patience + page * collection->interval());
+        if (!read() && collection->isActive()) {
+            QEventLoop loop;
+            // Connected after the window's own handler, so it runs after the tick's work.
+            QObject::connect(collection, &QTimer::timeout, &loop, [&] {
+                if (read() || !collection->isActive())
+                    loop.quit();
+            });
+            // Each page comes at the window's period; a page the service is slow with ends the
+            // collection after a few periods, and so the wait.
+            QTimer::singleShot(Patience + page * collection->interval(), &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         return read() && collection->isActive();
     }
 

@@ -18,6 +18,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Password = u"demo"_s;
+// How often a wait looks whether what it waits for has come about.
+constexpr int LookMs = 20;
 
 } // namespace
 
@@ -31,9 +33,22 @@ WindowDriver::WindowDriver(const Settings &settings, QString user)
 
 bool WindowDriver::waitUntil(const std::function<bool()> &done, int patienceMs)
 {
+    if (done())
+        return true;
+    // The window's events run in an event loop that sleeps while none is pending; `done` is looked
+    // at now and then. A loop of our own around processEvents with a time limit would keep a core
+    // busy: that call returns as soon as nothing is pending, and the driver's process used a whole
+    // core through a collection that way.
     const QDeadlineTimer deadline(patienceMs);
-    while (!done() && !deadline.hasExpired())
-        QEventLoop().processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(LookMs);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    look.start();
+    loop.exec();
     return done();
 }
 
