@@ -10,7 +10,7 @@ source scripts/common.sh
 mossbell_install_missing "${MOSSBELL_PACKAGES[@]}" libbenchmark-dev curl
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOSSBELL_BENCH=ON >/dev/null
 cmake --build build --target mossbell mossbell-demo-service mossbell-bench mossbell-bench-minimal \
-    mossbell-bench-fourpages mossbell-bench-pagehost
+    mossbell-bench-fourpages mossbell-bench-collect mossbell-bench-pagehost
 
 export QT_QPA_PLATFORM=offscreen
 if [ "$(id -u)" -eq 0 ]; then

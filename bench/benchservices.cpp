@@ -12,6 +12,7 @@ namespace {
 
 std::unique_ptr<QTemporaryDir> folder;
 std::unique_ptr<ServiceProcess> demo;
+std::unique_ptr<ServiceProcess> collect;
 std::unique_ptr<ServiceProcess> host;
 
 // A service started for the benchmarks; one that does not start is left not ready, and the
@@ -50,6 +51,20 @@ ServiceProcess &demoService()
     return *demo;
 }
 
+QString collectLogPath()
+{
+    return workFolder().filePath(u"collect.jsonl"_s);
+}
+
+ServiceProcess &collectService()
+{
+    if (!collect)
+        collect = started(u"mossbell-demo-service"_s,
+                          {u"--log"_s, collectLogPath(), u"--pages"_s,
+                           QString::number(CollectPages), u"--offers-per-page"_s, u"56"_s});
+    return *collect;
+}
+
 ServiceProcess &pageHost()
 {
     if (!host)
@@ -60,6 +75,7 @@ ServiceProcess &pageHost()
 void shutDown()
 {
     demo.reset();
+    collect.reset();
     host.reset();
     folder.reset();
 }

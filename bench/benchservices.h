@@ -11,6 +11,12 @@ namespace BenchServices {
 ServiceProcess &demoService();
 QString demoLogPath();
 
+// A second demo service whose categories have many list pages (CollectPages of 56 offers), for a
+// long collection.
+ServiceProcess &collectService();
+QString collectLogPath();
+constexpr int CollectPages = 16;
+
 // The host of the 1 MB GB2312 page (mossbell-bench-pagehost).
 ServiceProcess &pageHost();
 

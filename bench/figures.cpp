@@ -86,6 +86,10 @@ const QList<Figure> &figures()
         {u"ticking_page_cpu"_s, u"ms"_s, 1.3, u"ticking_page_cpu/ours"_s,
          u"ticking_page_cpu/baseline"_s, u"cpu_ms"_s,
          u"the minimal program showing the same page, CPU time of its process tree"_s},
+        {u"collect_page_cpu"_s, u"ms"_s, 1.3, u"collect_page_cpu/ours"_s,
+         u"collect_page_cpu/baseline"_s, u"cpu_ms"_s,
+         u"the minimal program loading the same list pages at the same pace, CPU time of its "
+         "process tree per page"_s},
         {u"idle_wait_cpu"_s, u"ms"_s, 0.001, u"idle_wait_cpu"_s, u"idle_wait_cpu"_s,
          u"cpu_ms|wall_ms"_s, u"the wall time of the wait"_s},
     };

@@ -11,48 +11,21 @@
 // exit code 3.
 
 #include "browser.h"
-#include "documentsnapshot.h"
 #include "settings.h"
 #include "triallistview.h"
-#include "wiredwindow.h"
+#include "windowdriver.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <cstdio>
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int Patience = 60000;
-constexpr int FailedStep = 3;
-const QString Password = u"demo"_s;
-
-bool waitUntil(const std::function<bool()> &done, int patienceMs = Patience)
-{
-    const QDeadlineTimer deadline(patienceMs);
-    while (!done() && !deadline.hasExpired())
-        QEventLoop().processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
-
-int fail(const char *step)
-{
-    std::printf("failed %s\n", step);
-    std::fflush(stdout);
-    return FailedStep;
-}
 
 QString origin(const Settings &settings)
 {
@@ -60,24 +33,16 @@ QString origin(const Settings &settings)
     return u"http://"_s + host.left(host.indexOf(u'/'));
 }
 
-class Driver
+class Driver : public WindowDriver
 {
 public:
-    Driver(const Settings &settings, QString user)
-        : m_settings(settings)
-        , m_user(std::move(user))
-        , m_window(settings)
-    {
-        form().show();
-    }
+    using WindowDriver::WindowDriver;
 
     int run()
     {
         if (!logIn())
             return fail("login");
-        if (!waitUntil([this] {
-                return control<QLabel>(u"Label1"_s)->text().contains(u"扫描到申请试用"_s);
-            }))
+        if (!waitForAppliedScan())
             return fail("scan");
         clickLabel(u"Label2"_s);
         control<QPushButton>(u"Command8"_s)->click();
@@ -89,73 +54,25 @@ public:
         control<QPushButton>(u"Command19"_s)->click();
         const QString trialAddress = u"/item.htm?id="_s + trial;
         if (!waitUntil([&] {
-                return holds(1, m_settings.TrialHost + trialAddress)
-                    && holds(2, m_settings.ItemHost) && holds(4, m_settings.PublisherSite)
+                return holds(1, settings().TrialHost + trialAddress)
+                    && holds(2, settings().ItemHost) && holds(4, settings().PublisherSite)
                     && !timer(u"Timer3"_s)->isActive();
             }))
             return fail("batch");
         QString line = u"ready"_s;
         for (int number = 1; number <= 4; ++number)
             line += u' ' + form().browser(number)->locationUrl();
-        std::printf("%s\n", qUtf8Printable(line));
-        std::fflush(stdout);
+        say(line);
         return QApplication::exec();
     }
 
 private:
-    Form1 &form() const { return m_window.form(); }
-
-    template<typename T> T *control(const QString &name) const
-    {
-        T *found = form().findChild<T *>(name);
-        if (!found)
-            qFatal("mossbell-bench-fourpages: no control %s", qPrintable(name));
-        return found;
-    }
-
-    QTimer *timer(const QString &name) const { return control<QTimer>(name); }
-
-    // Whether the browser holds a document whose address contains `addressPart`.
-    bool holds(int number, const QString &addressPart) const
-    {
-        const Browser *browser = form().browser(number);
-        return browser->document() && browser->locationUrl().contains(addressPart);
-    }
-
-    void clickLabel(const QString &name) const
-    {
-        QLabel *label = control<QLabel>(name);
-        const QPointF centre = label->rect().center();
-        QMouseEvent press(QEvent::MouseButtonPress, centre, label->mapToGlobal(centre),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, label->mapToGlobal(centre),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(label, &press);
-        QApplication::sendEvent(label, &release);
-    }
-
-    // Fills in the login form shown in WebBrowser1 and submits it; true once the login mark is in
-    // the caption.
-    bool logIn()
-    {
-        if (!waitUntil([this] { return holds(1, m_settings.LoginHost); }))
-            return false;
-        auto *page = static_cast<QWebEngineView *>(form().browser(1)->view())->page();
-        page->runJavaScript(u"(function (user, password) {"
-                            "  var form = document.getElementById('J_StaticForm');"
-                            "  form.TPL_username.value = user;"
-                            "  form.TPL_password.value = password;"
-                            "  form.submit();"
-                            "})('%1', '%2')"_s.arg(m_user, Password));
-        return waitUntil([this] { return form().windowTitle().contains(u"[已登录]"_s); });
-    }
-
     // Whether the demo service says that the trial asks a question (answered from its shop page).
     // Asked with the window's own page fetch, so that the driver adds no network stack of its own.
     bool isQuestionTrial(const QString &id)
     {
-        const QString trial = m_window.fetcher().FetchPage(
-            origin(m_settings) + u"/demo/trial?id="_s + id, u"utf-8"_s);
+        const QString trial = window().fetcher().FetchPage(
+            origin(settings()) + u"/demo/trial?id="_s + id, u"utf-8"_s);
         return QJsonDocument::fromJson(trial.toUtf8()).object().value(u"kind"_s).toString()
             == u"question";
     }
@@ -173,10 +90,6 @@ private:
         }
         return {};
     }
-
-    const Settings m_settings;
-    const QString m_user;
-    WiredWindow m_window;
 };
 
 } // namespace

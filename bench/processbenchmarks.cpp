@@ -1,11 +1,13 @@
 #include "processbenchmarks.h"
 
 #include "benchservices.h"
+#include "catalog.h"
 #include "childprocess.h"
 #include "htmlpages.h"
 #include "idlewait.h"
 #include "processmemory.h"
 #include "processtree.h"
+#include "timing.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -43,6 +45,15 @@ constexpr int TickingRepetitions = 5;
 constexpr int FourPagesPatience = 120000;
 // How long the CPU time of a program showing the ticking page is counted.
 constexpr int TickingMs = 20000;
+// A long collection is counted over this many list pages after the first, one page per period of
+// the window's collection timer (the product's own), which the baseline keeps as well.
+constexpr int CollectPagesCounted = 12;
+constexpr int CollectPeriodMs = Timing {}.categoryPageMs;
+static_assert(CollectPagesCounted + 2 <= BenchServices::CollectPages,
+              "the counted pages come before the category's last, which ends the collection");
+// Launches take some 50 s each (log-in, scan and 14 periods of 3 s); their CPU time varies from
+// launch to launch as the ticking page's does.
+constexpr int CollectRepetitions = 5;
 
 // Which of the login page's requests the service log records from `offset` on.
 struct LoginPageProgress
@@ -238,6 +249,121 @@ void fourPagesMinimal(benchmark::State &state)
     state.counters["pss_mib"] = pssMiB;
 }
 
+QString collectSettingsFile()
+{
+    static const QString path = [] {
+        const QString file = BenchServices::collectLogPath() + u".ini"_s;
+        QFile ini(file);
+        if (ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            ini.write(BenchServices::collectService().settingsIni());
+        return file;
+    }();
+    return path;
+}
+
+// The address of the first category's list pages up to the page number, as the window asks for
+// them.
+QString collectPagePrefix()
+{
+    return u"http://"_s + BenchServices::collectService().setting(u"TrialHost"_s)
+        + u"/list.htm?&catid=40#!/search/?o_cat_id="_s
+        + QString::number(Catalog::categoryIds().constFirst()) + u"&page="_s;
+}
+
+// Launches `program` with `arguments` in a fresh home folder, standard output to a pipe, and counts
+// the CPU time (ms) of its whole process tree from its line "ready" to its line "done"; nullopt
+// (with the benchmark skipped) when either line does not come. The words of the ready line after
+// "ready" go to `readyWords`.
+std::optional<double> cpuFromReadyToDone(benchmark::State &state, const QString &program,
+                                         const QStringList &arguments, QStringList *readyWords)
+{
+    const QTemporaryDir home;
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        state.SkipWithError("no pipe");
+        return std::nullopt;
+    }
+    const pid_t pid
+        = ChildProcess::spawn(program, arguments, pipe[1], freshHome(home.path()), -1, true);
+    ::close(pipe[1]);
+    const QByteArray ready = ChildProcess::readLine(pipe[0], FourPagesPatience);
+    const QHash<qint64, double> before = ProcessTree::cpuMs(ProcessTree::from(pid));
+    const QByteArray done = ready.startsWith("ready")
+        ? ChildProcess::readLine(pipe[0], CollectPagesCounted * CollectPeriodMs + LaunchPatience)
+        : QByteArray();
+    const QHash<qint64, double> after = ProcessTree::cpuMs(ProcessTree::from(pid));
+    ::close(pipe[0]);
+    if (pid > 0)
+        ChildProcess::endTree(pid);
+    if (pid <= 0 || done != "done") {
+        const QByteArray &said = ready.startsWith("ready") ? done : ready;
+        state.SkipWithError(said.isEmpty() ? "the program did not get through its pages"
+                                           : said.constData());
+        return std::nullopt;
+    }
+    *readyWords = QString::fromUtf8(ready).split(u' ', Qt::SkipEmptyParts).mid(1);
+    // A process started meanwhile counts from nothing.
+    double cpuMs = 0;
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        cpuMs += it.value() - before.value(it.key(), 0);
+    return cpuMs;
+}
+
+void collectMossbell(benchmark::State &state)
+{
+    if (!BenchServices::collectService().ready()) {
+        state.SkipWithError("the demo service did not start");
+        return;
+    }
+    double cpuMsPerPage = 0;
+    for (auto _ : state) {
+        QStringList ready;
+        const std::optional<double> cpuMs
+            = cpuFromReadyToDone(state, ChildProcess::siblingProgram(u"mossbell-bench-collect"_s),
+                                 {u"--settings"_s, collectSettingsFile(), u"--user"_s, nextUser(),
+                                  u"--pages"_s, QString::number(CollectPagesCounted)},
+                                 &ready);
+        if (!cpuMs)
+            return;
+        // The baseline loads the pages it is told; they must be those the window asked for.
+        if (ready.value(0) != collectPagePrefix()) {
+            state.SkipWithError("the window asked for other list pages than the baseline's");
+            return;
+        }
+        cpuMsPerPage = *cpuMs / CollectPagesCounted;
+        state.SetIterationTime(cpuMsPerPage / 1e3);
+    }
+    state.counters["cpu_ms"] = cpuMsPerPage;
+}
+
+void collectMinimal(benchmark::State &state)
+{
+    const ServiceProcess &service = BenchServices::collectService();
+    if (!service.ready()) {
+        state.SkipWithError("the demo service did not start");
+        return;
+    }
+    // The first page and the counted ones, as the window asks for them.
+    QStringList pages;
+    for (int page = 1; page <= 1 + CollectPagesCounted; ++page)
+        pages.append(collectPagePrefix() + QString::number(page) + u"&tab=0"_s);
+    double cpuMsPerPage = 0;
+    for (auto _ : state) {
+        QStringList ready;
+        const std::optional<double> cpuMs = cpuFromReadyToDone(
+            state, ChildProcess::siblingProgram(u"mossbell-bench-minimal"_s),
+            QStringList {u"--list-pages"_s, QString::number(CollectPeriodMs),
+                         u"http://"_s + service.setting(u"LoginHost"_s), nextUser(), u"demo"_s}
+                + pages,
+            &ready);
+        if (!cpuMs)
+            return;
+        cpuMsPerPage = *cpuMs / CollectPagesCounted;
+        state.SetIterationTime(cpuMsPerPage / 1e3);
+    }
+    state.counters["cpu_ms"] = cpuMsPerPage;
+}
+
 // How many times the ticking page has reported its load to its host.
 int tickingLoads()
 {
@@ -392,6 +518,16 @@ void registerProcessBenchmarks()
         ->UseManualTime()
         ->Iterations(1)
         ->Repetitions(TickingRepetitions);
+    benchmark::RegisterBenchmark("collect_page_cpu/ours", collectMossbell)
+        ->Unit(kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(CollectRepetitions);
+    benchmark::RegisterBenchmark("collect_page_cpu/baseline", collectMinimal)
+        ->Unit(kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(CollectRepetitions);
     benchmark::RegisterBenchmark("idle_wait_cpu", idleWait)
         ->Unit(kMillisecond)
         ->UseManualTime()
