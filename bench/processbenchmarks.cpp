@@ -166,14 +166,20 @@ void startMinimalBrowser(benchmark::State &state)
                       {u"http://"_s + service.setting(u"LoginHost"_s)});
 }
 
-// Launches `program` with `arguments` in a fresh home folder, standard output to a pipe, and waits
-// for it to print a line that begins with "ready"; then leaves it SettleMs and records the PSS of
-// its process tree. The words of the ready line after "ready", or nullopt (with the benchmark
-// skipped) when the line did not come.
-std::optional<QStringList> launchUntilReady(benchmark::State &state, const QString &program,
-                                            const QStringList &arguments, double *pssMiB)
+// A program launched with its standard output to a pipe, whose reading end is `output`; `pid` is 0
+// or less when it could not be started.
+struct LaunchedProgram
 {
-    const QTemporaryDir home;
+    pid_t pid = 0;
+    int output = -1;
+};
+
+// Launches `program` with `arguments` in the home folder `home`, its standard output to a pipe;
+// nullopt (with the benchmark skipped) when there is no pipe.
+std::optional<LaunchedProgram> launchWithOutputPipe(benchmark::State &state, const QString &program,
+                                                    const QStringList &arguments,
+                                                    const QTemporaryDir &home)
+{
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) {
         state.SkipWithError("no pipe");
@@ -182,8 +188,24 @@ std::optional<QStringList> launchUntilReady(benchmark::State &state, const QStri
     const pid_t pid
         = ChildProcess::spawn(program, arguments, pipe[1], freshHome(home.path()), -1, true);
     ::close(pipe[1]);
-    const QByteArray line = ChildProcess::readLine(pipe[0], FourPagesPatience);
-    ::close(pipe[0]);
+    return LaunchedProgram {pid, pipe[0]};
+}
+
+// Launches `program` with `arguments` in a fresh home folder, standard output to a pipe, and waits
+// for it to print a line that begins with "ready"; then leaves it SettleMs and records the PSS of
+// its process tree. The words of the ready line after "ready", or nullopt (with the benchmark
+// skipped) when the line did not come.
+std::optional<QStringList> launchUntilReady(benchmark::State &state, const QString &program,
+                                            const QStringList &arguments, double *pssMiB)
+{
+    const QTemporaryDir home;
+    const std::optional<LaunchedProgram> launched
+        = launchWithOutputPipe(state, program, arguments, home);
+    if (!launched)
+        return std::nullopt;
+    const pid_t pid = launched->pid;
+    const QByteArray line = ChildProcess::readLine(launched->output, FourPagesPatience);
+    ::close(launched->output);
     if (pid <= 0 || !line.startsWith("ready")) {
         if (pid > 0)
             ChildProcess::endTree(pid);
@@ -278,21 +300,19 @@ std::optional<double> cpuFromReadyToDone(benchmark::State &state, const QString 
                                          const QStringList &arguments, QStringList *readyWords)
 {
     const QTemporaryDir home;
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0) {
-        state.SkipWithError("no pipe");
+    const std::optional<LaunchedProgram> launched
+        = launchWithOutputPipe(state, program, arguments, home);
+    if (!launched)
         return std::nullopt;
-    }
-    const pid_t pid
-        = ChildProcess::spawn(program, arguments, pipe[1], freshHome(home.path()), -1, true);
-    ::close(pipe[1]);
-    const QByteArray ready = ChildProcess::readLine(pipe[0], FourPagesPatience);
+    const pid_t pid = launched->pid;
+    const QByteArray ready = ChildProcess::readLine(launched->output, FourPagesPatience);
     const QHash<qint64, double> before = ProcessTree::cpuMs(ProcessTree::from(pid));
     const QByteArray done = ready.startsWith("ready")
-        ? ChildProcess::readLine(pipe[0], CollectPagesCounted * CollectPeriodMs + LaunchPatience)
+        ? ChildProcess::readLine(launched->output,
+                                 CollectPagesCounted * CollectPeriodMs + LaunchPatience)
         : QByteArray();
     const QHash<qint64, double> after = ProcessTree::cpuMs(ProcessTree::from(pid));
-    ::close(pipe[0]);
+    ::close(launched->output);
     if (pid > 0)
         ChildProcess::endTree(pid);
     if (pid <= 0 || done != "done") {
