@@ -31,7 +31,10 @@ ProcessMemory ProcessMemory::of(const QList<qint64> &pids)
         const QByteArray rollup = '\n' + ProcessTree::procFile(pid, "smaps_rollup");
         memory.rssKb += kilobytes(rollup, "Rss");
         memory.pssKb += kilobytes(rollup, "Pss");
-        memory.privateKb += kilobytes(rollup, "Private_Clean") + kilobytes(rollup, "Private_Dirty");
+        const qint64 privateKb
+            = kilobytes(rollup, "Private_Clean") + kilobytes(rollup, "Private_Dirty");
+        memory.privateKb += privateKb;
+        memory.each.append({pid, privateKb});
         ++memory.processes;
     }
     return memory;

@@ -10,10 +10,18 @@
 // a library exit, which says nothing about this one.
 struct ProcessMemory
 {
+    // One process of the group and its private pages.
+    struct Process
+    {
+        qint64 pid = 0;
+        qint64 privateKb = 0;
+    };
+
     qint64 rssKb = 0;
     qint64 pssKb = 0;
     qint64 privateKb = 0;
     int processes = 0; // those asked about
+    QList<Process> each; // in the order asked about; ofThisProgram() puts this process first
 
     // `pids` together.
     static ProcessMemory of(const QList<qint64> &pids);
