@@ -24,8 +24,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
+#include <functional>
+#include <malloc.h>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -68,10 +72,22 @@ double growth(const ProcessMemory &from, const ProcessMemory &to)
     return double(to.privateKb - from.privateKb) / double(from.privateKb);
 }
 
-// The least private memory seen over a stretch of the run, of the whole program and of the
-// window's own process alone, with the rows listed at the window's low point. A renderer holds
-// the garbage of the pages it has shown until its collector runs, so one reading lands anywhere on
-// a saw tooth that is tens of megabytes high; the low points are what the program really keeps.
+// A renderer holds the garbage of the pages it has shown until its collector runs, so a plain
+// reading lands anywhere on a saw tooth tens of megabytes high, and where the collector happens to
+// run decides the least of ten. So the compared readings are taken after each page has had its
+// renderer collect all of its garbage at once (the engine's gc(), which the soak's engine is given
+// by QTWEBENGINE_CHROMIUM_FLAGS, see CMakeLists.txt), once per list page read.
+const QString CollectGarbage
+    = u"typeof gc === 'function' ? (gc(), performance.memory.usedJSHeapSize) : -1"_s;
+// How long a reading waits after the last page has collected, for the memory that the collection
+// freed to go back to the system.
+constexpr int SettleMs = 200;
+// The window's own process is this one. Its allocator keeps the pages that the rows removed at a
+// category click freed until it hands them out again, so before each such reading it gives back
+// what is free (as the renderers' collecting does), and the reading is what the window holds.
+
+// The least private memory read over a stretch of the run, of the whole program and of the
+// window's own process alone, with the rows listed at the window's low point.
 struct LowWater
 {
     ProcessMemory least;
@@ -123,7 +139,13 @@ private Q_SLOTS:
     void longBatchAppliesForEachTickedTrialOnce();
 
 private:
+    // Reads the memory of every process for the peaks.
     void sample();
+    // Has the renderer of each started page collect its garbage, then reads the memory of the whole
+    // program and hands it to `use`.
+    void readAfterCollecting(const std::function<void(const ProcessMemory &)> &use);
+    // After a collection tick, a reading for the collection under way.
+    void readCollection();
     void collect(const QString &button, int category, CollectionMemory &memory);
     // What a process is: "window" for this one, "renderer of WebBrowserN" for the render process
     // of the window's pages, "engine helper" for the rest.
@@ -149,6 +171,11 @@ private:
         qint64 privateKb = 0;
     };
     QMap<qint64, Peak> m_peaks; // the highest reading of each process
+    bool m_reading = false; // a reading after collecting is under way
+    bool m_garbageNotCollected = false; // a page had no gc() to call
+    QString m_lastHeaps; // each page's script heap after the last collecting
+    QElapsedTimer m_readingClock; // since the last reading began
+    int m_ticksUnread = 0; // collection ticks that came while a reading was under way
 };
 
 void TestSoak::initTestCase()
@@ -162,6 +189,8 @@ void TestSoak::initTestCase()
     m_watch = std::make_unique<WindowWatch>(*m_window);
     m_sampler.setInterval(250);
     connect(&m_sampler, &QTimer::timeout, this, &TestSoak::sample);
+    // Connected after the window's own handler: runs once the tick has read its page.
+    connect(m_window->timer(2), &QTimer::timeout, this, &TestSoak::readCollection);
 
     // Logged in and scanned first, so that the trials applied for before stay out of the list.
     LiveWindow &window = *m_window;
@@ -190,13 +219,67 @@ void TestSoak::sample()
         if (peak.role.isEmpty() || role.startsWith(u"renderer"_s))
             peak.role = role;
     }
-    const WindowState &state = m_window->state();
-    if (!m_collection || state.TrialCount == 0)
+}
+
+void TestSoak::readAfterCollecting(const std::function<void(const ProcessMemory &)> &use)
+{
+    m_reading = true;
+    m_readingClock.start();
+    struct Answers
+    {
+        int awaited = 0;
+        QStringList heaps;
+    };
+    const auto answers = std::make_shared<Answers>();
+    const auto read = [this, answers, use] {
+        QTimer::singleShot(SettleMs, this, [this, answers, use] {
+            m_reading = false;
+            m_lastHeaps = answers->heaps.join(u", "_s);
+            malloc_trim(0);
+            use(ProcessMemory::ofThisProgram());
+        });
+    };
+    for (int number = 1; number <= 4; ++number) {
+        QWebEnginePage *page = m_window->page(number);
+        if (page->renderProcessPid() == 0)
+            continue; // a page not started has no renderer of its own
+        ++answers->awaited;
+        page->runJavaScript(CollectGarbage, QWebEngineScript::ApplicationWorld,
+                            [this, answers, read, number](const QVariant &heap) {
+                                // No answer (invalid) comes when the page moved on meanwhile.
+                                if (heap.isValid() && heap.toLongLong() < 0)
+                                    m_garbageNotCollected = true;
+                                answers->heaps.append(u"WebBrowser%1 %2"_s.arg(number).arg(
+                                    megabytes(heap.toLongLong() / 1024)));
+                                if (--answers->awaited == 0)
+                                    read();
+                            });
+    }
+    if (answers->awaited == 0)
+        read();
+}
+
+void TestSoak::readCollection()
+{
+    if (!m_collection || m_window->state().TrialCount == 0)
         return;
-    if (m_window->form().collection().CategoryPage() <= ComparedPages)
-        m_collection->firstPages.take(memory, state.TrialCount);
-    else if (m_window->form().collection().CategoryPage() > Pages - ComparedPages)
-        m_collection->lastPages.take(memory, state.TrialCount);
+    if (m_reading) {
+        ++m_ticksUnread;
+        return;
+    }
+    readAfterCollecting([this](const ProcessMemory &memory) {
+        if (!m_collection)
+            return;
+        const int page = m_window->form().collection().CategoryPage();
+        const int rows = m_window->state().TrialCount;
+        qInfo("page %d, %d rows, read in %lld ms: %s; %s; script heaps %s", page, rows,
+              m_readingClock.elapsed(), qPrintable(megabytes(memory.privateKb)),
+              qPrintable(perProcess(memory)), qPrintable(m_lastHeaps));
+        if (page <= ComparedPages)
+            m_collection->firstPages.take(memory, rows);
+        else if (page > Pages - ComparedPages)
+            m_collection->lastPages.take(memory, rows);
+    });
 }
 
 QString TestSoak::roleOf(qint64 pid) const
@@ -247,11 +330,16 @@ void TestSoak::collect(const QString &button, int category, CollectionMemory &me
     QVERIFY(window.timer(2)->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), LongPatience);
     m_collection = nullptr;
-    const ProcessMemory atEnd = ProcessMemory::ofThisProgram();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_reading, Patience);
+    ProcessMemory atEnd;
+    readAfterCollecting([&atEnd](const ProcessMemory &memory) { atEnd = memory; });
+    QTRY_VERIFY_WITH_TIMEOUT(!m_reading, Patience);
     memory.lastPages.take(atEnd, window.state().TrialCount);
-    qInfo("category %d: collected %d offers over %d page requests in %lld ms (period %d ms)",
+    QVERIFY2(!m_garbageNotCollected, "the engine has no gc(): QTWEBENGINE_CHROMIUM_FLAGS not set");
+    qInfo("category %d: collected %d offers over %d page requests in %lld ms (period %d ms); %d "
+          "ticks came while a reading was under way",
           category, window.state().TrialCount, window.form().collection().CategoryPage(),
-          clock.elapsed(), SoakTiming.categoryPageMs);
+          clock.elapsed(), SoakTiming.categoryPageMs, std::exchange(m_ticksUnread, 0));
     qInfo("least memory over the first %d pages: %s", ComparedPages,
           qPrintable(memory.firstPages.least.toString()));
     qInfo("  %s", qPrintable(perProcess(memory.firstPages.least)));
