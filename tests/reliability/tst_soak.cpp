@@ -6,8 +6,11 @@
 // does the same work as the first (a category of the same size on the same pages, the list emptied
 // and filled again with as many rows), so the least the whole program keeps over its last pages
 // may exceed the first collection's by little, and what is left is what the program or its pages
-// keep per page read. Besides, no renderer ever holds more than a ceiling, and the window's own
-// process grows by at most a few kilobytes per listed row.
+// keep per page read (besides the first collection's lines in the hidden collection log and its
+// ids among those listed in the run, about 1 kB a row, which the window keeps by design). What a
+// process keeps is its private dirty memory (see ProcessMemory), read after its garbage is
+// collected. Besides, no renderer ever holds more than a ceiling of private memory, and the
+// window's own process grows by at most a few kilobytes per listed row.
 
 #include "appliedpagerules.h"
 #include "enginetestmain.h"
@@ -57,19 +60,20 @@ constexpr int ComparedPages = 10;
 // list nothing and leave the first collection's rows freed, hiding what the window keeps.
 constexpr int SecondCategory = 100; // o_cat_id of "服装/配饰", the second category button
 const QString SecondButton = u"Command9"_s;
-// What the second collection may keep beyond the first, of the whole program's private memory.
+// What the second collection may keep beyond the first, of the whole program's private dirty
+// memory.
 constexpr double MostKeptBySecondCollection = 0.05;
 // The most private memory a renderer may hold at any reading. It holds for every engine process:
 // the others (zygotes, utilities) are far smaller, and a renderer forked from a zygote still
 // carries the zygote's command line, so /proc does not tell them apart.
 constexpr qint64 RendererCeilingKb = 150 * 1024;
-// The most the window's own process may grow per row listed over a collection (a row holds its
-// cells' texts, its item and its line in the hidden collection log: about 4.3 kB).
+// The most the window's own process may grow per row listed over a collection, in private dirty
+// memory (a row holds its cells' texts, its item and its line in the hidden collection log).
 constexpr double MostWindowKbPerRow = 6.0;
 
 double growth(const ProcessMemory &from, const ProcessMemory &to)
 {
-    return double(to.privateKb - from.privateKb) / double(from.privateKb);
+    return double(to.privateDirtyKb - from.privateDirtyKb) / double(from.privateDirtyKb);
 }
 
 // A renderer holds the garbage of the pages it has shown until its collector runs, so a plain
@@ -82,11 +86,8 @@ const QString CollectGarbage
 // How long a reading waits after the last page has collected, for the memory that the collection
 // freed to go back to the system.
 constexpr int SettleMs = 200;
-// The window's own process is this one. Its allocator keeps the pages that the rows removed at a
-// category click freed until it hands them out again, so before each such reading it gives back
-// what is free (as the renderers' collecting does), and the reading is what the window holds.
 
-// The least private memory read over a stretch of the run, of the whole program and of the
+// The least private dirty memory read over a stretch of the run, of the whole program and of the
 // window's own process alone, with the rows listed at the window's low point.
 struct LowWater
 {
@@ -96,9 +97,10 @@ struct LowWater
 
     void take(const ProcessMemory &memory, int rows)
     {
-        if (least.processes == 0 || memory.privateKb < least.privateKb)
+        if (least.processes == 0 || memory.privateDirtyKb < least.privateDirtyKb)
             least = memory;
-        const qint64 window = memory.each.value(0).privateKb; // the window's process comes first
+        // The window's process comes first.
+        const qint64 window = memory.each.value(0).privateDirtyKb;
         if (windowKb == 0 || window < windowKb) {
             windowKb = window;
             windowRows = rows;
@@ -235,6 +237,9 @@ void TestSoak::readAfterCollecting(const std::function<void(const ProcessMemory 
         QTimer::singleShot(SettleMs, this, [this, answers, use] {
             m_reading = false;
             m_lastHeaps = answers->heaps.join(u", "_s);
+            // The window's process is this one. Its allocator keeps the pages that the rows
+            // removed at a category click freed until it hands them out again; given back, as the
+            // renderers' garbage is, the reading is what the window holds.
             malloc_trim(0);
             use(ProcessMemory::ofThisProgram());
         });
@@ -272,9 +277,13 @@ void TestSoak::readCollection()
             return;
         const int page = m_window->form().collection().CategoryPage();
         const int rows = m_window->state().TrialCount;
-        qInfo("page %d, %d rows, read in %lld ms: %s; %s; script heaps %s", page, rows,
-              m_readingClock.elapsed(), qPrintable(megabytes(memory.privateKb)),
-              qPrintable(perProcess(memory)), qPrintable(m_lastHeaps));
+        // What the window's allocator has handed out and not had back, against its own figure.
+        const struct mallinfo2 allocated = mallinfo2();
+        qInfo("page %d, %d rows, read in %lld ms: %s; %s; window's allocations %s; script heaps %s",
+              page, rows, m_readingClock.elapsed(), qPrintable(megabytes(memory.privateDirtyKb)),
+              qPrintable(perProcess(memory)),
+              qPrintable(megabytes(qint64(allocated.uordblks + allocated.hblkhd) / 1024)),
+              qPrintable(m_lastHeaps));
         if (page <= ComparedPages)
             m_collection->firstPages.take(memory, rows);
         else if (page > Pages - ComparedPages)
@@ -298,8 +307,9 @@ QString TestSoak::perProcess(const ProcessMemory &memory) const
 {
     QStringList processes;
     for (const ProcessMemory::Process &process : memory.each)
-        processes.append(u"%1 %2 %3"_s.arg(roleOf(process.pid), QString::number(process.pid),
-                                           megabytes(process.privateKb)));
+        processes.append(u"%1 %2 %3 (dirty %4)"_s.arg(
+            roleOf(process.pid), QString::number(process.pid), megabytes(process.privateKb),
+            megabytes(process.privateDirtyKb)));
     return processes.join(u"; "_s);
 }
 
@@ -343,7 +353,7 @@ void TestSoak::collect(const QString &button, int category, CollectionMemory &me
     qInfo("least memory over the first %d pages: %s", ComparedPages,
           qPrintable(memory.firstPages.least.toString()));
     qInfo("  %s", qPrintable(perProcess(memory.firstPages.least)));
-    qInfo("least memory over the last %d pages: %s (%+.1f %% private)", ComparedPages,
+    qInfo("least memory over the last %d pages: %s (%+.1f %% private dirty)", ComparedPages,
           qPrintable(memory.lastPages.least.toString()),
           100.0 * growth(memory.firstPages.least, memory.lastPages.least));
     qInfo("  %s", qPrintable(perProcess(memory.lastPages.least)));
@@ -358,7 +368,7 @@ void TestSoak::collect(const QString &button, int category, CollectionMemory &me
     QCOMPARE(window.form().collection().CategoryPage(), Pages);
     QCOMPARE(window.columnTexts(1), expected);
     QCOMPARE(listProblems(window), QString());
-    QVERIFY(memory.firstPages.least.privateKb > 0);
+    QVERIFY(memory.firstPages.least.privateDirtyKb > 0);
     QCOMPARE(memory.lastPages.least.processes, memory.firstPages.least.processes);
     QVERIFY(memory.lastPages.windowRows > memory.firstPages.windowRows);
     QVERIFY2(memory.windowKbPerRow() <= MostWindowKbPerRow,
@@ -381,15 +391,15 @@ void TestSoak::longCollectionListsEveryOfferOnce()
 
 void TestSoak::secondCollectionKeepsNoMoreThanTheFirst()
 {
-    QVERIFY(m_first.lastPages.least.privateKb > 0);
+    QVERIFY(m_first.lastPages.least.privateDirtyKb > 0);
     collect(SecondButton, SecondCategory, m_second);
     if (QTest::currentTestFailed())
         return;
     const double kept = growth(m_first.lastPages.least, m_second.lastPages.least);
     qInfo("least memory over the last %d pages, second collection against the first: %s against "
-          "%s (%+.1f %% private)",
-          ComparedPages, qPrintable(megabytes(m_second.lastPages.least.privateKb)),
-          qPrintable(megabytes(m_first.lastPages.least.privateKb)), 100.0 * kept);
+          "%s (%+.1f %% private dirty)",
+          ComparedPages, qPrintable(megabytes(m_second.lastPages.least.privateDirtyKb)),
+          qPrintable(megabytes(m_first.lastPages.least.privateDirtyKb)), 100.0 * kept);
     QCOMPARE(m_second.lastPages.least.processes, m_first.lastPages.least.processes);
     QVERIFY2(kept <= MostKeptBySecondCollection,
              qPrintable(perProcess(m_first.lastPages.least) + u" | "_s
