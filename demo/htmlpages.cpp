@@ -53,17 +53,258 @@ QString trialBase(const HtmlPages::Context &context)
     return context.origin + u"/try"_s;
 }
 
+// The style sheet of every page but the applied-trials list, which carries its own. The pages are
+// read in the program's single-page browser, 820 pixels wide when the window opens and about 400
+// at its narrowest, and in wide windows too: the layout is fluid from 360 pixels up and stops
+// growing at 990. Images are placeholders, a transparent pixel over a tinted box with a picture
+// icon, so that nothing is fetched from elsewhere. The sheet is ASCII, as the GB2312 notice page
+// carries it as well, and it styles by class only: the markup the page rules read stays as it was.
 const QString Style = uR"HTML(<style type="text/css">
-body { margin: 0; font: 12px/1.5 tahoma, arial, "宋体", sans-serif; color: #3c3c3c; }
+* { box-sizing: border-box; }
+html { background: #f4f4f4; }
+body { margin: 0; font: 13px/1.6 "Noto Sans CJK SC", "Microsoft YaHei", tahoma, arial, sans-serif; color: #3c3c3c; overflow-wrap: anywhere; }
 a { color: #36c; text-decoration: none; }
-.site-nav { height: 30px; line-height: 30px; background: #f5f5f5; border-bottom: 1px solid #eee; }
-.site-nav .inner, .header .inner, .page .inner { width: 990px; margin: 0 auto; }
-.header { height: 90px; }
-.footer { margin-top: 30px; padding: 20px 0; border-top: 1px solid #ddd; color: #999; text-align: center; }
-.offer-list { overflow: hidden; margin: 0; padding: 0; list-style: none; }
-.offer-list .item { float: left; width: 228px; height: 380px; margin: 0 10px 10px 0; border: 1px solid #e5e5e5; }
-.msg-error { padding: 8px 12px; border: 1px solid #f60; background: #fff6e5; color: #c00; }
+a:hover { color: #f40; }
+img { max-width: 100%; height: auto; vertical-align: middle; }
+h1, h2, h3, h4 { margin: 0 0 8px; line-height: 1.3; }
+input, button { font: inherit; }
+.inner { max-width: 990px; margin: 0 auto; padding: 0 12px; }
+.site-nav { background: #f5f5f5; border-bottom: 1px solid #e6e6e6; font-size: 12px; color: #6c6c6c; }
+.site-nav .inner { display: flex; flex-wrap: wrap; justify-content: space-between; align-items: center; gap: 2px 14px; padding-top: 4px; padding-bottom: 4px; }
+.site-nav p { margin: 0; }
+.quick-menu { display: flex; flex-wrap: wrap; gap: 0 12px; margin: 0; padding: 0; list-style: none; }
+.header { background: #fff; border-bottom: 2px solid #ff5000; }
+.header .inner { display: flex; flex-wrap: wrap; align-items: center; gap: 8px 14px; padding-top: 8px; padding-bottom: 8px; }
+.logo { margin: 0; line-height: 0; }
+.logo img { width: 40px; height: 40px; border-radius: 8px; background: #ff5000 url("data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 48 48'%3E%3Cpath d='M10 16h28l-3 24H13z' fill='none' stroke='%23fff' stroke-width='3' stroke-linejoin='round'/%3E%3Cpath d='M18 20v-6a6 6 0 0 1 12 0v6' fill='none' stroke='%23fff' stroke-width='3'/%3E%3C/svg%3E") center / 30px no-repeat; }
+.channel { font-size: 18px; font-weight: bold; color: #ff5000; }
+.search { display: flex; flex: 1 1 220px; min-width: 0; margin: 0; }
+.search-text { flex: 1 1 auto; min-width: 0; height: 32px; padding: 0 8px; border: 2px solid #ff5000; border-right: 0; border-radius: 4px 0 0 4px; }
+.search-button { height: 32px; padding: 0 14px; border: 0; border-radius: 0 4px 4px 0; background: #ff5000; color: #fff; }
+.page { padding-top: 12px; }
+.footer { margin-top: 24px; padding: 14px 12px; border-top: 1px solid #ddd; background: #fff; color: #999; font-size: 12px; text-align: center; }
+.footer p { margin: 2px 0; }
+.msg-error { margin: 0 0 10px; padding: 8px 12px; border: 1px solid #f60; border-radius: 4px; background: #fff6e5; color: #c00; }
+
+/* Panels and buttons */
+.list-hd, .home .col-sub, .mytaobao .col-sub, .user-box, .trade-box, .summary, .trial-detail .desc,
+.vip-user, .coin-box, .privileges, .missions li, .tb-property, .tb-shop, .tb-content, .login-form {
+  background: #fff; border: 1px solid #e8e8e8; border-radius: 6px; padding: 12px; }
+.btn-apply, .btn-submit, .coin-use, .go, .tb-btn-buy, .tb-btn-add, .btn-fav, .btn-share {
+  display: inline-block; padding: 4px 14px; border: 1px solid #ff5000; border-radius: 4px; background: #ff5000; color: #fff; text-align: center; }
+.btn-fav, .btn-share, .tb-btn-add { background: #fff7f2; color: #f40; }
+.btn-apply:hover, .btn-submit:hover, .coin-use:hover, .go:hover, .tb-btn-buy:hover { color: #fff; background: #f40; }
+
+/* Image placeholders */
+.banner img, .slide img, .themes img, .featured img, .gallery img, .tb-gallery img, .content img,
+.offer-list .pic img, .login-banner img, .avatar {
+  display: block; width: 100%; border-radius: 6px;
+  background: #fbe3d6 url("data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 48 48'%3E%3Crect x='6' y='10' width='36' height='28' rx='3' fill='none' stroke='%23fff' stroke-width='3'/%3E%3Ccircle cx='17' cy='20' r='4' fill='%23fff'/%3E%3Cpath d='M9 35l10-10 7 7 5-5 8 8z' fill='%23fff'/%3E%3C/svg%3E") center / 48px no-repeat; }
+.banner img, .slide img, .login-banner img { background: linear-gradient(120deg, #ffc48a, #ff5000); }
+.content img { aspect-ratio: 3 / 2; }
+.avatar { width: 60px; height: 60px; border-radius: 50%; background-size: 28px; }
+
+/* Trial list: the offers as cards, as many to a row as fit */
+.banner { margin-bottom: 12px; }
+.banner img { aspect-ratio: 990 / 120; }
+.list-title { font-size: 18px; color: #ff5000; }
+.list-desc { margin: 0 0 8px; color: #6c6c6c; }
+.cat-tabs { display: flex; flex-wrap: wrap; gap: 6px; margin-bottom: 8px; }
+.cat-tab { padding: 1px 10px; border: 1px solid #ffd0b3; border-radius: 12px; background: #fff7f2; color: #f40; }
+.filter { display: flex; flex-wrap: wrap; align-items: center; gap: 2px 12px; padding-top: 6px; border-top: 1px dashed #eee; }
+.filter .selected { color: #f40; font-weight: bold; }
+.list-summary { color: #999; }
+.offer-list { display: grid; grid-template-columns: repeat(auto-fill, minmax(160px, 1fr)); gap: 10px; margin: 12px 0 0; padding: 0; list-style: none; }
+.offer-list .item { display: flex; flex-direction: column; min-width: 0; background: #fff; border: 1px solid #e8e8e8; border-radius: 6px; overflow: hidden; }
+.offer-list .pic img { aspect-ratio: 4 / 3; border-radius: 0; }
+.offer-list .item:nth-child(4n+2) .pic img { background-color: #dcebf9; }
+.offer-list .item:nth-child(4n+3) .pic img { background-color: #dff2e1; }
+.offer-list .item:nth-child(4n+4) .pic img { background-color: #efe3f6; }
+.offer-list .title { height: 2.6em; margin: 8px 10px 4px; overflow: hidden; font-size: 13px; font-weight: normal; }
+.offer-list .info { padding: 0 10px; }
+.offer-list .info p { margin: 0 0 4px; }
+.offer-list .price { color: #999; }
+.offer-list .price i { font-style: normal; }
+.offer-list .num em { color: #f40; font-style: normal; font-weight: bold; }
+.offer-list .sep { margin: 0 6px; color: #ddd; }
+.offer-list .op { margin: 6px 0; }
+.offer-list .btn-apply { display: block; }
+.offer-list .tag span, .vip-level { display: inline-block; margin-right: 4px; padding: 0 6px; border-radius: 3px; background: #ff5000; color: #fff; font-size: 12px; }
+.offer-list .meta { display: flex; flex-wrap: wrap; gap: 0 8px; margin-top: auto; padding: 6px 10px; border-top: 1px solid #f0f0f0; background: #fafafa; color: #999; font-size: 12px; }
+.offer-list .meta b { font-weight: normal; color: #f40; }
+.pagination { display: flex; flex-wrap: wrap; justify-content: center; gap: 6px; margin: 14px 0; }
+.pagination a, .pagination span { min-width: 32px; padding: 2px 10px; border: 1px solid #ddd; border-radius: 4px; background: #fff; text-align: center; }
+.pagination .page-cur { border-color: #ff5000; background: #ff5000; color: #fff; }
+.theme-trials { margin-top: 12px; }
+.themes { display: grid; grid-template-columns: repeat(auto-fill, minmax(150px, 1fr)); gap: 10px; margin: 0; padding: 0; list-style: none; }
+.themes img { aspect-ratio: 2 / 1; }
+.themes p { margin: 4px 0 0; }
+
+/* Trial centre home and the personal centre: a side column beside the main one when there is room */
+.inner.home, .inner.mytaobao { display: grid; grid-template-columns: minmax(0, 1fr); gap: 12px; }
+.categories, .side-menu { display: flex; flex-wrap: wrap; gap: 4px 14px; margin: 0; padding: 0; list-style: none; }
+.slide img { aspect-ratio: 750 / 260; }
+.featured { display: grid; grid-template-columns: repeat(auto-fill, minmax(110px, 1fr)); gap: 10px; margin: 0; padding: 0; list-style: none; }
+.featured img { aspect-ratio: 1; }
+.featured .name { height: 2.8em; margin: 4px 0 0; overflow: hidden; font-size: 12px; }
+.home .more { text-align: right; }
+.user-box { display: grid; grid-template-columns: auto minmax(0, 1fr); gap: 0 12px; align-items: center; }
+.user-box .avatar { grid-row: span 3; }
+.user-box p { margin: 0; }
+.user-name { font-size: 16px; font-weight: bold; }
+.trade-box { margin-top: 12px; }
+.trade-box ul { display: grid; grid-template-columns: repeat(4, minmax(0, 1fr)); margin: 0; padding: 0; list-style: none; text-align: center; }
+.trade-box em, .user-safe em { display: block; font-style: normal; font-size: 18px; color: #f40; }
+.user-safe em { display: inline; font-size: inherit; }
+@media (min-width: 700px) {
+  .inner.home, .inner.mytaobao { grid-template-columns: 180px minmax(0, 1fr); }
+  .categories, .side-menu { flex-direction: column; }
+}
+
+/* Trial page: the summary with the answer field first when narrow, the picture beside it when
+   there is room */
+.trial-detail { display: grid; grid-template-columns: minmax(0, 1fr); gap: 12px; }
+.trial-detail .summary { order: 1; }
+.trial-detail .gallery { order: 2; }
+.trial-detail .desc { order: 3; }
+.crumbs { color: #999; font-size: 12px; }
+.gallery img { aspect-ratio: 2 / 1; }
+.summary .title { font-size: 18px; }
+.attrs { display: grid; grid-template-columns: repeat(auto-fill, minmax(150px, 1fr)); gap: 0 12px; margin: 0 0 10px; padding: 0; list-style: none; color: #6c6c6c; }
+.attrs strong, .attrs .time { color: #3c3c3c; }
+.attrs .price { color: #f40; font-size: 16px; }
+.question, .report-tip { margin-bottom: 10px; padding: 8px 10px; border-left: 3px solid #ff5000; background: #fff7f2; }
+.question h4, .report-tip h4 { margin: 0 0 2px; font-size: 13px; }
+.question p, .report-tip p { margin: 0; }
+.question em, .report-tip em { color: #f40; font-style: normal; font-weight: bold; }
+.apply-field { margin-bottom: 10px; }
+.apply-field label { display: block; margin-bottom: 4px; font-weight: bold; }
+.apply-field input { display: block; width: 100%; height: 34px; padding: 0 8px; border: 1px solid #bbb; border-radius: 4px; background: #fff; }
+.apply-field input:focus { border-color: #ff5000; outline: none; }
+.actions { display: flex; flex-wrap: wrap; align-items: center; gap: 8px; }
+.actions .btn-apply { padding: 6px 22px; font-size: 15px; }
+.apply-box { margin-top: 10px; padding: 10px 12px; border: 2px solid #ff5000; border-radius: 6px; background: #fffaf6; }
+.apply-box p { margin: 0 0 8px; }
+.apply-box .result { margin: 8px 0 0; color: #f40; font-weight: bold; }
+.steps { display: flex; flex-wrap: wrap; gap: 6px; margin: 0; padding: 0; list-style: none; }
+.steps li { padding: 2px 10px; border: 1px solid #ffd0b3; border-radius: 12px; background: #fff7f2; }
+@media (min-width: 700px) {
+  .trial-detail { grid-template-columns: 260px minmax(0, 1fr); align-items: start; }
+  .trial-detail .summary, .trial-detail .gallery { order: 0; }
+  .trial-detail .crumbs, .trial-detail .msg-error, .trial-detail .desc { grid-column: 1 / -1; }
+  .gallery img { aspect-ratio: 1; }
+}
+
+/* Shop item page */
+.tb-detail { display: grid; grid-template-columns: minmax(0, 1fr); gap: 12px; }
+.tb-gallery img { aspect-ratio: 2 / 1; }
+.tb-main-title { font-size: 18px; }
+.tb-meta { margin: 0 0 10px; padding: 0; list-style: none; }
+.tb-rmb, .tb-rmb-num { color: #f40; font-style: normal; font-size: 20px; }
+.tb-params h3, .tb-content h3 { font-size: 14px; }
+.attributes-list { display: grid; grid-template-columns: repeat(auto-fill, minmax(170px, 1fr)); gap: 0 12px; margin: 0 0 10px; padding: 0; list-style: none; color: #6c6c6c; }
+.tb-action { display: flex; flex-wrap: wrap; gap: 8px; }
+.tb-shop p { margin: 0; }
+.shop-name { font-weight: bold; }
+.tabbar ul { display: flex; flex-wrap: wrap; margin: 0; padding: 0; list-style: none; border-bottom: 2px solid #ff5000; }
+.tabbar li a { display: block; padding: 6px 14px; color: #3c3c3c; }
+.tabbar .selected { background: #ff5000; }
+.tabbar .selected a { color: #fff; }
+.tabbar .count { font-style: normal; color: #999; }
+.tb-content .content p { margin: 8px 0; }
+@media (min-width: 700px) {
+  .tb-detail { grid-template-columns: 300px minmax(0, 1fr); align-items: start; }
+  .tb-detail .tb-shop, .tb-detail .tabbar, .tb-detail .tb-content { grid-column: 1 / -1; }
+  .tb-gallery img { aspect-ratio: 1; }
+}
+
+/* Member centre and mission list */
+.vip-home { display: grid; gap: 12px; }
+.vip-user { display: flex; align-items: center; gap: 12px; }
+.vip-user .name { margin: 0; font-size: 16px; font-weight: bold; }
+.coin-total { color: #f40; font-size: 24px; }
+.coin-rule { color: #999; font-size: 12px; }
+.privileges ul { display: grid; grid-template-columns: repeat(auto-fill, minmax(100px, 1fr)); gap: 6px; margin: 0; padding: 0; list-style: none; }
+.privileges li { padding: 6px; border-radius: 4px; background: #fff7f2; text-align: center; }
+.missions { display: grid; gap: 8px; margin: 0; padding: 0; list-style: none; }
+.missions li { display: flex; flex-wrap: wrap; align-items: center; gap: 4px 12px; }
+.missions .title { flex: 1 1 auto; font-weight: bold; }
+.missions .reward { color: #f40; }
+
+/* Login */
+.login-box { display: grid; grid-template-columns: minmax(0, 1fr); gap: 16px; }
+.login-banner { display: none; }
+.login-banner img { aspect-ratio: 480 / 300; }
+.login-form { width: 100%; max-width: 360px; margin: 0 auto; }
+.login-form h2 { font-size: 16px; }
+.login-form .field { display: flex; align-items: center; gap: 8px; margin-bottom: 8px; }
+.login-form .field label { flex: 0 0 4em; color: #6c6c6c; text-align: right; }
+.login-text { flex: 1 1 auto; min-width: 0; height: 32px; padding: 0 8px; border: 1px solid #bbb; border-radius: 4px; }
+.login-text:focus { border-color: #ff5000; outline: none; }
+.login-form .hint { margin: 0 0 8px; color: #999; font-size: 12px; }
+.login-form .submit button { width: 100%; height: 36px; border: 0; border-radius: 4px; background: #ff5000; color: #fff; font-size: 15px; }
+.login-msg p { margin: 0 0 8px; padding: 6px 10px; border: 1px solid #f60; border-radius: 4px; background: #fff6e5; color: #c00; }
+.entries { display: flex; justify-content: space-between; margin: 8px 0 0; padding: 0; list-style: none; font-size: 12px; }
+@media (min-width: 720px) {
+  .login-box { grid-template-columns: minmax(0, 1fr) 340px; align-items: start; }
+  .login-banner { display: block; }
+  .login-form { max-width: none; }
+}
+
+/* The publisher's pages, the notice one shown in the program's narrow side panel */
+.site { max-width: 640px; margin: 0 auto; padding: 16px 12px; }
+div.notice { padding: 6px 8px; font-size: 12px; }
+div.notice h3 { color: #f40; font-size: 14px; }
+div.notice p { margin: 0 0 4px; }
 </style>)HTML"_s;
+
+// The applied-trials list's own sheet, ASCII so that the page stays GB2312. Its table turns into
+// one block per trial when the browser is too narrow for five columns. Only the head carries it:
+// the rows, whose lengths the applied-page reader relies on, stay as they were.
+const QString AppliedStyle = uR"HTML(  <style type="text/css">
+    * { box-sizing: border-box; }
+    html { background: #f4f4f4; }
+    body { margin: 0; font: 13px/1.6 "Noto Sans CJK SC", "Microsoft YaHei", tahoma, arial, sans-serif; color: #3c3c3c; overflow-wrap: anywhere; }
+    a { color: #36c; text-decoration: none; }
+    #page { max-width: 990px; margin: 0 auto; padding: 0 12px 24px; }
+    .top-bar { padding: 6px 0; border-bottom: 1px solid #e6e6e6; color: #6c6c6c; font-size: 12px; }
+    .tabs { display: flex; flex-wrap: wrap; margin: 12px 0; padding: 0; list-style: none; border-bottom: 2px solid #ff5000; }
+    .tabs a { display: block; padding: 6px 14px; color: #3c3c3c; }
+    .tabs .current { background: #ff5000; }
+    .tabs .current a { color: #fff; }
+    .trial-list { width: 100%; border: 1px solid #e8e8e8; border-collapse: collapse; background: #fff; }
+    .trial-list th { padding: 6px 8px; background: #fafafa; color: #999; font-weight: normal; text-align: left; }
+    .trial-list td { padding: 8px; border-top: 1px solid #eee; vertical-align: top; }
+    .trial-list .empty { padding: 24px 8px; color: #999; text-align: center; }
+    .col-item .pic { float: left; margin-right: 10px; }
+    .col-item .pic img { display: block; width: 64px; height: 64px; border-radius: 4px; background: #fbe3d6; }
+    .col-item .desc { overflow: hidden; }
+    .col-item p { margin: 0 0 2px; }
+    .col-item .name { font-weight: bold; }
+    .price, .status { color: #f40; }
+    .col-price, .col-time { white-space: nowrap; }
+    .status { font-weight: bold; }
+    .tip { margin: 4px 0 0; color: #999; font-size: 12px; }
+    .more { margin: 4px 0 0; }
+    .trial-sep td { padding-top: 0; border-top: 0; }
+    .flow { display: flex; flex-wrap: wrap; gap: 0 12px; margin: 0; padding: 0; list-style: none; color: #bbb; font-size: 12px; }
+    .flow .done { color: #f40; }
+    .notice { margin-top: 12px; padding: 10px 12px; border: 1px solid #e8e8e8; border-radius: 6px; background: #fff; color: #6c6c6c; font-size: 12px; }
+    .notice h4 { margin: 0 0 4px; color: #3c3c3c; font-size: 13px; }
+    .notice ol { margin: 0; padding-left: 20px; }
+    .page-bottom { display: flex; flex-wrap: wrap; align-items: center; gap: 6px; margin-top: 12px; }
+    .page-bottom a, .page-cur { padding: 2px 10px; border: 1px solid #ddd; border-radius: 4px; background: #fff; }
+    .page-cur { border-color: #ff5000; background: #ff5000; color: #fff; }
+    .page-num { width: 3em; }
+    @media (max-width: 719px) {
+      .trial-list, .trial-list tbody, .trial-list tr, .trial-list td { display: block; width: 100%; }
+      .trial-list .hd { display: none; }
+      .trial-row td { padding: 0 8px; border-top: 0; }
+      .trial-row .col-item { padding-top: 10px; border-top: 1px solid #eee; }
+      .trial-row .col-price, .trial-row .col-time, .trial-row .col-status, .trial-row .col-op { padding-left: 82px; }
+      .trial-sep td { padding: 4px 8px 10px 82px; }
+    }
+  </style>)HTML"_s;
 
 QString head(const QString &title, const QString &extra = {})
 {
@@ -883,6 +1124,7 @@ QString appliedPage(const Context &context, const QList<AppliedRow> &rows, int p
   <meta http-equiv="Content-Type" content="text/html; charset=gb2312" />
   <title>我的试用 - 已申请的试用</title>
   <link rel="stylesheet" type="text/css" href="{{base}}/css/mytry.css" />
+{{style}}
 </head>
 <body>
   <div id="page">
@@ -918,6 +1160,7 @@ QString appliedPage(const Context &context, const QList<AppliedRow> &rows, int p
         {{u"base"_s, base},
          {u"origin"_s, context.origin},
          {u"user"_s, escaped(context.user)},
+         {u"style"_s, AppliedStyle},
          {u"list"_s, shown},
          {u"pager"_s, pager},
          {u"jump"_s, jump}});

@@ -31,7 +31,11 @@ ProcessMemory ProcessMemory::of(const QList<qint64> &pids)
         const QByteArray rollup = '\n' + ProcessTree::procFile(pid, "smaps_rollup");
         memory.rssKb += kilobytes(rollup, "Rss");
         memory.pssKb += kilobytes(rollup, "Pss");
-        memory.privateKb += kilobytes(rollup, "Private_Clean") + kilobytes(rollup, "Private_Dirty");
+        const qint64 privateDirtyKb = kilobytes(rollup, "Private_Dirty");
+        const qint64 privateKb = kilobytes(rollup, "Private_Clean") + privateDirtyKb;
+        memory.privateKb += privateKb;
+        memory.privateDirtyKb += privateDirtyKb;
+        memory.each.append({pid, privateKb, privateDirtyKb});
         ++memory.processes;
     }
     return memory;
@@ -44,8 +48,9 @@ ProcessMemory ProcessMemory::ofThisProgram()
 
 QString ProcessMemory::toString() const
 {
-    return u"private %1 MB, PSS %2 MB, RSS %3 MB in %4 processes"_s
+    return u"private %1 MB (dirty %2 MB), PSS %3 MB, RSS %4 MB in %5 processes"_s
         .arg(double(privateKb) / 1024.0, 0, 'f', 1)
+        .arg(double(privateDirtyKb) / 1024.0, 0, 'f', 1)
         .arg(double(pssKb) / 1024.0, 0, 'f', 1)
         .arg(double(rssKb) / 1024.0, 0, 'f', 1)
         .arg(processes);

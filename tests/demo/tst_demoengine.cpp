@@ -1,7 +1,9 @@
 // The demo service's own scripts in the real browser engine: the list page writes the offers of
 // the page named after "#!" and rewrites them when that part changes, and the trial page sends
 // the application with the answer field's value when its submit link is clicked, also when the
-// page is left right after the click; the login page reports its view once it has loaded.
+// page is left right after the click; the login page reports its view once it has loaded. And the
+// pages as the program's single-page browser shows them: no page scrolls sideways at that
+// browser's sizes, and the login form's submit button shows without scrolling.
 
 #include "appliedpagerules.h"
 #include "catalog.h"
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <memory>
 
@@ -24,6 +27,44 @@ namespace {
 
 constexpr quint32 Seed = 20120601;
 constexpr int Patience = 20000;
+
+// The sizes of the program's single-page browser (WebBrowser1) at the window's start size. The
+// window's constructor places it at 6012 × 5172 twips, 401 × 345 pixels at 15 twips a pixel; once
+// the window shows, its resize layout gives it the whole client width of the 12312-twip window and
+// its height less the button row and the status line, 821 × 521 pixels.
+const QList<QSize> SinglePageBrowserSizes = {QSize(821, 521), QSize(401, 345)};
+// The batch panel's notice browser (WebBrowser4): 1932 twips wide, 129 pixels, and about as tall
+// as the panel.
+const QList<QSize> NoticeBrowserSizes = {QSize(129, 480)};
+
+QByteArray sizeName(QSize size)
+{
+    return QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+}
+
+// Where a page is served: the demo service plays every host under its own path prefix.
+enum class Host { Login, Personal, Trial, Member, Item, Mission, Publisher };
+
+QString hostOf(const Settings &settings, Host host)
+{
+    switch (host) {
+    case Host::Login:
+        return settings.LoginHost;
+    case Host::Personal:
+        return settings.PersonalHost;
+    case Host::Trial:
+        return settings.TrialHost;
+    case Host::Member:
+        return settings.MemberHost;
+    case Host::Item:
+        return settings.ItemHost;
+    case Host::Mission:
+        return settings.MissionHost;
+    case Host::Publisher:
+        return settings.PublisherSite.mid(7); // without "http://"
+    }
+    return {};
+}
 
 QVariant evaluate(QWebEnginePage &page, const QString &script)
 {
@@ -43,6 +84,72 @@ bool load(QWebEnginePage &page, const QString &address)
     return finished.wait(Patience) && finished.constLast().constFirst().toBool();
 }
 
+// Logs in through the login page's form, as a user does, and waits for the personal centre.
+bool logIn(QWebEnginePage &page, const Settings &settings)
+{
+    if (!load(page, u"http://"_s + settings.LoginHost))
+        return false;
+    QSignalSpy finished(&page, &QWebEnginePage::loadFinished);
+    page.runJavaScript(u"document.getElementById('TPL_username_1').value = 'lily';"
+                       "document.getElementById('TPL_password_1').value = 'demo';"
+                       "document.getElementById('J_StaticForm').submit();"_s);
+    return finished.wait(Patience) && finished.constLast().constFirst().toBool()
+        && evaluate(page, u"document.body.innerHTML.indexOf('查看我的会员特权') >= 0"_s).toBool();
+}
+
+// Shows the page in a view of the given size and waits until the page's own window has that width.
+bool showAt(QWebEngineView &view, QSize size)
+{
+    view.resize(size);
+    view.show();
+    return QTest::qWaitFor(
+        [&] { return evaluate(*view.page(), u"window.innerWidth"_s).toInt() == size.width(); },
+        Patience);
+}
+
+// Whether every element that `selector` finds is laid out with a size, and there is at least one.
+bool allShown(QWebEnginePage &page, const QString &selector)
+{
+    return evaluate(
+               page,
+               u"(function(){var all=document.querySelectorAll('%1');"
+               "return all.length > 0 && Array.prototype.every.call(all, function(e){"
+               "var r=e.getBoundingClientRect(); return r.width > 0 && r.height > 0;});})()"_s.arg(
+                   selector))
+        .toBool();
+}
+
+// The page's own account of its width: the document's scroll width and client width, and the
+// elements (up to five) laid out beyond the client width, which a clipping box would hide from
+// the scroll width.
+QVariantMap widthReport(QWebEnginePage &page)
+{
+    return evaluate(page, uR"JS((function () {
+  var root = document.documentElement, width = root.clientWidth, outside = [];
+  Array.prototype.forEach.call(document.body.getElementsByTagName('*'), function (e) {
+    var r = e.getBoundingClientRect();
+    if (r.width > 0 && r.height > 0 && (r.left < -0.5 || r.right > width + 0.5))
+      outside.push(e.tagName + '.' + (e.getAttribute('class') || '') + ' ' + Math.round(r.left)
+                   + '..' + Math.round(r.right));
+  });
+  return { scrollWidth: root.scrollWidth, clientWidth: width,
+           outside: outside.slice(0, 5).join(', ') };
+})())JS"_s)
+        .toMap();
+}
+
+// The rectangle of the first element that `selector` finds, relative to the viewport, with the
+// viewport's height; an empty map when there is no such element.
+QVariantMap rectOf(QWebEnginePage &page, const QString &selector)
+{
+    return evaluate(page,
+                    u"(function(){var e=document.querySelector('%1'); if (!e) return {};"
+                    "var r=e.getBoundingClientRect(); return {left: r.left, top: r.top,"
+                    "right: r.right, bottom: r.bottom,"
+                    "viewHeight: document.documentElement.clientHeight};})()"_s.arg(selector))
+        .toMap();
+}
+
 QList<TrialEntry> offersOf(const QString &html, const Catalog &catalog)
 {
     return cutTrialList(DocumentSnapshot::fromHtml(html).pageText(), {},
@@ -51,6 +158,8 @@ QList<TrialEntry> offersOf(const QString &html, const Catalog &catalog)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Host)
 
 class TestDemoEngine : public QObject
 {
@@ -63,8 +172,17 @@ private Q_SLOTS:
     void submitLinkSendsTheAnswer_data();
     void submitLinkSendsTheAnswer();
     void loginPageReportsItsViewOnceLoaded();
+    void pagesFitTheSinglePageBrowser_data();
+    void pagesFitTheSinglePageBrowser();
+    void loginSubmitShowsWithoutScrolling_data();
+    void loginSubmitShowsWithoutScrolling();
+    void siteMenuLeavesTheBreadcrumbClear_data();
+    void siteMenuLeavesTheBreadcrumbClear();
+    void offersShowAsCards_data();
+    void offersShowAsCards();
 
 private:
+    QString trialOfKind(Trial::Kind kind) const;
     std::unique_ptr<RunningService> m_service;
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<QWebEnginePage> m_page;
@@ -84,6 +202,17 @@ void TestDemoEngine::cleanup()
     m_page.reset(); // pages go before their profile
     m_profile.reset();
     m_service.reset();
+}
+
+// A running trial of the second category's first page that the user has not applied for.
+QString TestDemoEngine::trialOfKind(Trial::Kind kind) const
+{
+    QString id;
+    for (const QString &candidate : m_catalog.categories().at(1).pages.first())
+        if (m_catalog.trial(candidate)->kind == kind
+            && !m_catalog.seededApplied().contains(candidate) && !m_catalog.trial(candidate)->ended)
+            id = candidate;
+    return id;
 }
 
 void TestDemoEngine::listScriptWritesThePageAfterTheHash()
@@ -123,21 +252,11 @@ void TestDemoEngine::submitLinkSendsTheAnswer()
 {
     QFETCH(bool, leaveAtOnce);
     const Settings &settings = m_service->settings();
-    QVERIFY(load(*m_page, u"http://"_s + settings.LoginHost));
-    evaluate(*m_page,
-             u"document.getElementById('TPL_username_1').value = 'lily';"
-             "document.getElementById('TPL_password_1').value = 'demo';"
-             "document.getElementById('J_StaticForm').submit();"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        evaluate(*m_page, u"document.body.innerHTML.indexOf('查看我的会员特权') >= 0"_s).toBool(),
-        Patience);
+    QVERIFY(logIn(*m_page, settings));
     QVERIFY(m_page->url().toString().contains(settings.PersonalHost + u"/"_s));
 
-    QString id;
-    for (const QString &candidate : m_catalog.categories().at(1).pages.first())
-        if (m_catalog.trial(candidate)->kind == Trial::Kind::Question
-            && !m_catalog.seededApplied().contains(candidate))
-            id = candidate;
+    const QString id = trialOfKind(Trial::Kind::Question);
+    QVERIFY(!id.isEmpty());
     QVERIFY(load(*m_page, u"http://"_s + settings.TrialHost + u"/item.htm?id="_s + id));
     const QString clickAll = u"Array.prototype.forEach.call(document.querySelectorAll('a'),"
                              "function(a){ if (a.getAttribute('href') === '%1') a.click(); });"_s;
@@ -171,6 +290,216 @@ void TestDemoEngine::loginPageReportsItsViewOnceLoaded()
     QTRY_VERIFY_WITH_TIMEOUT(paths().contains(pageView), Patience);
     QCOMPARE(paths().count(pageView), 1);
     QVERIFY(paths().indexOf(u"/login"_s) < paths().indexOf(pageView));
+}
+
+void TestDemoEngine::pagesFitTheSinglePageBrowser_data()
+{
+    QTest::addColumn<Host>("host");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QString>("open"); // a script that opens part of the page first, if any
+    QTest::addColumn<QString>("shown"); // what must be laid out on the page when it is measured
+    QTest::addColumn<QList<QSize>>("sizes"); // the sizes of the browser that shows it
+
+    const QString offers = u"#J_OfferList li"_s;
+    const Category &category = m_catalog.categories().first();
+    const QString listPath = u"/list.htm?&catid=40#!/search/?o_cat_id=%1&page=%2&tab=0"_s;
+    const QString openApplyBox = u"document.querySelector('.J_ApplyOpen').click();"_s;
+    QTest::newRow("login") << Host::Login << QString() << false << QString() << u"#J_SubmitStatic"_s
+                           << SinglePageBrowserSizes;
+    QTest::newRow("personal centre") << Host::Personal << u"/my_taobao.htm"_s << true << QString()
+                                     << u".user-box"_s << SinglePageBrowserSizes;
+    QTest::newRow("trial centre home") << Host::Trial << QString() << true << QString()
+                                       << u".featured li"_s << SinglePageBrowserSizes;
+    QTest::newRow("list, first page") << Host::Trial << listPath.arg(category.id).arg(1) << true
+                                      << QString() << offers << SinglePageBrowserSizes;
+    QTest::newRow("list, last page with ended offers")
+        << Host::Trial << listPath.arg(category.id).arg(category.pages.size()) << true << QString()
+        << offers << SinglePageBrowserSizes;
+    const QString questionPath = u"/item.htm?id="_s + trialOfKind(Trial::Kind::Question);
+    QTest::newRow("trial with a question")
+        << Host::Trial << questionPath << true << QString() << u"#J_AnswerInput, .J_ApplyOpen"_s
+        << SinglePageBrowserSizes;
+    QTest::newRow("trial with a question, apply box open")
+        << Host::Trial << questionPath << true << openApplyBox
+        << u"#J_AnswerInput, .J_ApplyBox, .J_ApplySubmit"_s << SinglePageBrowserSizes;
+    QTest::newRow("trial with a report")
+        << Host::Trial << u"/item.htm?id="_s + trialOfKind(Trial::Kind::Report) << true << QString()
+        << u"#J_AnswerInput, .J_ApplyOpen"_s << SinglePageBrowserSizes;
+    QTest::newRow("trial, logged out") << Host::Trial << questionPath << false << QString()
+                                       << u".msg-error, #J_AnswerInput"_s << SinglePageBrowserSizes;
+    QTest::newRow("applied trials")
+        << Host::Trial << u"/item/my_try_item.htm?&type=2&area=1&page=1"_s << true << QString()
+        << u".trial-row"_s << SinglePageBrowserSizes;
+    QTest::newRow("member centre") << Host::Member << u"/vip_home.htm"_s << true << QString()
+                                   << u".coin-total"_s << SinglePageBrowserSizes;
+    QTest::newRow("mission list") << Host::Mission << u"/umissionList.htm"_s << true << QString()
+                                  << u".missions li"_s << SinglePageBrowserSizes;
+
+    QTest::newRow("publisher's site") << Host::Publisher << QString() << false << QString()
+                                      << u".site p"_s << SinglePageBrowserSizes;
+    QTest::newRow("publisher's notice, in the batch panel")
+        << Host::Publisher << u"/tb.asp"_s << false << QString() << u"div.notice p"_s
+        << NoticeBrowserSizes;
+
+    // A shop item page of each layout.
+    QSet<int> layouts;
+    for (const Category &each : m_catalog.categories()) {
+        for (const QString &id : each.pages.first()) {
+            const Trial &trial = *m_catalog.trial(id);
+            if (trial.kind != Trial::Kind::Question)
+                continue;
+            const ShopItem &item = *m_catalog.shopItem(trial.shopItemId);
+            if (layouts.contains(int(item.layout)))
+                continue;
+            layouts.insert(int(item.layout));
+            QTest::addRow("shop item, layout %d", int(item.layout))
+                << Host::Item << u"/item.htm?id="_s + item.id << false << QString()
+                << u".attributes-list li"_s << SinglePageBrowserSizes;
+        }
+    }
+}
+
+void TestDemoEngine::pagesFitTheSinglePageBrowser()
+{
+    QFETCH(Host, host);
+    QFETCH(QString, path);
+    QFETCH(bool, loggedIn);
+    QFETCH(QString, open);
+    QFETCH(QString, shown);
+    QFETCH(QList<QSize>, sizes);
+    const Settings &settings = m_service->settings();
+    QWebEngineView view;
+    view.setPage(m_page.get());
+    QVERIFY(showAt(view, sizes.first()));
+    if (loggedIn)
+        QVERIFY(logIn(*m_page, settings));
+    QVERIFY(load(*m_page, u"http://"_s + hostOf(settings, host) + path));
+    if (!open.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(allShown(*m_page, shown.section(u',', 0, 0)), Patience);
+        evaluate(*m_page, open);
+    }
+
+    for (const QSize size : sizes) {
+        const QByteArray where = sizeName(size);
+        QVERIFY2(showAt(view, size), where.constData());
+        QTRY_VERIFY2_WITH_TIMEOUT(allShown(*m_page, shown), where.constData(), Patience);
+        const QVariantMap report = widthReport(*m_page);
+        const int scrollWidth = report.value(u"scrollWidth"_s).toInt();
+        const int clientWidth = report.value(u"clientWidth"_s).toInt();
+        QVERIFY2(clientWidth > 0 && clientWidth <= size.width(), where.constData());
+        QVERIFY2(scrollWidth <= clientWidth,
+                 qPrintable(u"%1: scroll width %2, client width %3"_s.arg(
+                     QString::fromLatin1(where), QString::number(scrollWidth),
+                     QString::number(clientWidth))));
+        const QString outside = report.value(u"outside"_s).toString();
+        QVERIFY2(
+            outside.isEmpty(),
+            qPrintable(QString::fromLatin1(where) + u": laid out beyond the width: "_s + outside));
+    }
+}
+
+void TestDemoEngine::loginSubmitShowsWithoutScrolling_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("wrongPassword"); // the page shows its error message as well
+    for (const QSize size : SinglePageBrowserSizes) {
+        QTest::addRow("%s", sizeName(size).constData()) << size << false;
+        QTest::addRow("%s, after a wrong password", sizeName(size).constData()) << size << true;
+    }
+}
+
+void TestDemoEngine::loginSubmitShowsWithoutScrolling()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, wrongPassword);
+    QWebEngineView view;
+    view.setPage(m_page.get());
+    QVERIFY(showAt(view, size));
+    QVERIFY(load(*m_page, u"http://"_s + m_service->settings().LoginHost));
+    if (wrongPassword) {
+        evaluate(*m_page,
+                 u"document.getElementById('TPL_username_1').value = 'lily';"
+                 "document.getElementById('TPL_password_1').value = 'wrong';"
+                 "document.getElementById('J_StaticForm').submit();"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(allShown(*m_page, u"#J_Message"_s), Patience);
+    }
+    const QVariantMap submit = rectOf(*m_page, u"#J_SubmitStatic"_s);
+    QVERIFY(!submit.isEmpty());
+    QVERIFY(submit.value(u"bottom"_s).toDouble() > submit.value(u"top"_s).toDouble());
+    QCOMPARE_GE(submit.value(u"top"_s).toDouble(), 0.0);
+    QCOMPARE_LE(submit.value(u"bottom"_s).toDouble(), submit.value(u"viewHeight"_s).toDouble());
+}
+
+void TestDemoEngine::siteMenuLeavesTheBreadcrumbClear_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("loggedIn");
+    for (const QSize size : SinglePageBrowserSizes) {
+        QTest::addRow("%s, logged out", sizeName(size).constData()) << size << false;
+        QTest::addRow("%s, logged in", sizeName(size).constData()) << size << true;
+    }
+}
+
+void TestDemoEngine::siteMenuLeavesTheBreadcrumbClear()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, loggedIn);
+    const Settings &settings = m_service->settings();
+    QWebEngineView view;
+    view.setPage(m_page.get());
+    QVERIFY(showAt(view, size));
+    if (loggedIn)
+        QVERIFY(logIn(*m_page, settings));
+    QVERIFY(load(*m_page,
+                 u"http://"_s + settings.TrialHost + u"/item.htm?id="_s
+                     + trialOfKind(Trial::Kind::Question)));
+    // The lowest edge of the site menu, the header and everything in them.
+    const double above = evaluate(*m_page,
+                                  u"Array.prototype.reduce.call(document.querySelectorAll("
+                                  "'.site-nav, .site-nav *, .header, .header *'), function(low, e){"
+                                  "return Math.max(low, e.getBoundingClientRect().bottom);}, 0)"_s)
+                             .toDouble();
+    const QVariantMap crumbs = rectOf(*m_page, u".crumbs"_s);
+    QVERIFY(!crumbs.isEmpty());
+    QVERIFY(above > 0);
+    QCOMPARE_LE(above, crumbs.value(u"top"_s).toDouble());
+}
+
+void TestDemoEngine::offersShowAsCards_data()
+{
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : SinglePageBrowserSizes)
+        QTest::addRow("%s", sizeName(size).constData()) << size;
+}
+
+void TestDemoEngine::offersShowAsCards()
+{
+    QFETCH(QSize, size);
+    QWebEngineView view;
+    view.setPage(m_page.get());
+    QVERIFY(showAt(view, size));
+    QVERIFY(load(*m_page,
+                 u"http://"_s + m_service->settings().TrialHost
+                     + u"/list.htm?&catid=40#!/search/?o_cat_id=58&page=1&tab=0"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(allShown(*m_page, u"#J_OfferList li"_s), Patience);
+    // The first two offers stand side by side, each card with its picture on top.
+    const QVariantMap first = rectOf(*m_page, u"#J_OfferList li:nth-child(1)"_s);
+    const QVariantMap second = rectOf(*m_page, u"#J_OfferList li:nth-child(2)"_s);
+    const QVariantMap picture = rectOf(*m_page, u"#J_OfferList li:nth-child(1) .pic img"_s);
+    QVERIFY(!first.isEmpty() && !second.isEmpty() && !picture.isEmpty());
+    QCOMPARE(second.value(u"top"_s).toDouble(), first.value(u"top"_s).toDouble());
+    QCOMPARE_GE(second.value(u"left"_s).toDouble(), first.value(u"right"_s).toDouble());
+    const double pictureOffset
+        = picture.value(u"top"_s).toDouble() - first.value(u"top"_s).toDouble();
+    QCOMPARE_GE(pictureOffset, 0.0);
+    QCOMPARE_LE(pictureOffset, 2.0); // the card's border
+    const double pictureWidth
+        = picture.value(u"right"_s).toDouble() - picture.value(u"left"_s).toDouble();
+    const double pictureHeight
+        = picture.value(u"bottom"_s).toDouble() - picture.value(u"top"_s).toDouble();
+    QCOMPARE_GE(pictureWidth, 120.0);
+    QCOMPARE_GE(pictureHeight, pictureWidth / 2);
 }
 
 int main(int argc, char *argv[])

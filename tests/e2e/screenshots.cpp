@@ -10,7 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
-#include <QProcess>
+#include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -38,17 +39,12 @@ bool fail(const char *step)
 bool snap(const QWidget &window, const QString &path)
 {
     QTest::qWait(PaintSettleMs);
-    const QRect area(window.mapToGlobal(QPoint(0, 0)), window.size());
-    QProcess shell;
-    shell.start(u"sh"_s,
-                {u"-c"_s,
-                 u"xwd -root -silent | convert xwd:- -crop %1x%2+%3+%4 +repage -strip -colors 256 "
-                 "-define png:compression-level=9 png:\"$0\""_s.arg(area.width())
-                     .arg(area.height())
-                     .arg(area.x())
-                     .arg(area.y()),
-                 path});
-    if (!shell.waitForFinished(30000) || shell.exitCode() != 0)
+    // The screen's own pixels, cropped to the window: the pages' views draw through the GPU path,
+    // which a grab of the widget alone would miss.
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    const QPixmap picture
+        = window.screen()->grabWindow(0, origin.x(), origin.y(), window.width(), window.height());
+    if (picture.isNull() || !picture.save(path, "PNG", 0))
         return fail(qPrintable(u"could not take "_s + path));
     std::printf("%s\n", qPrintable(path));
     return true;

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Takes the README's screenshots into docs/: the real window on the demo service, on a virtual X
-# server. Needs Xvfb, xwd (x11-apps) and ImageMagick's convert. Usage: tests/e2e/screenshots.sh
-# [BUILD_DIR], from the repository's top folder, after building the mossbell-screenshots target.
+# server. Needs Xvfb. Usage: tests/e2e/screenshots.sh [BUILD_DIR], from the repository's top
+# folder, after building the mossbell-screenshots target.
 set -eu
 build=${1:-build}
 display=:97

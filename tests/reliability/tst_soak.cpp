@@ -1,7 +1,16 @@
-// A long run at fast timing: a collection of more than 3000 offers over 62 list pages, then a
-// batch of 300 ticked trials, on the real window with real browsers against the demo service.
-// Every offer is listed once and in order, every ticked trial is applied for once, and the memory
-// kept over the last pages of the collection is within a fifth of what was kept over the first.
+// A long run at fast timing: two collections of more than 3000 offers over 62 list pages each,
+// then a batch of 300 ticked trials, on the real window with real browsers against the demo
+// service. Every offer is listed once and in order, and every ticked trial is applied for once.
+//
+// The memory check looks for leaks, not for what rows or style sheets cost: the second collection
+// does the same work as the first (a category of the same size on the same pages, the list emptied
+// and filled again with as many rows), so the least the whole program keeps over its last pages
+// may exceed the first collection's by little, and what is left is what the program or its pages
+// keep per page read (besides the first collection's lines in the hidden collection log and its
+// ids among those listed in the run, about 1 kB a row, which the window keeps by design). What a
+// process keeps is its private dirty memory (see ProcessMemory), read after its garbage is
+// collected. Besides, no renderer ever holds more than a ceiling of private memory, and the
+// window's own process grows by at most a few kilobytes per listed row.
 
 #include "appliedpagerules.h"
 #include "enginetestmain.h"
@@ -11,12 +20,19 @@
 #include "webenginebrowser.h"
 #include "windowwatch.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QMap>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 
+#include <functional>
+#include <malloc.h>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -31,31 +47,85 @@ constexpr int LongPatience = 10 * 60 * 1000;
 // A collection tick reads the list page that the tick before asked for (about 0.5 s from the
 // request to a fresh snapshot here); a batch tick clicks the links of the trial page that the
 // tick before opened (about 0.3 s to load a trial page and write its answer). The periods leave
-// room for a busy machine; the test measures both loads and reports them.
+// room for a busy machine; the test measures both loads and reports them. The collection runs at
+// a third of the program's 3 s period, so that its two collections take about as long as the one
+// at 1.5 s before them; a page late by a tick is only read at the next.
 constexpr Timing SoakTiming {
-    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 900, .batchPauseMs = 50};
+    .appliedScanMs = 100, .categoryPageMs = 1000, .batchStepMs = 900, .batchPauseMs = 50};
 
 // The collection's memory is compared over this many list pages at its start and at its end.
 constexpr int ComparedPages = 10;
+// The second collection: a category as long as the first, since the window does not list again a
+// trial that it listed earlier in the run, and a second collection of the first category would
+// list nothing and leave the first collection's rows freed, hiding what the window keeps.
+constexpr int SecondCategory = 100; // o_cat_id of "服装/配饰", the second category button
+const QString SecondButton = u"Command9"_s;
+// What the second collection may keep beyond the first, of the whole program's private dirty
+// memory.
+constexpr double MostKeptBySecondCollection = 0.05;
+// The most private memory a renderer may hold at any reading. It holds for every engine process:
+// the others (zygotes, utilities) are far smaller, and a renderer forked from a zygote still
+// carries the zygote's command line, so /proc does not tell them apart.
+constexpr qint64 RendererCeilingKb = 150 * 1024;
+// The most the window's own process may grow per row listed over a collection, in private dirty
+// memory (a row holds its cells' texts, its item and its line in the hidden collection log).
+constexpr double MostWindowKbPerRow = 6.0;
 
 double growth(const ProcessMemory &from, const ProcessMemory &to)
 {
-    return double(to.privateKb - from.privateKb) / double(from.privateKb);
+    return double(to.privateDirtyKb - from.privateDirtyKb) / double(from.privateDirtyKb);
 }
 
-// The least private memory seen over a stretch of the run. A renderer holds the garbage of the
-// pages it has shown until its collector runs, so one reading lands anywhere on a saw tooth that
-// is tens of megabytes high; the low points are what the program really keeps.
+// A renderer holds the garbage of the pages it has shown until its collector runs, so a plain
+// reading lands anywhere on a saw tooth tens of megabytes high, and where the collector happens to
+// run decides the least of ten. So the compared readings are taken after each page has had its
+// renderer collect all of its garbage at once (the engine's gc(), which the soak's engine is given
+// by QTWEBENGINE_CHROMIUM_FLAGS, see CMakeLists.txt), once per list page read.
+const QString CollectGarbage
+    = u"typeof gc === 'function' ? (gc(), performance.memory.usedJSHeapSize) : -1"_s;
+// How long a reading waits after the last page has collected, for the memory that the collection
+// freed to go back to the system.
+constexpr int SettleMs = 200;
+
+// The least private dirty memory read over a stretch of the run, of the whole program and of the
+// window's own process alone, with the rows listed at the window's low point.
 struct LowWater
 {
     ProcessMemory least;
+    qint64 windowKb = 0;
+    int windowRows = 0;
 
-    void take(const ProcessMemory &memory)
+    void take(const ProcessMemory &memory, int rows)
     {
-        if (least.processes == 0 || memory.privateKb < least.privateKb)
+        if (least.processes == 0 || memory.privateDirtyKb < least.privateDirtyKb)
             least = memory;
+        // The window's process comes first.
+        const qint64 window = memory.each.value(0).privateDirtyKb;
+        if (windowKb == 0 || window < windowKb) {
+            windowKb = window;
+            windowRows = rows;
+        }
     }
 };
+
+// The memory of one collection over its first and over its last pages.
+struct CollectionMemory
+{
+    LowWater firstPages;
+    LowWater lastPages;
+
+    // How much the window's process grew per row listed between its two low points.
+    double windowKbPerRow() const
+    {
+        return double(lastPages.windowKb - firstPages.windowKb)
+            / double(lastPages.windowRows - firstPages.windowRows);
+    }
+};
+
+QString megabytes(qint64 kb)
+{
+    return QString::number(double(kb) / 1024.0, 'f', 1) + u" MB"_s;
+}
 
 } // namespace
 
@@ -67,13 +137,47 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void longCollectionListsEveryOfferOnce();
+    void secondCollectionKeepsNoMoreThanTheFirst();
     void longBatchAppliesForEachTickedTrialOnce();
 
 private:
+    // Reads the memory of every process for the peaks.
+    void sample();
+    // Has the renderer of each started page collect its garbage, then reads the memory of the whole
+    // program and hands it to `use`.
+    void readAfterCollecting(const std::function<void(const ProcessMemory &)> &use);
+    // After a collection tick, a reading for the collection under way.
+    void readCollection();
+    void collect(const QString &button, int category, CollectionMemory &memory);
+    // What a process is: "window" for this one, "renderer of WebBrowserN" for the render process
+    // of the window's pages, "engine helper" for the rest.
+    QString roleOf(qint64 pid) const;
+    // Each process of `memory` with its role and its private memory.
+    QString perProcess(const ProcessMemory &memory) const;
+    // The engine processes that held more than the ceiling at a reading, with their peaks; empty
+    // when none did.
+    QString renderersOverCeiling() const;
+
     std::unique_ptr<RunningService> m_service;
     std::unique_ptr<ServiceQuery> m_query;
     std::unique_ptr<LiveWindow> m_window;
     std::unique_ptr<WindowWatch> m_watch;
+    // Reads the memory from the first collection to the end of the batch.
+    QTimer m_sampler;
+    CollectionMemory *m_collection = nullptr; // the collection under way
+    CollectionMemory m_first;
+    CollectionMemory m_second;
+    struct Peak
+    {
+        QString role;
+        qint64 privateKb = 0;
+    };
+    QMap<qint64, Peak> m_peaks; // the highest reading of each process
+    bool m_reading = false; // a reading after collecting is under way
+    bool m_garbageNotCollected = false; // a page had no gc() to call
+    QString m_lastHeaps; // each page's script heap after the last collecting
+    QElapsedTimer m_readingClock; // since the last reading began
+    int m_ticksUnread = 0; // collection ticks that came while a reading was under way
 };
 
 void TestSoak::initTestCase()
@@ -85,6 +189,10 @@ void TestSoak::initTestCase()
     m_query = std::make_unique<ServiceQuery>(serviceOrigin(*m_service));
     m_window = std::make_unique<LiveWindow>(m_service->settings(), SoakTiming);
     m_watch = std::make_unique<WindowWatch>(*m_window);
+    m_sampler.setInterval(250);
+    connect(&m_sampler, &QTimer::timeout, this, &TestSoak::sample);
+    // Connected after the window's own handler: runs once the tick has read its page.
+    connect(m_window->timer(2), &QTimer::timeout, this, &TestSoak::readCollection);
 
     // Logged in and scanned first, so that the trials applied for before stay out of the list.
     LiveWindow &window = *m_window;
@@ -96,65 +204,206 @@ void TestSoak::initTestCase()
 
 void TestSoak::cleanupTestCase()
 {
+    m_sampler.stop();
     m_watch.reset();
     m_window.reset();
     m_service.reset();
 }
 
-void TestSoak::longCollectionListsEveryOfferOnce()
+void TestSoak::sample()
+{
+    const ProcessMemory memory = ProcessMemory::ofThisProgram();
+    for (const ProcessMemory::Process &process : memory.each) {
+        Peak &peak = m_peaks[process.pid];
+        peak.privateKb = qMax(peak.privateKb, process.privateKb);
+        // A page's renderer is only known while the page is started; a role once known stays.
+        const QString role = roleOf(process.pid);
+        if (peak.role.isEmpty() || role.startsWith(u"renderer"_s))
+            peak.role = role;
+    }
+}
+
+void TestSoak::readAfterCollecting(const std::function<void(const ProcessMemory &)> &use)
+{
+    m_reading = true;
+    m_readingClock.start();
+    struct Answers
+    {
+        int awaited = 0;
+        QStringList heaps;
+    };
+    const auto answers = std::make_shared<Answers>();
+    const auto read = [this, answers, use] {
+        QTimer::singleShot(SettleMs, this, [this, answers, use] {
+            m_reading = false;
+            m_lastHeaps = answers->heaps.join(u", "_s);
+            // The window's process is this one. Its allocator keeps the pages that the rows
+            // removed at a category click freed until it hands them out again; given back, as the
+            // renderers' garbage is, the reading is what the window holds.
+            malloc_trim(0);
+            use(ProcessMemory::ofThisProgram());
+        });
+    };
+    for (int number = 1; number <= 4; ++number) {
+        QWebEnginePage *page = m_window->page(number);
+        if (page->renderProcessPid() == 0)
+            continue; // a page not started has no renderer of its own
+        ++answers->awaited;
+        page->runJavaScript(CollectGarbage, QWebEngineScript::ApplicationWorld,
+                            [this, answers, read, number](const QVariant &heap) {
+                                // No answer (invalid) comes when the page moved on meanwhile.
+                                if (heap.isValid() && heap.toLongLong() < 0)
+                                    m_garbageNotCollected = true;
+                                answers->heaps.append(u"WebBrowser%1 %2"_s.arg(number).arg(
+                                    megabytes(heap.toLongLong() / 1024)));
+                                if (--answers->awaited == 0)
+                                    read();
+                            });
+    }
+    if (answers->awaited == 0)
+        read();
+}
+
+void TestSoak::readCollection()
+{
+    if (!m_collection || m_window->state().TrialCount == 0)
+        return;
+    if (m_reading) {
+        ++m_ticksUnread;
+        return;
+    }
+    readAfterCollecting([this](const ProcessMemory &memory) {
+        if (!m_collection)
+            return;
+        const int page = m_window->form().collection().CategoryPage();
+        const int rows = m_window->state().TrialCount;
+        // What the window's allocator has handed out and not had back, against its own figure.
+        const struct mallinfo2 allocated = mallinfo2();
+        qInfo("page %d, %d rows, read in %lld ms: %s; %s; window's allocations %s; script heaps %s",
+              page, rows, m_readingClock.elapsed(), qPrintable(megabytes(memory.privateDirtyKb)),
+              qPrintable(perProcess(memory)),
+              qPrintable(megabytes(qint64(allocated.uordblks + allocated.hblkhd) / 1024)),
+              qPrintable(m_lastHeaps));
+        if (page <= ComparedPages)
+            m_collection->firstPages.take(memory, rows);
+        else if (page > Pages - ComparedPages)
+            m_collection->lastPages.take(memory, rows);
+    });
+}
+
+QString TestSoak::roleOf(qint64 pid) const
+{
+    if (pid == QCoreApplication::applicationPid())
+        return u"window"_s;
+    QStringList browsers;
+    for (int number = 1; number <= 4; ++number) {
+        if (m_window->page(number)->renderProcessPid() == pid)
+            browsers.append(u"WebBrowser%1"_s.arg(number));
+    }
+    return browsers.isEmpty() ? u"engine helper"_s : u"renderer of "_s + browsers.join(u" and "_s);
+}
+
+QString TestSoak::perProcess(const ProcessMemory &memory) const
+{
+    QStringList processes;
+    for (const ProcessMemory::Process &process : memory.each)
+        processes.append(u"%1 %2 %3 (dirty %4)"_s.arg(
+            roleOf(process.pid), QString::number(process.pid), megabytes(process.privateKb),
+            megabytes(process.privateDirtyKb)));
+    return processes.join(u"; "_s);
+}
+
+QString TestSoak::renderersOverCeiling() const
+{
+    QStringList over;
+    for (auto it = m_peaks.cbegin(); it != m_peaks.cend(); ++it) {
+        if (it->role != u"window"_s && it->privateKb > RendererCeilingKb)
+            over.append(u"%1 %2 at %3"_s.arg(it->role, QString::number(it.key()),
+                                             megabytes(it->privateKb)));
+    }
+    return over.join(u", "_s);
+}
+
+void TestSoak::collect(const QString &button, int category, CollectionMemory &memory)
 {
     LiveWindow &window = *m_window;
     const QStringList expected
-        = m_query->expectedCollectionFromListPages(BeautyCategory, Pages, m_query->seededApplied());
+        = m_query->expectedCollectionFromListPages(category, Pages, m_query->seededApplied());
     QVERIFY2(expected.size() >= 3000, qPrintable(QString::number(expected.size())));
 
-    // Memory over the first pages once the first is listed, and over the last pages.
-    LowWater firstPages;
-    LowWater lastPages;
-    QTimer memoryWatch;
-    memoryWatch.setInterval(250);
-    connect(&memoryWatch, &QTimer::timeout, &memoryWatch, [&] {
-        const int page = window.form().collection().CategoryPage();
-        if (window.state().TrialCount == 0)
-            return;
-        if (page <= ComparedPages)
-            firstPages.take(ProcessMemory::ofThisProgram());
-        else if (page > Pages - ComparedPages)
-            lastPages.take(ProcessMemory::ofThisProgram());
-    });
-
-    window.click(u"Label2"_s);
-    QVERIFY(window.inFront(u"Frame2"_s));
-    // The batch panel's first showing starts the notice page and its renderer process; memory is
-    // watched once that page is there, so that both measures count the same processes.
-    QVERIFY(window.waitForDocument(4, u"/tb.asp"_s, Patience));
     QElapsedTimer clock;
     clock.start();
-    memoryWatch.start();
-    window.click(BeautyButton);
+    window.click(button);
+    // The click has emptied the list and begun the category; the memory is read from here on.
+    m_collection = &memory;
+    QCOMPARE(window.form().collection().CategoryId(), category);
     QVERIFY(window.timer(2)->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), LongPatience);
-    memoryWatch.stop();
-    const ProcessMemory atEnd = ProcessMemory::ofThisProgram();
-    lastPages.take(atEnd);
-    qInfo("collected %d offers over %d page requests in %lld ms", window.state().TrialCount,
-          window.form().collection().CategoryPage(), clock.elapsed());
+    m_collection = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!m_reading, Patience);
+    ProcessMemory atEnd;
+    readAfterCollecting([&atEnd](const ProcessMemory &memory) { atEnd = memory; });
+    QTRY_VERIFY_WITH_TIMEOUT(!m_reading, Patience);
+    memory.lastPages.take(atEnd, window.state().TrialCount);
+    QVERIFY2(!m_garbageNotCollected, "the engine has no gc(): QTWEBENGINE_CHROMIUM_FLAGS not set");
+    qInfo("category %d: collected %d offers over %d page requests in %lld ms (period %d ms); %d "
+          "ticks came while a reading was under way",
+          category, window.state().TrialCount, window.form().collection().CategoryPage(),
+          clock.elapsed(), SoakTiming.categoryPageMs, std::exchange(m_ticksUnread, 0));
     qInfo("least memory over the first %d pages: %s", ComparedPages,
-          qPrintable(firstPages.least.toString()));
-    qInfo("least memory over the last %d pages: %s (%+.1f %% private)", ComparedPages,
-          qPrintable(lastPages.least.toString()),
-          100.0 * growth(firstPages.least, lastPages.least));
+          qPrintable(memory.firstPages.least.toString()));
+    qInfo("  %s", qPrintable(perProcess(memory.firstPages.least)));
+    qInfo("least memory over the last %d pages: %s (%+.1f %% private dirty)", ComparedPages,
+          qPrintable(memory.lastPages.least.toString()),
+          100.0 * growth(memory.firstPages.least, memory.lastPages.least));
+    qInfo("  %s", qPrintable(perProcess(memory.lastPages.least)));
+    qInfo("the window's process at its least: %s with %d rows, then %s with %d rows: %.2f kB a "
+          "row",
+          qPrintable(megabytes(memory.firstPages.windowKb)), memory.firstPages.windowRows,
+          qPrintable(megabytes(memory.lastPages.windowKb)), memory.lastPages.windowRows,
+          memory.windowKbPerRow());
     qInfo("memory at the end of the collection: %s", qPrintable(atEnd.toString()));
 
     // The page with the ended offer is the last one asked for.
     QCOMPARE(window.form().collection().CategoryPage(), Pages);
     QCOMPARE(window.columnTexts(1), expected);
     QCOMPARE(listProblems(window), QString());
-    QVERIFY(firstPages.least.privateKb > 0);
-    QCOMPARE(lastPages.least.processes, firstPages.least.processes);
-    QVERIFY2(growth(firstPages.least, lastPages.least) <= 0.20,
-             qPrintable(lastPages.least.toString()));
+    QVERIFY(memory.firstPages.least.privateDirtyKb > 0);
+    QCOMPARE(memory.lastPages.least.processes, memory.firstPages.least.processes);
+    QVERIFY(memory.lastPages.windowRows > memory.firstPages.windowRows);
+    QVERIFY2(memory.windowKbPerRow() <= MostWindowKbPerRow,
+             qPrintable(QString::number(memory.windowKbPerRow(), 'f', 2)));
+    QCOMPARE(renderersOverCeiling(), QString());
     QVERIFY2(m_watch->problems().isEmpty(), qPrintable(m_watch->problems()));
+}
+
+void TestSoak::longCollectionListsEveryOfferOnce()
+{
+    LiveWindow &window = *m_window;
+    window.click(u"Label2"_s);
+    QVERIFY(window.inFront(u"Frame2"_s));
+    // The batch panel's first showing starts the notice page and its renderer process; memory is
+    // watched once that page is there, so that every measure counts the same processes.
+    QVERIFY(window.waitForDocument(4, u"/tb.asp"_s, Patience));
+    m_sampler.start();
+    collect(BeautyButton, BeautyCategory, m_first);
+}
+
+void TestSoak::secondCollectionKeepsNoMoreThanTheFirst()
+{
+    QVERIFY(m_first.lastPages.least.privateDirtyKb > 0);
+    collect(SecondButton, SecondCategory, m_second);
+    if (QTest::currentTestFailed())
+        return;
+    const double kept = growth(m_first.lastPages.least, m_second.lastPages.least);
+    qInfo("least memory over the last %d pages, second collection against the first: %s against "
+          "%s (%+.1f %% private dirty)",
+          ComparedPages, qPrintable(megabytes(m_second.lastPages.least.privateDirtyKb)),
+          qPrintable(megabytes(m_first.lastPages.least.privateDirtyKb)), 100.0 * kept);
+    QCOMPARE(m_second.lastPages.least.processes, m_first.lastPages.least.processes);
+    QVERIFY2(kept <= MostKeptBySecondCollection,
+             qPrintable(perProcess(m_first.lastPages.least) + u" | "_s
+                        + perProcess(m_second.lastPages.least)));
 }
 
 void TestSoak::longBatchAppliesForEachTickedTrialOnce()
@@ -217,7 +466,17 @@ void TestSoak::longBatchAppliesForEachTickedTrialOnce()
     QCOMPARE(appliedFor, ticked);
     QCOMPARE(window.batch().BatchIndex(), BatchSize + 1);
     QVERIFY2(m_watch->problems().isEmpty(), qPrintable(m_watch->problems()));
-    qInfo("memory after the batch: %s", qPrintable(ProcessMemory::ofThisProgram().toString()));
+    const ProcessMemory afterBatch = ProcessMemory::ofThisProgram();
+    qInfo("memory after the batch: %s", qPrintable(afterBatch.toString()));
+    qInfo("  %s", qPrintable(perProcess(afterBatch)));
+
+    m_sampler.stop();
+    QStringList peaks;
+    for (auto it = m_peaks.cbegin(); it != m_peaks.cend(); ++it)
+        peaks.append(
+            u"%1 %2 %3"_s.arg(it->role, QString::number(it.key()), megabytes(it->privateKb)));
+    qInfo("the highest reading of each process over the run: %s", qPrintable(peaks.join(u"; "_s)));
+    QCOMPARE(renderersOverCeiling(), QString());
 }
 
 MOSSBELL_ENGINE_TEST_MAIN(TestSoak)
