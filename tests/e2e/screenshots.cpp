@@ -1,6 +1,7 @@
 // Takes the README's screenshots of the real window on the demo service, run by hand under an X
 // server (see screenshots.sh): the single-page panel on the login page, the batch panel with a
-// collected list, a batch at work, the list with the batch's outcome marks, and the list's menu.
+// collected list, a batch at work, the list with the batch's outcome marks, the list's menu, and
+// every category being collected into the list with its progress on the status line.
 // Each picture is the X screen cropped to the window.
 
 #include "e2esteps.h"
@@ -108,7 +109,25 @@ bool takeScreenshots(const QString &folder)
     if (!window.waitFor([&] { return list->tickMenu()->isVisible(); }, Patience))
         return fail("the list's menu did not open");
     list->tickMenu()->setActiveAction(list->tickMenu()->findChild<QAction *>(u"tickBestChance"_s));
-    return snap(window.form(), folder + u"/tick-menu.png"_s);
+    if (!snap(window.form(), folder + u"/tick-menu.png"_s))
+        return false;
+
+    // A day's work: every category into the list from the menu, shown at the third category's
+    // second page; Esc stops it.
+    list->tickMenu()->setActiveAction(list->tickMenu()->findChild<QAction *>(u"collectAll"_s));
+    QTest::keyClick(list->tickMenu(), Qt::Key_Return);
+    if (!window.waitFor(
+            [&] {
+                return window.form().collection().categoryNumber() >= 3
+                    && window.form().collection().CategoryPage() >= 2;
+            },
+            4 * Patience))
+        return fail("the collection of every category did not reach its third category");
+    if (!snap(window.form(), folder + u"/collect-all.png"_s))
+        return false;
+    QTest::keyClick(list, Qt::Key_Escape);
+    return window.waitFor([&] { return !window.timer(2)->isActive(); }, Patience)
+        || fail("Esc did not stop the collection");
 }
 
 } // namespace
