@@ -92,12 +92,9 @@ int main(int argc, char *argv[])
                    stderr);
         return 2;
     }
-    QString error;
-    const auto settings = Settings::fromFile(arguments.at(settingsAt + 1), &error);
-    if (!settings) {
-        std::fprintf(stderr, "mossbell-bench-collect: %s\n", qUtf8Printable(error));
+    const auto settings = WindowDriver::settingsFromArguments(arguments, "mossbell-bench-collect");
+    if (!settings)
         return 2;
-    }
     Driver driver(*settings, arguments.at(userAt + 1), pages);
     return driver.run();
 }

@@ -105,12 +105,10 @@ int main(int argc, char *argv[])
         std::fputs("usage: mossbell-bench-fourpages --settings INI --user NAME\n", stderr);
         return 2;
     }
-    QString error;
-    const auto settings = Settings::fromFile(arguments.at(settingsAt + 1), &error);
-    if (!settings) {
-        std::fprintf(stderr, "mossbell-bench-fourpages: %s\n", qUtf8Printable(error));
+    const auto settings
+        = WindowDriver::settingsFromArguments(arguments, "mossbell-bench-fourpages");
+    if (!settings)
         return 2;
-    }
     Driver driver(*settings, arguments.at(userAt + 1));
     return driver.run();
 }

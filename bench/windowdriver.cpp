@@ -52,6 +52,17 @@ bool WindowDriver::waitUntil(const std::function<bool()> &done, int patienceMs)
     return done();
 }
 
+std::optional<Settings> WindowDriver::settingsFromArguments(const QStringList &arguments,
+                                                            const char *program)
+{
+    QString error;
+    const qsizetype at = arguments.indexOf(u"--settings"_s);
+    auto settings = Settings::fromFile(arguments.value(at + 1), &error);
+    if (!settings)
+        std::fprintf(stderr, "%s: %s\n", program, qUtf8Printable(error));
+    return settings;
+}
+
 int WindowDriver::fail(const char *step)
 {
     std::printf("failed %s\n", step);

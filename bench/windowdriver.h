@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QTimer;
 
@@ -21,6 +22,11 @@ public:
     static constexpr int FailedStep = 3;
 
     WindowDriver(const Settings &settings, QString user);
+
+    // The settings in the file after "--settings" in `arguments`; nullopt, with one line on
+    // standard error naming `program`, when the file does not give them.
+    static std::optional<Settings> settingsFromArguments(const QStringList &arguments,
+                                                         const char *program);
 
     // Lets the window's events run until `done` holds or `patienceMs` has passed; whether it holds.
     static bool waitUntil(const std::function<bool()> &done, int patienceMs = Patience);
