@@ -670,7 +670,8 @@ void Form1::Timer3_Timer()
         }
         // The service may have answered the first pass with a page of its own meanwhile, which
         // settled the trial already.
-        const bool submitted = m_batch.openedTrial() == tick.settle && settleBatchTrial();
+        const bool submitted
+            = m_batch.openedTrial() == tick.settle && settleBatchTrial(shownPage());
         if (submitted)
             WaitMs(m_timing.batchPauseMs);
         if (interrupted())
@@ -701,13 +702,12 @@ bool Form1::showsOpenedBatchTrial(const ShownPage &page) const
         && !WebBrowser1->revisited();
 }
 
-// Settles the trial the batch opened, from what the main browser shows now: its submitting pass
-// when its own page is there and complete, otherwise its outcome with the cause, stopping the batch
-// where the service said no. Returns whether the application went out.
-bool Form1::settleBatchTrial()
+// Settles the trial the batch opened, from `page`, what the main browser shows now: its submitting
+// pass when its own page is there and complete, otherwise its outcome with the cause, stopping the
+// batch where the service said no. Returns whether the application went out.
+bool Form1::settleBatchTrial(const ShownPage &page)
 {
     const QString id = m_batch.openedTrial();
-    const ShownPage page = shownPage();
     const std::optional<TrialPageFacts> facts
         = showsOpenedBatchTrial(page) ? shownTrialFacts(page) : std::nullopt;
     const std::optional<SubmitVerdict> verdict
@@ -819,9 +819,9 @@ void Form1::stopBatchWhereServiceSaysNo()
 {
     if (!Timer3->isActive() || m_batch.openedTrial().isEmpty())
         return;
-    const ShownPage::Kind kind = shownPage().kind;
-    if (kind == ShownPage::Kind::Login || kind == ShownPage::Kind::Other)
-        settleBatchTrial();
+    const ShownPage page = shownPage();
+    if (page.kind == ShownPage::Kind::Login || page.kind == ShownPage::Kind::Other)
+        settleBatchTrial(page);
 }
 
 // A load of the main browser ended: the page it brought is a new visit, with nothing written into

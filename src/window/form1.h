@@ -112,7 +112,7 @@ private:
     void ApplyWhenAnswered();
     void AnswerWait_Timeout();
     bool showsOpenedBatchTrial(const ShownPage &page) const;
-    bool settleBatchTrial();
+    bool settleBatchTrial(const ShownPage &page);
     void stopBatch(TrialOutcome::Cause cause, const QString &detail);
     void stopBatchWhereServiceSaysNo();
     // What the main browser shows, as a fact of its page.
