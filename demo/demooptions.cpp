@@ -40,6 +40,7 @@ constexpr KnownFault KnownFaults[] = {
     {u"shopslow:MS", u"shop item pages come MS late"},
     {u"endless:OCATID", u"no offer of that category ends; pages past its last show none"},
     {u"slowlist:MS", u"the offers of a list page come MS late"},
+    {u"latelist:OCATID", u"that category's offers come 20 s late; list pages show late replies"},
     {u"sessionend:N", u"the N-th application ends every session; trial pages then lead to login"},
     {u"verify:N", u"after N applications every trial page asks for a verification code"},
 };
@@ -99,12 +100,11 @@ QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
             return u"--fault shopfail:TRIALID needs a trial id of 4 or 8 digits, not \"%1\""_s.arg(
                 argument);
         faults.shopFailTrial = argument;
-    } else if (name == u"endless") {
+    } else if (name == u"endless" || name == u"latelist") {
         const auto category = wholeNumber(argument, 1, 1000);
         if (!category || !Catalog::categoryIds().contains(int(*category)))
-            return u"--fault endless:OCATID needs the o_cat_id of a category, not \"%1\""_s.arg(
-                argument);
-        faults.endlessCategory = int(*category);
+            return u"--fault %1 needs the o_cat_id of a category, not \"%2\""_s.arg(form, argument);
+        (name == u"endless" ? faults.endlessCategory : faults.lateListCategory) = int(*category);
     } else if (name == u"sessionend" || name == u"verify") {
         const auto count = wholeNumber(argument, 1, 100000);
         if (!count)

@@ -24,9 +24,16 @@ struct DemoOptions
         int shopSlowMs = 0; // shopslow:MS  shop item pages answer this late
         int endlessCategory = 0; // endless:OCATID  that category shows no ended offer
         int slowListMs = 0; // slowlist:MS  the offers a list page asks for answer this late
+        // latelist:OCATID  the offers of that category answer lateListMs late, and list pages
+        // show every reply they get, a late one too, as some real sites do
+        int lateListCategory = 0;
         int sessionEndAfter = 0; // sessionend:N  the N-th application ends every session
         int verifyAfter = 0; // verify:N  after N applications trial pages ask for a code
     };
+
+    // How late the offers of the latelist fault's category answer: far longer than the program's
+    // patience for a list page at any pace, so that its pages only ever come late.
+    static constexpr int lateListMs = 20000;
 
     quint16 port = 0;
     QString logFile;

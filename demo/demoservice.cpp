@@ -125,7 +125,7 @@ QString DemoService::settingsIni() const
 
 HtmlPages::Context DemoService::context(const QString &user) const
 {
-    return {origin(), user, m_options.faults.noMarkers};
+    return {origin(), user, m_options.faults.noMarkers, m_options.faults.lateListCategory != 0};
 }
 
 HttpResponse DemoService::html(const QString &page, int status) const
@@ -205,9 +205,12 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
     if (path == "/try/json/offers.htm") {
         HttpResponse response;
         response.contentType = "application/json; charset=utf-8";
-        response.body = HtmlPages::offersJson(m_catalog, request.queryValue(u"o_cat_id"_s).toInt(),
-                                              pageNumber(request.queryValue(u"page"_s)));
-        response.delayMs = m_options.faults.slowListMs;
+        const int category = request.queryValue(u"o_cat_id"_s).toInt();
+        response.body
+            = HtmlPages::offersJson(m_catalog, category, pageNumber(request.queryValue(u"page"_s)));
+        response.delayMs = category != 0 && category == m_options.faults.lateListCategory
+            ? DemoOptions::lateListMs
+            : m_options.faults.slowListMs;
         return response;
     }
     if (path == "/try/item.htm") {

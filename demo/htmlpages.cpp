@@ -743,6 +743,7 @@ QString listScript(const Context &context)
   var FREE_BADGE = {{freeBadge}}, ENDED_BADGE = {{endedBadge}};
   var FREE_ACTION = {{freeAction}}, ENDED_ACTION = {{endedAction}};
   var BLANK = {{blank}};
+  var SHOWS_LATE_REPLIES = {{showsLateReplies}};
   var base = location.protocol + '//' + location.host + '/try';
   var latest = 0;
 
@@ -788,7 +789,7 @@ QString listScript(const Context &context)
     fetch('/try/json/offers.htm?o_cat_id=' + encodeURIComponent(want.cat) + '&page='
           + encodeURIComponent(want.page) + '&tab=0', { credentials: 'same-origin' })
       .then(function (reply) { return reply.json(); })
-      .then(function (data) { if (ticket === latest) show(data); })
+      .then(function (data) { if (ticket === latest || SHOWS_LATE_REPLIES) show(data); })
       .catch(function () {});
   }
 
@@ -802,6 +803,7 @@ QString listScript(const Context &context)
                  {u"freeAction"_s, quoted(FreeAction)},
                  {u"endedAction"_s, quoted(EndedAction)},
                  {u"blank"_s, quoted(BlankImage)},
+                 {u"showsLateReplies"_s, context.showsLateReplies ? u"true"_s : u"false"_s},
                  {u"firstCategory"_s, u"1"_s}});
 }
 

@@ -17,6 +17,8 @@ struct Context
     QString origin; // "http://127.0.0.1:PORT"
     QString user; // empty when nobody is logged in
     bool noMarkers = false; // write every page without the texts a reader looks for
+    // The list page shows every reply of its offers, also one that comes after the page moved on.
+    bool showsLateReplies = false;
 };
 
 struct TrialState

@@ -76,7 +76,7 @@ QString cutTrialSnippet(QStringView page, qsizetype valuePosition, const Setting
     rest = Text::fromPosition(rest, b + 8);
     rest = Text::fromPosition(rest, Text::positionOf(rest, u"id=") + 3);
     if (const qsizetype d = Text::positionOf(rest, u"&"); d >= 1) {
-        actions.lookupAddress = u"http://"_s + settings.ItemHost + u"/item.htm?id="_s
+        actions.lookupAddress = Settings::address(settings.ItemHost, u"/item.htm?id=")
             + Text::firstChars(rest, d - 1).toString();
     }
     return rest.toString();
@@ -127,7 +127,7 @@ MainPageActions decideMainPage(const MainPageInput &input, const Settings &setti
 
     actions.stopBatch = showsDailyLimit(page);
 
-    const QString personalCentre = u"http://"_s + settings.PersonalHost + u'/';
+    const QString personalCentre = Settings::address(settings.PersonalHost, u"/");
     if (!input.loginSeen && input.address.contains(personalCentre)
         && page.contains(memberPrivilegesLink)) {
         actions.startScan = true;

@@ -2,6 +2,7 @@
 
 #include "asciidigit.h"
 #include "mainpagerules.h"
+#include "settings.h"
 
 SubmitVerdict submitVerdict(const TrialPageFacts &facts)
 {
@@ -28,11 +29,7 @@ constexpr QStringView trialItemPath = u"/item.htm?id=";
 
 QString trialItemAddress(QStringView trialHost, QStringView id)
 {
-    QString address = QStringLiteral("http://");
-    address += trialHost;
-    address += trialItemPath;
-    address += id;
-    return address;
+    return Settings::address(trialHost, trialItemPath).append(id);
 }
 
 QString trialIdOfAddress(QStringView address, QStringView trialHost)

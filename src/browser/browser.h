@@ -30,6 +30,11 @@ public:
     // Starts loading `address` exactly as given (a fragment after "#" included) and returns at
     // once; the load later raises downloadComplete and documentComplete.
     virtual void navigate(const QString &address) = 0;
+    // As navigate, but `address` always comes as a new document, also where it differs from the
+    // current address only in its fragment (which navigate takes as a move within the document):
+    // nothing the current document still has under way (a late reply its script waits for) can
+    // reach the page that comes.
+    virtual void navigateAnew(const QString &address) = 0;
     virtual void goBack() = 0;
     virtual void goForward() = 0;
     virtual void refresh() = 0;
@@ -41,8 +46,9 @@ public:
     // valid until control returns to the event loop.
     virtual const DocumentSnapshot *document() const = 0;
 
-    // Whether document() was read from the page after the latest navigate(), goBack(),
-    // goForward() or refresh(): an older reading may still show the page that was there before.
+    // Whether document() was read from the page after the latest navigate(), navigateAnew(),
+    // goBack(), goForward() or refresh(): an older reading may still show the page that was there
+    // before.
     virtual bool documentReadSinceRequest() const = 0;
 
     // How the latest load failed: an engine error, or an HTTP error status; nothing when it did

@@ -145,6 +145,23 @@ void WebEngineBrowser::navigate(const QString &address)
     m_page->load(QUrl(address, QUrl::TolerantMode));
 }
 
+// The engine takes a load that changes only the fragment as a move within the document, whose
+// script goes on running. A blank document between the two ends the old one first.
+void WebEngineBrowser::navigateAnew(const QString &address)
+{
+    const QUrl url(address, QUrl::TolerantMode);
+    const auto document = [](const QUrl &u) { return u.adjusted(QUrl::RemoveFragment); };
+    if (!m_pageStarted || m_holdingBlank || document(m_page->url()) != document(url)) {
+        navigate(address);
+        return;
+    }
+    countRequest(false);
+    // From now on the document shown is gone: nothing read from it counts any more.
+    onLoadStarted();
+    m_addressAnew = url;
+    m_page->load(QUrl(BlankAddress));
+}
+
 // A page that has only shown the blank document has no history to step through.
 void WebEngineBrowser::goBack()
 {
@@ -175,6 +192,7 @@ void WebEngineBrowser::refresh()
 
 void WebEngineBrowser::countRequest(bool revisits)
 {
+    m_addressAnew.reset();
     ++m_requests;
     m_nextLoadRevisits = revisits;
 }
@@ -260,6 +278,12 @@ void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
 
 void WebEngineBrowser::onLoadFinished(bool)
 {
+    // Between the document ended by navigateAnew and the one asked for, nothing is reported.
+    if (m_addressAnew) {
+        if (m_page->url() == QUrl(BlankAddress))
+            m_page->load(*std::exchange(m_addressAnew, std::nullopt));
+        return;
+    }
     // The navigation that brought this document was the last one asked for.
     const bool revisits = m_nextLoadRevisits;
     readDocument(ReadPurpose::FinishLoad, [this, revisits](bool stored) {

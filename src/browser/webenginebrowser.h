@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 
 #include <chrono>
 #include <functional>
@@ -58,6 +59,7 @@ public:
 
     QWidget *view() override;
     void navigate(const QString &address) override;
+    void navigateAnew(const QString &address) override;
     void goBack() override;
     void goForward() override;
     void refresh() override;
@@ -104,6 +106,8 @@ private:
     bool m_closing = false;
     bool m_pageStarted = false; // the page itself has been given work (see holdBlankPage)
     bool m_holdingBlank = false; // not started, and showing the blank document
+    // Asked for by navigateAnew: loaded once the blank document that ends the one before is in.
+    std::optional<QUrl> m_addressAnew;
     QTimer m_settle;
     QElapsedTimer m_sinceRead; // since the last read for a reported change
 };

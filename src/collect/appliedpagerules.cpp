@@ -2,6 +2,7 @@
 
 #include "leadingnumber.h"
 #include "lowercase.h"
+#include "settings.h"
 
 #include <QStringTokenizer>
 
@@ -131,11 +132,8 @@ bool holdsReadingTheEndFirst(QStringView text, QStringView what)
 
 QString appliedPageAddress(QStringView trialHost, int page)
 {
-    QString address = u"http://"_s;
-    address += trialHost;
-    address += u"/item/my_try_item.htm?&type=2&area=1&page=";
-    address += NumberText(page);
-    return address;
+    return Settings::address(trialHost, u"/item/my_try_item.htm?&type=2&area=1&page="_s)
+        + NumberText(page);
 }
 
 AppliedPageRead readAppliedPage(QStringView page, QStringView trialHost, QStringView appliedIds)

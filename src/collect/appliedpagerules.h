@@ -21,9 +21,13 @@ struct AppliedPageRead
     bool recognised = false;
 };
 
-// This many fetches in a row that bring no applied-trials page end the scan as its last page
-// does, so that a scan whose pages fail, or which the service sends to its login page, still ends.
-inline constexpr int appliedPageMissesToEnd = 3;
+// A page whose fetch brings no applied-trials page is fetched this many times in all before the
+// scan goes on without it: one failed fetch must not cost the scan a page's ids.
+inline constexpr int appliedPageTries = 3;
+// This many pages in a row that still did not come after all their tries end the scan as its last
+// page does, so that a scan whose pages fail, or which the service sends to its login page, still
+// ends.
+inline constexpr int appliedPagesMissingToEnd = 2;
 
 // Reads the trial ids linked from one applied-trials page. `page` is the fetched text in any
 // case, `trialHost` the lower-case host of the trial centre. Both link forms, the item-detail

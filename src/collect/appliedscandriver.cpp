@@ -4,22 +4,40 @@
 
 using namespace Qt::StringLiterals;
 
-QString AppliedScanDriver::nextPageAddress(QStringView trialHost)
+std::optional<QString> AppliedScanDriver::nextPageAddress(QStringView trialHost)
 {
-    if (m_page < std::numeric_limits<qint16>::max())
+    if (m_rest > 0) {
+        --m_rest;
+        return std::nullopt;
+    }
+    if (m_tries == 0 && m_page < std::numeric_limits<qint16>::max())
         ++m_page;
+    ++m_tries;
     return appliedPageAddress(trialHost, m_page);
 }
 
 AppliedScanDriver::PageTaken AppliedScanDriver::take(QStringView page, QStringView trialHost)
 {
-    PageTaken taken {readAppliedPage(page, trialHost, m_appliedIds), std::nullopt};
+    PageTaken taken;
+    taken.read = readAppliedPage(page, trialHost, m_appliedIds);
+    taken.attempt = m_tries;
     m_appliedIds = withAppliedIds(m_appliedIds, taken.read.newIds);
     m_appliedIdSet = ::appliedIdSet(m_appliedIds);
-    m_misses = taken.read.recognised ? 0 : m_misses + 1;
+    if (taken.read.recognised) {
+        m_tries = 0;
+        m_missingInRow = 0;
+    } else if (m_tries < appliedPageTries) {
+        taken.tryAgain = true;
+        m_rest = m_tries; // one tick more after each try
+    } else {
+        taken.missing = true;
+        m_missingPages.append(m_page);
+        m_tries = 0;
+        ++m_missingInRow;
+    }
     if (taken.read.lastPage)
         taken.end = u"last-page"_s;
-    else if (m_misses >= appliedPageMissesToEnd)
+    else if (m_missingInRow >= appliedPagesMissingToEnd)
         taken.end = u"pages-missing"_s;
     return taken;
 }

@@ -2,25 +2,37 @@
 
 #include "appliedpagerules.h"
 
+#include <QList>
 #include <QSet>
 #include <QString>
 
 #include <optional>
 
 // The scan of the user's applied-trials pages, once per run after the login: the page fetched
-// last, the ids found so far (as the applied-trials text and as a set), and the fetches in a row
-// that brought no applied-trials page. The window fetches; the driver reads and decides the end.
+// last and how often it was tried, the ids found so far (as the applied-trials text and as a set),
+// and the pages that could not be read. The window fetches; the driver reads and decides what
+// to fetch next and when the scan ends.
+//
+// A page that does not come (a failed fetch, or a text that is no applied-trials page) is tried
+// again, up to appliedPageTries times in all, resting one tick more after each try; a page still
+// missing then is left out and the scan goes on with the next. A scan that cannot read two pages
+// in a row ends, since a service that answers nothing would otherwise be asked forever.
 class AppliedScanDriver
 {
 public:
     struct PageTaken
     {
         AppliedPageRead read;
+        int attempt = 1; // the try of its page this text was, from 1
+        bool tryAgain = false; // the page did not come and will be tried again
+        bool missing = false; // the page did not come on its last try and is left out
         std::optional<QString> end; // the scan ends: "last-page" or "pages-missing"
     };
 
-    // The address of the next page to fetch; stays at the last page number it can count to.
-    QString nextPageAddress(QStringView trialHost);
+    // The address to fetch on this tick: the next page, or the page that did not come when it is
+    // tried again; nothing on a tick on which the scan rests before trying again. The page
+    // number stays at the last one it can count to.
+    std::optional<QString> nextPageAddress(QStringView trialHost);
     // Takes the fetched text of the page asked for last (empty when the fetch failed).
     PageTaken take(QStringView page, QStringView trialHost);
 
@@ -28,10 +40,16 @@ public:
     // " id " per entry, in the order found.
     const QString &AppliedIds() const { return m_appliedIds; }
     const QSet<QString> &appliedIdSet() const { return m_appliedIdSet; }
+    // The pages left out because they did not come, in page order: trials listed on them may
+    // not be known as applied for.
+    const QList<int> &missingPages() const { return m_missingPages; }
 
 private:
     int m_page = 0;
+    int m_tries = 0; // of the page m_page, while it has not come
+    int m_rest = 0; // ticks to rest before the next try
     QString m_appliedIds;
     QSet<QString> m_appliedIdSet;
-    int m_misses = 0;
+    QList<int> m_missingPages;
+    int m_missingInRow = 0;
 };

@@ -12,6 +12,14 @@ QString Settings::CreditsLine() const
         + PublisherSite + u" QQ:"_s + CreditsContact;
 }
 
+QString Settings::address(QStringView host, QStringView pathAndQuery)
+{
+    QString address;
+    address.reserve(AddressScheme.size() + host.size() + pathAndQuery.size());
+    address.append(AddressScheme).append(host).append(pathAndQuery);
+    return address;
+}
+
 QStringList Settings::keys()
 {
     return {u"TrialHost"_s,     u"LoginHost"_s,     u"PersonalHost"_s,

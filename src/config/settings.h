@@ -25,6 +25,12 @@ struct Settings
     // The status line's idle text.
     QString CreditsLine() const;
 
+    // The scheme every address of the service begins with.
+    static constexpr QStringView AddressScheme = u"http://";
+    // The address of a page of the service: the scheme, `host` (a host setting) and the exact
+    // path and query.
+    static QString address(QStringView host, QStringView pathAndQuery = {});
+
     // The keys an INI file may set, in the order above.
     static QStringList keys();
 

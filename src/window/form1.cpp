@@ -14,6 +14,7 @@
 #include "outcomemarks.h"
 #include "shownpage.h"
 #include "submitrules.h"
+#include "trialcategories.h"
 #include "trialentry.h"
 #include "triallistview.h"
 #include "twips.h"
@@ -46,18 +47,6 @@ QRect twipsRect(int left, int top, int width, int height)
             Twips::toPixels(height)};
 }
 
-struct Category
-{
-    const char16_t *caption;
-    int oCatId;
-};
-
-constexpr Category Categories[] = {
-    {u"美容护肤", 1},   {u"服装/配饰", 100}, {u"美食保健", 58},
-    {u"手机数码", 40},  {u"彩妆香水", 21},   {u"家居日用", 82},
-    {u"家用电器", 110}, {u"母婴用品", 75},   {u"其他试用", 122},
-};
-
 const QString Caption = QStringLiteral(MOSSBELL_CAPTION);
 const QString PassAHref = u"javascript:void(0)"_s;
 const QString PassBHref = u"javascript:void(0);"_s;
@@ -88,6 +77,7 @@ Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFe
     , m_settings(settings)
     , m_timing(timing)
     , m_journal(std::move(journal))
+    , m_collectionJournal(m_journal)
     , m_fetchPage(std::move(fetchPage))
 {
     setObjectName(u"Form1"_s);
@@ -135,7 +125,8 @@ void Form1::createControls()
     Command6 = button(Frame1, u"Command6"_s, u"任务盒子"_s, twipsRect(3960, 240, 972, 372));
     Command5 = button(Frame1, u"Command5"_s, u"已申请"_s, twipsRect(4920, 240, 732, 372));
     Command7 = button(Frame1, u"Command7"_s, u"转到"_s, twipsRect(5640, 240, 732, 372));
-    Text1 = named(new QLineEdit(u"http://"_s, Frame1), u"Text1"_s, twipsRect(6360, 240, 5412, 384));
+    Text1 = named(new QLineEdit(Settings::AddressScheme.toString(), Frame1), u"Text1"_s,
+                  twipsRect(6360, 240, 5412, 384));
     Label2
         = named(new ClickableLabel(u"《"_s, Frame1), u"Label2"_s, twipsRect(11880, 300, 372, 312));
     place(WebBrowser1, Frame1, u"WebBrowser1"_s, twipsRect(0, 720, 6012, 5172));
@@ -148,9 +139,9 @@ void Form1::createControls()
     RichTextBox2
         = named(new QPlainTextEdit(Frame2), u"RichTextBox2"_s, twipsRect(1080, 4560, 1572, 4092));
     RichTextBox2->hide();
-    for (int i = 0; i < int(std::size(Categories)); ++i) {
+    for (int i = 0; i < int(TrialCategories::all().size()); ++i) {
         m_categoryButtons.append(button(Frame2, u"Command%1"_s.arg(8 + i),
-                                        QString::fromUtf16(Categories[i].caption),
+                                        TrialCategories::all().at(i).caption,
                                         twipsRect(11160, 720 + 480 * i, 972, 372)));
     }
     Command19 = button(Frame2, u"Command19"_s, u"批量申请"_s, twipsRect(11160, 5880, 972, 372));
@@ -161,7 +152,7 @@ void Form1::createControls()
     for (QGroupBox *panel : {Frame1, Frame2})
         panel->setAutoFillBackground(true);
 
-    m_status.setFixedText(m_settings.CreditsLine());
+    m_status.setCreditsLine(m_settings.CreditsLine());
     Label1 = named(new ClickableLabel(m_status.text(), this), u"Label1"_s,
                    twipsRect(120, 8640, 11892, 252));
     place(WebBrowser2, this, u"WebBrowser2"_s, twipsRect(1440, 1800, 8892, 4932));
@@ -171,6 +162,12 @@ void Form1::createControls()
         = named(new QPlainTextEdit(this), u"RichTextBox1"_s, twipsRect(240, 6840, 13092, 1452));
     Text4 = named(new QLineEdit(u"Text4"_s, this), u"Text4"_s, twipsRect(1080, 8160, 8772, 372));
     Command18 = button(this, u"Command18"_s, u"Command18"_s, twipsRect(240, 8160, 612, 372));
+    // Helpers between steps that no user should reach: hidden, so that neither the keyboard nor a
+    // screen reader finds them; they still take their text and their clicks. The shop-page
+    // browser is not hidden, which would slow its page's scripts down, but takes no input.
+    for (QWidget *helper : std::initializer_list<QWidget *> {Text2, Text3, Text4, Command18})
+        helper->hide();
+    WebBrowser2->view()->setEnabled(false);
 
     const QFont font = statusFont();
     const auto colour = [&font](QLabel *label, Qt::GlobalColor textColour) {
@@ -317,7 +314,7 @@ void Form1::Form_Resize()
 
 QString Form1::serviceAddress(const QString &host, const QString &pathAndQuery) const
 {
-    return u"http://"_s + host + pathAndQuery;
+    return Settings::address(host, pathAndQuery);
 }
 
 void Form1::setTriggerText(QLineEdit *box, const QString &text)
@@ -420,13 +417,19 @@ void Form1::ListView1_ColumnClick(int column)
 
 // ---- Collection ----------------------------------------------------------------------------
 
-// A plain click empties the list and collects the category; held with Ctrl, the click adds the
-// category to the list (after those a running collection still has to read).
+// A plain click empties the list, the offers it held with it, and collects the category; held with
+// Ctrl, the click adds the category to the list (after those a running collection still has to
+// read), unless it is in the list already.
 void Form1::CategoryButton_Click(int category, bool addToList)
 {
-    const CollectionDriver::Category chosen = collectionCategory(category);
-    if (addToList && Timer2->isActive()) {
-        m_collection.append(chosen);
+    const TrialCategory &chosen = TrialCategories::all().at(category);
+    if (addToList && m_collection.hasListed(chosen.oCatId)) {
+        m_status.showCollectionNote(TrialCategories::alreadyListedNote(chosen.caption));
+        showStatus();
+        return;
+    }
+    if (addToList && m_collection.running()) {
+        m_collection.append(collectionCategory(chosen.oCatId));
         showCollectionProgress();
         return;
     }
@@ -434,30 +437,29 @@ void Form1::CategoryButton_Click(int category, bool addToList)
         ListView1->removeAllRows();
         m_currentBatchRow.clear();
         m_state.TrialCount = 0;
+        m_collection.listEmptied();
     }
-    startCollection({chosen});
+    startCollection({collectionCategory(chosen.oCatId)});
 }
 
 // Every category in turn into the list as it stands: an offer listed already stays listed once.
 void Form1::CollectAllCategories()
 {
     QList<CollectionDriver::Category> all;
-    for (int category = 0; category < int(std::size(Categories)); ++category)
-        all.append(collectionCategory(category));
+    for (const TrialCategory &category : TrialCategories::all())
+        all.append(collectionCategory(category.oCatId));
     startCollection(all);
 }
 
-CollectionDriver::Category Form1::collectionCategory(int category) const
+CollectionDriver::Category Form1::collectionCategory(int oCatId) const
 {
-    const int id = Categories[category].oCatId;
-    return {id,
-            serviceAddress(m_settings.TrialHost, u"/list.htm?&catid=40#!/search/?o_cat_id="_s)
-                + QString::number(id) + u"&page="_s};
+    return {oCatId, TrialCategories::pageAddressPrefix(m_settings.TrialHost, oCatId)};
 }
 
 void Form1::startCollection(const QList<CollectionDriver::Category> &categories)
 {
-    m_collection.start(categories);
+    if (const auto left = m_collection.start(categories))
+        m_collectionJournal.categoryEnd(*left);
     showCollectionNotice();
     // A running collection simply continues with the new categories from its next tick.
     if (!Timer2->isActive())
@@ -469,20 +471,17 @@ void Form1::startCollection(const QList<CollectionDriver::Category> &categories)
 // The notice of the category read now, on the status line.
 void Form1::showCollectionNotice()
 {
-    const auto category
-        = std::find_if(std::cbegin(Categories), std::cend(Categories),
-                       [this](const Category &c) { return c.oCatId == m_collection.CategoryId(); });
-    m_status.setFixedText(u"正在采集[淘宝试用]["_s + QString::fromUtf16(category->caption)
-                          + u"]栏目信息中,请稍等......."_s);
-    m_status.clearCollection();
+    const auto category = TrialCategories::byId(m_collection.CategoryId());
+    m_status.showCollection(
+        TrialCategories::collectionNotice(category ? category->caption : QString()));
     showCollectionProgress();
 }
 
 void Form1::showCollectionProgress()
 {
     if (m_collection.CategoryPage() > 0) {
-        m_status.showCollection(m_collection.categoryNumber(), m_collection.categoryCount(),
-                                m_collection.CategoryPage(), m_state.TrialCount);
+        m_status.showCollectionProgress(m_collection.categoryNumber(), m_collection.categoryCount(),
+                                        m_collection.CategoryPage(), m_state.TrialCount);
     }
     showStatus();
 }
@@ -490,53 +489,44 @@ void Form1::showCollectionProgress()
 void Form1::Timer2_Timer()
 {
     const CollectionDriver::Tick tick = m_collection.tick(
-        WebBrowser3->document(), WebBrowser3->documentReadSinceRequest(), m_scan.appliedIdSet());
-    if (tick.awaited) {
-        m_journal.write(u"list-page-awaited"_s,
-                        {{u"category"_s, QString::number(m_collection.CategoryId())},
-                         {u"page"_s, QString::number(m_collection.CategoryPage())},
-                         {u"misses"_s, QString::number(m_collection.misses())}});
-    }
-    if (tick.page)
-        ParseTrialList(*tick.page, tick.pageNumber);
+        WebBrowser3->document(), WebBrowser3->documentReadSinceRequest(), appliedOrSentIds());
+    if (tick.awaited)
+        m_collectionJournal.pageAwaited(*tick.awaited);
+    if (tick.read)
+        ParseTrialList(*tick.read);
     if (tick.categoryEnd)
-        writeCollectionEnd(tick.categoryEnd->categoryId, tick.categoryEnd->pages,
-                           tick.categoryEnd->reason);
+        m_collectionJournal.categoryEnd(*tick.categoryEnd);
     if (tick.finished) {
         EndCollection();
         return;
     }
-    if (tick.request)
-        WebBrowser3->navigate(*tick.request);
+    if (tick.request && tick.request->newDocument)
+        WebBrowser3->navigateAnew(tick.request->address);
+    else if (tick.request)
+        WebBrowser3->navigate(tick.request->address);
     if (tick.categoryEnd)
         showCollectionNotice();
     else
         showCollectionProgress();
 }
 
-// Lists the offers of the list page that has arrived, and says in the journal what it took.
-void Form1::ParseTrialList(const ListPageCut &cut, int pageNumber)
+// The trials that stay out of the list whatever it held before: those applied for before this run
+// (as the scan has found them so far) and those sent in it.
+QSet<QString> Form1::appliedOrSentIds() const
 {
-    using SkipReason = ListPageCut::SkipReason;
-    const auto skippedCount
-        = [&cut](SkipReason reason) { return QString::number(cut.skippedFor(reason)); };
-    m_journal.write(u"list-page"_s,
-                    {{u"category"_s, QString::number(m_collection.CategoryId())},
-                     {u"page"_s, QString::number(pageNumber)},
-                     {u"found"_s, QString::number(cut.offerIds.size())},
-                     {u"taken"_s, QString::number(cut.accepted.size())},
-                     {u"seen"_s, skippedCount(SkipReason::Seen)},
-                     {u"applied"_s, skippedCount(SkipReason::Applied)},
-                     {u"no-applicants"_s, skippedCount(SkipReason::NoApplicants)},
-                     {u"short-id"_s, skippedCount(SkipReason::ShortId)},
-                     {u"ended"_s, skippedCount(SkipReason::Ended)}});
-    // Each offer left out by name, so that a trial missing from the list can be looked up.
-    for (const ListPageCut::SkippedOffer &skipped : cut.skipped) {
-        m_journal.write(
-            u"skip"_s,
-            {{u"offer"_s, skipped.id}, {u"reason"_s, ListPageCut::skipReasonName(skipped.reason)}});
+    QSet<QString> ids = m_scan.appliedIdSet();
+    for (auto it = m_state.Outcomes.cbegin(); it != m_state.Outcomes.cend(); ++it) {
+        if (it->kind == TrialOutcome::Kind::Submitted)
+            ids.insert(it.key());
     }
-    for (const TrialEntry &entry : cut.accepted)
+    return ids;
+}
+
+// Lists the offers of the list page that has arrived, and says in the journal what it took.
+void Form1::ParseTrialList(const CollectionDriver::PageRead &read)
+{
+    m_collectionJournal.pageRead(read);
+    for (const TrialEntry &entry : read.cut.accepted)
         AddTrialEntry(entry);
 }
 
@@ -552,37 +542,23 @@ void Form1::AddTrialEntry(const TrialEntry &entry)
     ListView1->addEntry(entry);
 }
 
-void Form1::writeCollectionEnd(int categoryId, int pages, const QString &reason)
-{
-    m_journal.write(u"collection-end"_s,
-                    {{u"category"_s, QString::number(categoryId)},
-                     {u"pages"_s, QString::number(pages)},
-                     {u"listed"_s, QString::number(m_state.TrialCount)},
-                     {u"reason"_s, reason}});
-}
-
 void Form1::EndCollection()
 {
     Timer2->stop();
     ListView1->setCollecting(false);
     m_stopCollectionKey->setEnabled(false);
     m_status.clearCollection();
-    setStatusText(m_settings.CreditsLine());
+    showStatus();
 }
 
 // The user stops a running collection: what it listed stays listed.
 void Form1::StopCollection()
 {
-    if (!Timer2->isActive())
+    const std::optional<CollectionDriver::CategoryEnd> end = m_collection.stop();
+    if (!end)
         return;
-    writeCollectionEnd(m_collection.CategoryId(), m_collection.CategoryPage(), u"stopped"_s);
+    m_collectionJournal.categoryEnd(*end);
     EndCollection();
-}
-
-void Form1::setStatusText(const QString &text)
-{
-    m_status.setFixedText(text);
-    showStatus();
 }
 
 void Form1::showStatus()
@@ -597,14 +573,13 @@ void Form1::Timer1_Timer()
         return;
     const QScopedValueRollback running(m_scanTickRunning, true);
 
-    const QString page = m_fetchPage(m_scan.nextPageAddress(m_settings.TrialHost), Charset);
+    // The scan rests between the tries of a page that did not come.
+    const std::optional<QString> address = m_scan.nextPageAddress(m_settings.TrialHost);
+    if (!address)
+        return;
+    const QString page = m_fetchPage(*address, Charset);
     const AppliedScanDriver::PageTaken taken = m_scan.take(page, m_settings.TrialHost);
-    m_journal.write(u"applied-page"_s,
-                    {{u"page"_s, QString::number(m_scan.AppliedScanPage())},
-                     {u"fetched"_s, page.isEmpty() ? u"no"_s : u"yes"_s},
-                     {u"recognised"_s, taken.read.recognised ? u"yes"_s : u"no"_s},
-                     {u"ids"_s, QString::number(taken.read.newIds.size())},
-                     {u"last"_s, taken.read.lastPage ? u"yes"_s : u"no"_s}});
+    m_collectionJournal.appliedPage(m_scan.AppliedScanPage(), !page.isEmpty(), taken);
     if (taken.end)
         EndAppliedScan(*taken.end);
 }
@@ -612,14 +587,12 @@ void Form1::Timer1_Timer()
 void Form1::EndAppliedScan(const QString &reason)
 {
     const qsizetype count = appliedIdCount(m_scan.AppliedIds());
-    m_journal.write(u"applied-scan-end"_s,
-                    {{u"pages"_s, QString::number(m_scan.AppliedScanPage())},
-                     {u"ids"_s, QString::number(count)},
-                     {u"reason"_s, reason}});
+    m_collectionJournal.appliedScanEnd(m_scan.AppliedScanPage(), count, m_scan.missingPages(),
+                                       reason);
     Timer1->stop();
     RichTextBox2->setPlainText(m_scan.AppliedIds());
-    setStatusText(m_status.fixedText() + u" [扫描到申请试用:"_s + u" "_s + NumberText(double(count))
-                  + u"个]"_s);
+    m_status.showScanCount(count, m_scan.missingPages());
+    showStatus();
 }
 
 // ---- Application ---------------------------------------------------------------------------
@@ -636,8 +609,8 @@ void Form1::Command19_Click()
     // The batch does its own clicking: a single application still waiting for its answer ends.
     m_single.cancel();
     m_answerWait->stop();
-    if (std::exchange(m_batchStopShown, false))
-        setStatusText(m_settings.CreditsLine());
+    m_status.clearBatchStop();
+    showStatus();
     m_batchClock.start();
     // Pressing again during a batch restarts it from the first ticked entry at the next tick.
     if (!Timer3->isActive())
@@ -740,12 +713,9 @@ void Form1::stopBatch(TrialOutcome::Cause cause, const QString &detail)
         recordOutcome(id, outcome);
     m_status.clearBatch();
     // The daily limit is the service's ordinary end of a day's work, shown on the rows.
-    if (cause != TrialOutcome::Cause::DailyLimit) {
-        setStatusText(OutcomeMarks::batchStopped(cause, detail));
-        m_batchStopShown = true;
-    } else {
-        showStatus();
-    }
+    if (cause != TrialOutcome::Cause::DailyLimit)
+        m_status.showBatchStop(OutcomeMarks::batchStopped(cause, detail));
+    showStatus();
 }
 
 void Form1::WaitMs(int ms)
@@ -967,7 +937,7 @@ void Form1::openInMainBrowser(const QString &address)
 void Form1::Text2_Change()
 {
     const QString address = Text2->text();
-    if (address.startsWith(u"http://"))
+    if (address.startsWith(Settings::AddressScheme))
         WebBrowser2->navigate(address);
 }
 

@@ -3,6 +3,7 @@
 #include "appliedscandriver.h"
 #include "batchdriver.h"
 #include "collectiondriver.h"
+#include "collectionjournal.h"
 #include "journal.h"
 #include "settings.h"
 #include "singleapplication.h"
@@ -88,14 +89,14 @@ private:
     void CategoryButton_Click(int category, bool addToList);
     void CollectAllCategories();
     void StopCollection();
-    CollectionDriver::Category collectionCategory(int category) const;
+    CollectionDriver::Category collectionCategory(int oCatId) const;
     void startCollection(const QList<CollectionDriver::Category> &categories);
     void showCollectionNotice();
     void showCollectionProgress();
     void Timer2_Timer();
-    void ParseTrialList(const ListPageCut &cut, int pageNumber);
+    QSet<QString> appliedOrSentIds() const;
+    void ParseTrialList(const CollectionDriver::PageRead &read);
     void AddTrialEntry(const TrialEntry &entry);
-    void writeCollectionEnd(int categoryId, int pages, const QString &reason);
     void EndCollection();
     void Timer1_Timer();
     void EndAppliedScan(const QString &reason);
@@ -128,9 +129,7 @@ private:
     // Opens a page in the main browser for the user (not for the batch).
     void openInMainBrowser(const QString &address);
 
-    // Sets the status line's fixed text; the progress of work under way stays after it.
-    void setStatusText(const QString &text);
-    // Shows the status line's text with the progress of the work under way.
+    // Shows the status line's text: the pieces of the work under way and of work that ended.
     void showStatus();
 
     QString serviceAddress(const QString &host, const QString &pathAndQuery = {}) const;
@@ -141,11 +140,11 @@ private:
     const Settings m_settings;
     const Timing m_timing;
     const Journal m_journal;
+    const CollectionJournal m_collectionJournal;
     const PageFetch m_fetchPage;
     WindowState m_state;
     bool m_scanTickRunning = false;
     bool m_batchTickRunning = false;
-    bool m_batchStopShown = false; // the status line says why the service stopped the batch
     BatchDriver m_batch;
     CollectionDriver m_collection;
     AppliedScanDriver m_scan;

@@ -1,5 +1,7 @@
 #include "statusline.h"
 
+#include "leadingnumber.h"
+
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -21,14 +23,28 @@ QString durationText(qint64 ms)
 
 } // namespace
 
-void StatusLine::showCollection(int categoryNumber, int categoryCount, int page, int listed)
+void StatusLine::showCollection(const QString &notice)
+{
+    m_collectionNotice = notice;
+    m_collectionProgress.clear();
+    m_collectionNote.clear();
+}
+
+void StatusLine::showCollectionProgress(int categoryNumber, int categoryCount, int page, int listed)
 {
     QStringList parts;
     if (categoryCount > 1)
         parts.append(u"栏目 %1/%2"_s.arg(categoryNumber).arg(categoryCount));
     parts.append(u"第 %1 页"_s.arg(page));
     parts.append(u"已列出 %1 个"_s.arg(listed));
-    m_collection = parts.join(u" · "_s);
+    m_collectionProgress = parts.join(u" · "_s);
+}
+
+void StatusLine::clearCollection()
+{
+    m_collectionNotice.clear();
+    m_collectionProgress.clear();
+    m_collectionNote.clear();
 }
 
 void StatusLine::showBatch(int position, int count, std::optional<qint64> msLeft)
@@ -38,12 +54,28 @@ void StatusLine::showBatch(int position, int count, std::optional<qint64> msLeft
         m_batch += u" · 约剩 "_s + durationText(*msLeft);
 }
 
+void StatusLine::showScanCount(qsizetype count, const QList<int> &missingPages)
+{
+    m_scanCount = u" [扫描到申请试用:"_s + u" "_s + NumberText(double(count)) + u"个"_s;
+    if (!missingPages.isEmpty()) {
+        QStringList pages;
+        for (const int page : missingPages)
+            pages.append(QString::number(page));
+        m_scanCount += u"，第 "_s + pages.join(u'、') + u" 页未能读取"_s;
+    }
+    m_scanCount += u']';
+}
+
 QString StatusLine::text() const
 {
-    QString text = m_fixed;
-    for (const QString &progress : {m_collection, m_batch}) {
-        if (!progress.isEmpty())
-            text += u"  ["_s + progress + u']';
+    const QString &lead = !m_collectionNotice.isEmpty() ? m_collectionNotice
+        : !m_batchStop.isEmpty()                        ? m_batchStop
+                                                        : m_credits;
+    QString text = lead + m_scanCount;
+    const QString batchStop = &lead == &m_batchStop ? QString() : m_batchStop;
+    for (const QString &piece : {m_collectionProgress, m_batch, batchStop, m_collectionNote}) {
+        if (!piece.isEmpty())
+            text += u"  ["_s + piece + u']';
     }
     return text;
 }

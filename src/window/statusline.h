@@ -1,27 +1,45 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
 
-// The text of the window's status line: its fixed text (the credits, the collection's notice, why
-// a batch stopped), followed while work runs by how far the collection and the batch have come.
-// The progress goes when its work ends, leaving the fixed text as it was.
+// The text of the window's status line, made of pieces that each belong to one piece of work and
+// stay until that work says they end, so that no notice erases another:
+// - the lead: the notice of the collection under way, else why the last batch stopped, else the
+//   credits line;
+// - the applied-trials count, from the end of the scan on;
+// - how far the collection and the batch have come, while they run;
+// - why the last batch stopped, after the collection's progress when the collection's notice
+//   leads;
+// - a note on the collection (a category asked for again), until the collection's next change.
 class StatusLine
 {
 public:
-    void setFixedText(const QString &text) { m_fixed = text; }
-    const QString &fixedText() const { return m_fixed; }
+    void setCreditsLine(const QString &text) { m_credits = text; }
 
+    // The collection reads the category whose notice is `notice`; its progress shows once
+    // showCollectionProgress tells it, and a note on the collection before it goes.
+    void showCollection(const QString &notice);
     // The collection reads page `page` of the `categoryNumber`-th of `categoryCount` categories,
     // and `listed` offers are in the list. The category's number shows only in a run of several.
-    void showCollection(int categoryNumber, int categoryCount, int page, int listed);
-    void clearCollection() { m_collection.clear(); }
+    void showCollectionProgress(int categoryNumber, int categoryCount, int page, int listed);
+    void showCollectionNote(const QString &note) { m_collectionNote = note; }
+    // The collection is over: its notice, progress and note go.
+    void clearCollection();
 
     // The batch has opened the `position`-th of its `count` trials; `msLeft` is the time it will
     // take for the rest, when known.
     void showBatch(int position, int count, std::optional<qint64> msLeft);
     void clearBatch() { m_batch.clear(); }
+    // Why the batch stopped, until the next batch begins.
+    void showBatchStop(const QString &why) { m_batchStop = why; }
+    void clearBatchStop() { m_batchStop.clear(); }
+
+    // The applied-trials scan ended with `count` ids; `missingPages` are the pages it could not
+    // read, so that the count may be short.
+    void showScanCount(qsizetype count, const QList<int> &missingPages);
 
     QString text() const;
 
@@ -30,7 +48,11 @@ public:
     static std::optional<qint64> batchTimeLeft(qint64 elapsedMs, int position, int count);
 
 private:
-    QString m_fixed;
-    QString m_collection;
+    QString m_credits;
+    QString m_collectionNotice;
+    QString m_collectionProgress;
+    QString m_collectionNote;
     QString m_batch;
+    QString m_batchStop;
+    QString m_scanCount;
 };

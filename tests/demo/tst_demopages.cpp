@@ -387,6 +387,9 @@ void TestDemoPages::options_data()
     QTest::newRow("endless of no category") << QStringList {u"--fault"_s, u"endless:2"_s} << false;
     QTest::newRow("endless without a category")
         << QStringList {u"--fault"_s, u"endless:"_s} << false;
+    QTest::newRow("latelist of a category") << QStringList {u"--fault"_s, u"latelist:1"_s} << true;
+    QTest::newRow("latelist of no category")
+        << QStringList {u"--fault"_s, u"latelist:2"_s} << false;
     QTest::newRow("pages alone") << QStringList {u"--pages"_s, u"60"_s} << false;
     QTest::newRow("negative limit") << QStringList {u"--daily-limit"_s, u"-1"_s} << false;
 }

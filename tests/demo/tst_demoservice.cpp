@@ -3,6 +3,7 @@
 
 #include "appliedpagerules.h"
 #include "catalog.h"
+#include "demooptions.h"
 #include "gbcodec.h"
 #include "runningservice.h"
 #include "settings.h"
@@ -482,6 +483,7 @@ void TestDemoService::faults_data()
     QTest::newRow("shopslow") << u"shopslow:3000"_s;
     QTest::newRow("endless") << u"endless:58"_s;
     QTest::newRow("slowlist") << u"slowlist:3000"_s;
+    QTest::newRow("latelist") << u"latelist:58"_s;
 }
 
 void TestDemoService::faults()
@@ -616,6 +618,22 @@ void TestDemoService::faults()
         QCOMPARE(offers.reply.status, 200);
         QVERIFY(QString::fromUtf8(offers.reply.body)
                     .contains(m_catalog.category(58)->pages.at(1).constFirst()));
+    } else if (fault == u"latelist:58") {
+        // That category's offers come long after another category's, and the list script shows
+        // a reply whenever it comes.
+        const LateReply offers = lateReply(
+            network,
+            service.address(settings.TrialHost, u"/json/offers.htm?o_cat_id=58&page=1&tab=0"_s),
+            service.address(settings.TrialHost, u"/json/offers.htm?o_cat_id=1&page=1&tab=0"_s));
+        QVERIFY(offers.overtaken);
+        QVERIFY(offers.reply.finished);
+        QVERIFY2(offers.elapsedMs >= DemoOptions::lateListMs,
+                 qPrintable(QString::number(offers.elapsedMs)));
+        QVERIFY(QString::fromUtf8(offers.reply.body)
+                    .contains(m_catalog.category(58)->pages.at(0).constFirst()));
+        const QString script = QString::fromUtf8(
+            request(network, service.address(settings.TrialHost, u"/js/list.js"_s)).body);
+        QVERIFY(script.contains(u"var SHOWS_LATE_REPLIES = true;"_s));
     }
 }
 
@@ -631,6 +649,7 @@ void TestDemoService::badArguments_data()
         << QStringList {u"--fault"_s, u"shopfail:"_s + pick(m_catalog).report};
     QTest::newRow("shop page of no trial") << QStringList {u"--fault"_s, u"shopfail:99999999"_s};
     QTest::newRow("endless unknown category") << QStringList {u"--fault"_s, u"endless:7"_s};
+    QTest::newRow("latelist unknown category") << QStringList {u"--fault"_s, u"latelist:7"_s};
     QTest::newRow("unwritable log") << QStringList {u"--log"_s, u"/nonexistent/dir/log"_s};
 }
 

@@ -30,6 +30,17 @@ void FakeBrowser::navigate(const QString &address)
         onNavigate(address);
 }
 
+void FakeBrowser::navigateAnew(const QString &address)
+{
+    m_actions.append(u"navigateAnew "_s + address);
+    ++m_requests;
+    m_address = address;
+    // The document shown is gone at once, as a real new document's load begins with none.
+    m_document.reset();
+    if (onNavigate)
+        onNavigate(address);
+}
+
 void FakeBrowser::goBack()
 {
     m_actions.append(u"goBack"_s);

@@ -13,8 +13,8 @@
 // A Browser for scenario tests of the window: it loads nothing by itself. The test gives it
 // documents (as HTML, turned into the old serialised form like a real page) and raises its
 // events; every action asked of it is recorded, in order, as a readable line:
-//   "navigate http://x", "goBack", "goForward", "refresh", "click javascript:void(0);",
-//   "setInputValue J_AnswerInput 试用报告".
+//   "navigate http://x", "navigateAnew http://x", "goBack", "goForward", "refresh", "click
+//   javascript:void(0);", "setInputValue J_AnswerInput 试用报告".
 // Actions change nothing but the address (navigate); a test that wants a page to react installs
 // onNavigate or onClickAnchors.
 class FakeBrowser : public Browser
@@ -28,6 +28,7 @@ public:
     // Browser
     QWidget *view() override;
     void navigate(const QString &address) override;
+    void navigateAnew(const QString &address) override;
     void goBack() override;
     void goForward() override;
     void refresh() override;
@@ -64,7 +65,8 @@ public:
     // is raised.
     void requestNewWindow(const QString &activeHref);
 
-    // Run at once after the action has been recorded, with its address or href. A page that
+    // Run at once after the action has been recorded, with its address or href (navigate and
+    // navigateAnew alike; the last action tells them apart). A page that
     // changes itself on a click can call setDocument here; one whose events come later (a new
     // load) should queue its load() to keep the real browser's order.
     std::function<void(const QString &address)> onNavigate;

@@ -95,6 +95,10 @@ public:
             },
             [this](const QString &url, const QString &charset) {
                 fetches.append(url + u' ' + charset);
+                if (failures.value(url) > 0) {
+                    --failures[url];
+                    return QString();
+                }
                 return pages.value(url);
             },
             timing, Journal([this](const QString &line) { journal.append(line); }));
@@ -197,6 +201,7 @@ public:
     QStringList fetches;
     QStringList journal;
     QHash<QString, QString> pages;
+    QHash<QString, int> failures; // fetches of an address that fail before it is served
     std::unique_ptr<Form1> form;
     std::vector<std::unique_ptr<QStringList>> recorded;
 };
@@ -276,6 +281,9 @@ private Q_SLOTS:
     void collectionEndsWhenPagesStopComing();
     void collectionEndsAtEndedOffer();
     void secondCategoryClickRestarts();
+    void emptiedListIsFilledAgain();
+    void latePageOfAnEndedCategory();
+    void journalNamesTheCategoryOfEachPage();
     void allCategoriesInOneList();
     void ctrlClickAddsACategory();
     void stoppingACollectionKeepsItsRows_data();
@@ -284,6 +292,8 @@ private Q_SLOTS:
     void appliedScanSkipsAppliedTrials();
     void appliedScanEndsWhenPagesStopComing_data();
     void appliedScanEndsWhenPagesStopComing();
+    void appliedScanTriesAFailedPageAgain_data();
+    void appliedScanTriesAFailedPageAgain();
     void doubleClickOpensTheRowsTrial();
 
     void batchAppliesTickedRowsInOrder();
@@ -298,6 +308,7 @@ private Q_SLOTS:
     void tickMenuByKeyboard();
     void secondBatchPressRestarts();
     void dailyLimitDuringWaitEndsBatch();
+    void statusLinePiecesKeepApart();
     void batchMeetsPagesThatAreNotItsTrial_data();
     void batchMeetsPagesThatAreNotItsTrial();
     void batchGoesOnAfterANewLogin();
@@ -367,6 +378,31 @@ void TestForm1::controlsBeneathThePanelsAreCovered()
                                 u"WebBrowser2"_s, u"Command18"_s}) {
         const QRect visiblePart = h.control(name)->geometry() & h.form->rect();
         QVERIFY2(panel.contains(visiblePart), qPrintable(name));
+    }
+    // Helpers no user should reach: neither the keyboard nor a screen reader finds them.
+    for (const QString &name : {u"Text2"_s, u"Text3"_s, u"Text4"_s, u"Command18"_s})
+        QVERIFY2(!h.control(name)->isVisible(), qPrintable(name));
+    QVERIFY(!h.control(u"WebBrowser2"_s)->isEnabled());
+    for (QWidget *next = h.form->nextInFocusChain(); next != h.form.get();
+         next = next->nextInFocusChain()) {
+        const bool reachable = next->isVisible() && next->isEnabled()
+            && (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+        for (const QString &name :
+             {u"Text2"_s, u"Text3"_s, u"Text4"_s, u"Command18"_s, u"WebBrowser2"_s}) {
+            QWidget *helper = h.control(name);
+            QVERIFY2(!reachable || (next != helper && !helper->isAncestorOf(next)),
+                     qPrintable(name));
+        }
+    }
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(h.form.get());
+    QVERIFY(window);
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        const QObject *object = child ? child->object() : nullptr;
+        if (object
+            && QStringList({u"Text2"_s, u"Text3"_s, u"Text4"_s, u"Command18"_s})
+                   .contains(object->objectName()))
+            QVERIFY2(child->state().invisible, qPrintable(object->objectName()));
     }
     // The list browser lies under the list and the notice browser.
     const QRect listBrowser = h.control(u"WebBrowser3"_s)->geometry();
@@ -548,8 +584,8 @@ void TestForm1::listPagesAreReadOnceThere()
     QStringList asked;
     for (int page = 1; page <= pagesAsked; ++page)
         asked.append(
-            u"navigate http://try.test/list.htm?&catid=40#!/search/?o_cat_id=1&page=%1&tab=0"_s.arg(
-                page));
+            (page == 1 ? u"navigateAnew "_s : u"navigate "_s)
+            + u"http://try.test/list.htm?&catid=40#!/search/?o_cat_id=1&page=%1&tab=0"_s.arg(page));
     QCOMPARE(h.browser(3)->actions(), asked); // each page once, in turn
 }
 
@@ -607,11 +643,159 @@ void TestForm1::secondCategoryClickRestarts()
     Harness h;
     h.collect({{u"10001"_s}, {u"10002"_s}, {u"10009"_s, u"1"_s, true}});
     QCOMPARE(h.list()->topLevelItemCount(), 2);
-    // The new category's page repeats a trial already listed in this run: it is not listed again.
+    // The emptied list forgets its offers: a trial listed before is listed again.
     h.collect({{u"10002"_s}, {u"20001"_s}, {u"20009"_s, u"1"_s, true}}, u"Command11"_s);
-    QCOMPARE(columnTexts(h.list(), 1), QStringList {u"20001"_s});
-    QCOMPARE(columnTexts(h.list(), 0), QStringList {u"1"_s});
+    QCOMPARE(columnTexts(h.list(), 1), QStringList({u"10002"_s, u"20001"_s}));
+    QCOMPARE(columnTexts(h.list(), 0), QStringList({u"1"_s, u"2"_s}));
     QVERIFY(h.form->collection().CategoryUrl().contains(u"o_cat_id=40&page="));
+}
+
+// A plain click empties the list and the offers it held go with it: the same category clicked
+// again, or a category after every category was collected, lists its offers again, once each
+// time. Trials the user applied for, before this run or in it, stay out.
+void TestForm1::emptiedListIsFilledAgain()
+{
+    Harness h;
+    h.pages.insert(appliedPage(1),
+                   u"<a href=\"http://try.test/item.htm?id=10003\">a</a> 到第 1 页"_s);
+    h.browser(1)->load(u"http://i.test/home.htm"_s,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
+    const QList<QList<Offer>> beauty {{{u"10001"_s}, {u"10002"_s}, {u"10003"_s}},
+                                      {{u"10004"_s}, {u"10009"_s, u"1"_s, true}}};
+    h.serveCategoryPages({{1, beauty}, {100, {{{u"10002"_s}, {u"20009"_s, u"1"_s, true}}}}});
+    const auto collectBeauty = [&h] {
+        h.click(u"Command8"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive(), 5000);
+    };
+    const QStringList listed {u"10001"_s, u"10002"_s, u"10004"_s};
+    for (int click = 0; click < 2; ++click) {
+        collectBeauty();
+        QCOMPARE(columnTexts(h.list(), 1), listed);
+        QCOMPARE(columnTexts(h.list(), 0), QStringList({u"1"_s, u"2"_s, u"3"_s}));
+    }
+    QCOMPARE(h.journal.filter(u"collection-end category=1 pages=2 listed=3 reason=ended"_s).size(),
+             2);
+
+    // Sent in this run: stays out of the list from now on, as the trial applied for before does.
+    h.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    h.serveTrialPages();
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s).kind, TrialOutcome::Kind::Submitted);
+    h.journal.clear();
+    collectBeauty();
+    QCOMPARE(columnTexts(h.list(), 1), QStringList({u"10002"_s, u"10004"_s}));
+    QCOMPARE(h.journal.filter(u"mossbell: skip "_s),
+             QStringList({u"mossbell: skip offer=10001 reason=applied"_s,
+                          u"mossbell: skip offer=10003 reason=applied"_s,
+                          u"mossbell: skip offer=10009 reason=ended"_s}));
+
+    h.menuItem(u"collectAll"_s)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive(), 10000);
+    QCOMPARE(columnTexts(h.list(), 1), QStringList({u"10002"_s, u"10004"_s}));
+    // After every category, a category clicked lists its offers again.
+    h.click(u"Command9"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive(), 5000);
+    QCOMPARE(columnTexts(h.list(), 1), QStringList {u"10002"_s});
+}
+
+// Category A's first page answers only long after A ended for want of it, as some services do.
+// Its reply can only land in the document that asked for it: B's first page comes as a new
+// document, so B's own pages are all read.
+void TestForm1::latePageOfAnEndedCategory()
+{
+    Harness h;
+    const QList<QList<Offer>> pagesOfB {
+        {{u"20001"_s}, {u"20002"_s}}, {{u"20003"_s}}, {{u"20004"_s}, {u"20009"_s, u"1"_s, true}}};
+    int documents = 0; // documents begun in the list browser
+    int lateDocument = -1; // the document that asked for A's page
+    int ticks = 0;
+    int lateAtTick = -1;
+    h.browser(3)->onNavigate = [&](const QString &address) {
+        if (h.browser(3)->actions().constLast().startsWith(u"navigateAnew "_s))
+            ++documents;
+        const int category = address.section(u"o_cat_id="_s, 1).section(u'&', 0, 0).toInt();
+        const int page = address.section(u"&page="_s, 1).section(u'&', 0, 0).toInt();
+        if (category == 1) {
+            lateDocument = documents;
+            lateAtTick = ticks + listPageMissesToEnd + 1;
+            return;
+        }
+        h.browser(3)->setDocument(listPage(pagesOfB.value(page - 1)));
+    };
+    QObject::connect(h.timer(2), &QTimer::timeout, h.form.get(), [&] {
+        if (++ticks == lateAtTick && documents == lateDocument)
+            h.browser(3)->setDocument(listPage({{u"10001"_s}, {u"10002"_s}}));
+    });
+    h.click(u"Command8"_s);
+    QTest::mouseClick(h.control<QPushButton>(u"Command9"_s), Qt::LeftButton, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive(), 5000);
+    QVERIFY(ticks >= lateAtTick); // the reply came, after B had begun
+
+    QCOMPARE(columnTexts(h.list(), 1),
+             QStringList({u"20001"_s, u"20002"_s, u"20003"_s, u"20004"_s}));
+    QCOMPARE(h.browser(3)->actions().filter(u"navigateAnew "_s),
+             QStringList({u"navigateAnew http://try.test/list.htm?&catid=40#!/search/"
+                          "?o_cat_id=1&page=1&tab=0"_s,
+                          u"navigateAnew http://try.test/list.htm?&catid=40#!/search/"
+                          "?o_cat_id=100&page=1&tab=0"_s}));
+    QCOMPARE(h.journal.filter(u"collection-end"_s),
+             QStringList({u"mossbell: collection-end category=1 pages=1 listed=0 "
+                          "reason=page-missing"_s,
+                          u"mossbell: collection-end category=100 pages=3 listed=4 "
+                          "reason=ended"_s}));
+}
+
+// Each journal line names the category and page it is about: the last page of a category under
+// that category, the pages awaited under theirs, and one end for each category read, the one a
+// plain click leaves too.
+void TestForm1::journalNamesTheCategoryOfEachPage()
+{
+    Harness h;
+    h.serveCategoryPages({
+        {1, {{{u"10001"_s}, {u"10002"_s}}, {{u"10003"_s}, {u"10009"_s, u"1"_s, true}}}},
+        {100, {{{u"20001"_s}}}},
+    });
+    h.click(u"Command8"_s);
+    QTest::mouseClick(h.control<QPushButton>(u"Command9"_s), Qt::LeftButton, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive(), 5000);
+    const auto fields = [&h](const QString &event, int from, int to) {
+        QStringList lines;
+        for (const QString &line : h.journal.filter(u"mossbell: "_s + event + u' '))
+            lines.append(line.section(u' ', from, to));
+        return lines;
+    };
+    QCOMPARE(
+        fields(u"list-page"_s, 2, 5),
+        QStringList({u"category=1 page=1 found=2 taken=2"_s, u"category=1 page=2 found=2 taken=1"_s,
+                     u"category=100 page=1 found=1 taken=1"_s}));
+    QCOMPARE(fields(u"list-page-awaited"_s, 2, 4),
+             QStringList({u"category=100 page=2 misses=1"_s, u"category=100 page=2 misses=2"_s}));
+    QCOMPARE(fields(u"collection-end"_s, 2, 5),
+             QStringList({u"category=1 pages=2 listed=3 reason=ended"_s,
+                          u"category=100 pages=2 listed=1 reason=page-missing"_s}));
+
+    // A plain click during a collection ends the category it leaves, with the rows it listed.
+    h.journal.clear();
+    h.browser(3)->onNavigate = [&h](const QString &address) {
+        const int page = address.section(u"&page="_s, 1).section(u'&', 0, 0).toInt();
+        h.browser(3)->setDocument(listPage({{QString::number(10000 + page)}}));
+    };
+    // Plain clicks, with the Ctrl key of the click before let go.
+    QTest::mouseClick(h.control<QPushButton>(u"Command8"_s), Qt::LeftButton, Qt::NoModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(h.list()->topLevelItemCount() >= 2, 5000);
+    const int listed = h.list()->topLevelItemCount();
+    const int page = h.form->collection().CategoryPage();
+    QTest::mouseClick(h.control<QPushButton>(u"Command10"_s), Qt::LeftButton, Qt::NoModifier);
+    QCOMPARE(h.journal.filter(u"collection-end"_s),
+             QStringList {u"mossbell: collection-end category=1 pages=%1 listed=%2 "
+                          "reason=restarted"_s.arg(page)
+                              .arg(listed)});
+    h.menuItem(u"collectAll"_s)->trigger(); // the menu's item stops the collection
+    QCOMPARE(h.journal.filter(u"collection-end"_s).size(), 2);
+    QVERIFY(h.journal.constLast().startsWith(u"mossbell: collection-end category=58 "_s));
+    QVERIFY(h.journal.constLast().endsWith(u" reason=stopped"_s));
 }
 
 void TestForm1::allCategoriesInOneList()
@@ -676,6 +860,15 @@ void TestForm1::ctrlClickAddsACategory()
     click(u"Command9"_s, Qt::ControlModifier);
     QVERIFY(collected());
     QCOMPARE(columnTexts(h.list(), 1), QStringList({u"10001"_s, u"20001"_s}));
+    // A category read into the list already is not read again; the status line says so.
+    h.browser(3)->clearActions();
+    click(u"Command8"_s, Qt::ControlModifier);
+    QVERIFY(!h.timer(2)->isActive());
+    QTest::qWait(3 * fastTiming().categoryPageMs);
+    QCOMPARE(h.browser(3)->actions(), QStringList());
+    QCOMPARE(columnTexts(h.list(), 1), QStringList({u"10001"_s, u"20001"_s}));
+    QCOMPARE(h.status(),
+             testSettings().CreditsLine() + u"  [[美容护肤]栏目已在列表中,不再重复采集]"_s);
     // A plain click empties it first.
     click(u"Command10"_s, Qt::NoModifier);
     QVERIFY(collected());
@@ -694,7 +887,7 @@ void TestForm1::ctrlClickAddsACategory()
     QCOMPARE(
         h.journal.filter(u"collection-end"_s),
         QStringList({u"mossbell: collection-end category=1 pages=1 listed=1 reason=ended"_s,
-                     u"mossbell: collection-end category=100 pages=1 listed=2 reason=ended"_s}));
+                     u"mossbell: collection-end category=100 pages=1 listed=1 reason=ended"_s}));
 }
 
 void TestForm1::stoppingACollectionKeepsItsRows_data()
@@ -811,37 +1004,83 @@ void TestForm1::appliedScanSkipsAppliedTrials()
 void TestForm1::appliedScanEndsWhenPagesStopComing_data()
 {
     QTest::addColumn<QStringList>("pages"); // applied-trials pages 1, 2, …; past them: failed
-    QTest::addColumn<int>("fetches");
+    QTest::addColumn<QList<int>>("fetched"); // the page of each fetch, in turn
     QTest::addColumn<QString>("ids");
-    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("count"); // as the status line ends
 
     const QString page = u"<a href=\"http://try.test/item.htm?id=%1\">a</a> 到第 1 页 下一页"_s;
     const QString login = u"<html><body><form>登录</form></body></html>"_s;
-    QTest::newRow("failed fetches") << QStringList {page.arg(11111)} << 4 << u" 11111 "_s << 1;
-    QTest::newRow("login pages") << QStringList {page.arg(11111), login, login, login} << 4
-                                 << u" 11111 "_s << 1;
-    QTest::newRow("a page between misses starts the count again")
-        << QStringList {page.arg(11111), QString(), QString(), page.arg(22222)} << 7
-        << u" 11111  22222 "_s << 2;
-    QTest::newRow("nothing at all") << QStringList {} << 3 << QString() << 0;
+    // Each page that does not come is tried three times; two such pages in a row end the scan.
+    QTest::newRow("failed fetches")
+        << QStringList {page.arg(11111)} << QList<int> {1, 2, 2, 2, 3, 3, 3} << u" 11111 "_s
+        << u" [扫描到申请试用: 1个，第 2、3 页未能读取]"_s;
+    QTest::newRow("login pages") << QStringList {page.arg(11111), login, login, login}
+                                 << QList<int> {1, 2, 2, 2, 3, 3, 3} << u" 11111 "_s
+                                 << u" [扫描到申请试用: 1个，第 2、3 页未能读取]"_s;
+    QTest::newRow("a page read between missing pages starts the count again")
+        << QStringList {page.arg(11111), QString(), page.arg(22222)}
+        << QList<int> {1, 2, 2, 2, 3, 4, 4, 4, 5, 5, 5} << u" 11111  22222 "_s
+        << u" [扫描到申请试用: 2个，第 2、4、5 页未能读取]"_s;
+    QTest::newRow("nothing at all") << QStringList {} << QList<int> {1, 1, 1, 2, 2, 2} << QString()
+                                    << u" [扫描到申请试用: 0个，第 1、2 页未能读取]"_s;
 }
 
 void TestForm1::appliedScanEndsWhenPagesStopComing()
 {
     QFETCH(QStringList, pages);
-    QFETCH(int, fetches);
+    QFETCH(QList<int>, fetched);
     QFETCH(QString, ids);
-    QFETCH(int, count);
+    QFETCH(QString, count);
     Harness h;
     for (int i = 0; i < pages.size(); ++i)
         h.pages.insert(appliedPage(i + 1), pages.at(i));
     h.browser(1)->load(u"http://i.test/home.htm"_s,
                        u"<html><body><a>查看我的会员特权</a></body></html>"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
-    QCOMPARE(h.fetches.size(), fetches);
-    QCOMPARE(h.fetches.last(), appliedPage(fetches) + u" gb2312"_s);
+    QStringList expected;
+    for (const int page : fetched)
+        expected.append(appliedPage(page) + u" gb2312"_s);
+    QCOMPARE(h.fetches, expected);
     QCOMPARE(h.form->scan().AppliedIds(), ids);
-    QCOMPARE(h.status(), testSettings().CreditsLine() + u" [扫描到申请试用: %1个]"_s.arg(count));
+    QCOMPARE(h.status(), testSettings().CreditsLine() + count);
+}
+
+// A page whose fetch fails is fetched again, so that a passing failure costs no id; a page that
+// never comes leaves the count marked as short.
+void TestForm1::appliedScanTriesAFailedPageAgain_data()
+{
+    QTest::addColumn<int>("failures"); // of page 2's fetches, before it is served
+    QTest::addColumn<QString>("ids");
+    QTest::addColumn<QString>("count");
+
+    QTest::newRow("fails once") << 1 << u" 11111  22222  33333 "_s << u" [扫描到申请试用: 3个]"_s;
+    QTest::newRow("fails twice") << 2 << u" 11111  22222  33333 "_s << u" [扫描到申请试用: 3个]"_s;
+    QTest::newRow("fails every time")
+        << 1000 << u" 11111  33333 "_s << u" [扫描到申请试用: 2个，第 2 页未能读取]"_s;
+}
+
+void TestForm1::appliedScanTriesAFailedPageAgain()
+{
+    QFETCH(int, failures);
+    QFETCH(QString, ids);
+    QFETCH(QString, count);
+    Harness h;
+    const QString page = u"<a href=\"http://try.test/item.htm?id=%1\">a</a> 到第 1 页"_s;
+    h.pages.insert(appliedPage(1), page.arg(11111) + u" 下一页"_s);
+    h.pages.insert(appliedPage(2), page.arg(22222) + u" 下一页"_s);
+    h.pages.insert(appliedPage(3), page.arg(33333));
+    h.failures.insert(appliedPage(2), failures);
+    h.browser(1)->load(u"http://i.test/home.htm"_s,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
+    QCOMPARE(h.form->scan().AppliedIds(), ids);
+    QCOMPARE(h.status(), testSettings().CreditsLine() + count);
+    QCOMPARE(h.fetches.filter(u"page=2 "_s).size(), std::min(failures + 1, appliedPageTries));
+    QCOMPARE(h.fetches.constLast(), appliedPage(3) + u" gb2312"_s);
+    // A trial of the missing page may be listed: the count says so; the others stay out.
+    h.collect({{u"11111"_s}, {u"22222"_s}, {u"33333"_s}, {u"44444"_s, u"1"_s, true}});
+    QCOMPARE(columnTexts(h.list(), 1).contains(u"22222"_s), failures >= appliedPageTries);
+    QVERIFY(!columnTexts(h.list(), 1).contains(u"11111"_s));
 }
 
 void TestForm1::doubleClickOpensTheRowsTrial()
@@ -1110,8 +1349,8 @@ void TestForm1::journalNamesEachDecision()
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
 
     QCOMPARE(h.journal.filter(u"applied-page "_s),
-             QStringList {u"mossbell: applied-page page=1 fetched=yes recognised=yes ids=1 "
-                          "last=yes"_s});
+             QStringList {u"mossbell: applied-page page=1 try=1 fetched=yes recognised=yes ids=1 "
+                          "last=yes missing=no"_s});
     QCOMPARE(h.journal.filter(u"list-page "_s),
              QStringList({u"mossbell: list-page category=1 page=1 found=2 taken=2 seen=0 "
                           "applied=0 no-applicants=0 short-id=0 ended=0"_s,
@@ -1404,6 +1643,55 @@ void collectAndTick(Harness &h, const QStringList &ids)
 
 using ServedPages = QHash<QString, ServedPage>;
 Q_DECLARE_METATYPE(ServedPage)
+
+// The status line's pieces each stay until their own work ends them: the scan's count through a
+// collection and a batch, the collection's notice through a batch begun during it, a batch's stop
+// through a collection, until the next batch begins.
+void TestForm1::statusLinePiecesKeepApart()
+{
+    Harness h;
+    h.pages.insert(appliedPage(1),
+                   u"<a href=\"http://try.test/item.htm?id=30003\">a</a> 到第 1 页"_s);
+    h.browser(1)->load(u"http://i.test/home.htm"_s,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
+    const QString credits = testSettings().CreditsLine();
+    const QString scan = u" [扫描到申请试用: 1个]"_s;
+    QCOMPARE(h.status(), credits + scan);
+
+    collectAndTick(h, {u"10001"_s, u"10002"_s});
+    QCOMPARE(h.status(), credits + scan);
+
+    // The service shows its login page for the second trial: the batch stops and says why.
+    serveService(h, {{u"10002"_s, {ServedPage::Kind::Login}}});
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    QVERIFY2(h.status().endsWith(scan), qPrintable(h.status()));
+    const QString stopped = h.status().chopped(scan.size());
+    QVERIFY(!stopped.isEmpty() && stopped != credits);
+
+    // A collection's notice leads while it runs; the stop and the count stay.
+    const QString collecting = u"正在采集[淘宝试用][服装/配饰]栏目信息中,请稍等......."_s;
+    QStringList *shown = h.recordStatusAfterTicks(2);
+    h.serveCategoryPages({{100, {{{u"20001"_s}, {u"20009"_s, u"1"_s, true}}}}});
+    QTest::mouseClick(h.control<QPushButton>(u"Command9"_s), Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(h.status(), collecting + scan + u"  ["_s + stopped + u']');
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive(), 5000);
+    QCOMPARE(shown->constFirst(),
+             collecting + scan + u"  [第 1 页 · 已列出 2 个]  ["_s + stopped + u']');
+    QCOMPARE(h.status(), stopped + scan);
+
+    // A batch begun during a collection ends the old stop but not the collection's notice.
+    h.serveCategoryPages({{58, {{{u"58001"_s}, {u"58009"_s, u"1"_s, true}}}}});
+    QTest::mouseClick(h.control<QPushButton>(u"Command10"_s), Qt::LeftButton, Qt::ControlModifier);
+    h.click(u"Command19"_s);
+    QVERIFY2(h.status().startsWith(u"正在采集[淘宝试用][美食保健]栏目信息中"_s),
+             qPrintable(h.status()));
+    QVERIFY(!h.status().contains(stopped));
+    QVERIFY(h.status().contains(scan));
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive() && !h.timer(3)->isActive(), 10000);
+    QVERIFY2(h.status().endsWith(scan), qPrintable(h.status()));
+}
 
 void TestForm1::batchMeetsPagesThatAreNotItsTrial_data()
 {

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 class TestStatusLine : public QObject
@@ -9,13 +11,16 @@ class TestStatusLine : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void progressFollowsTheFixedText_data();
-    void progressFollowsTheFixedText();
+    void progressFollowsTheLead_data();
+    void progressFollowsTheLead();
+    void piecesEndOnlyWithTheirWork();
+    void scanCount_data();
+    void scanCount();
     void batchTimeLeft_data();
     void batchTimeLeft();
 };
 
-void TestStatusLine::progressFollowsTheFixedText_data()
+void TestStatusLine::progressFollowsTheLead_data()
 {
     QTest::addColumn<QList<int>>("collection"); // category number, count, page, listed; or none
     QTest::addColumn<QList<qint64>>("batch"); // position, count, ms left (-1 unknown); or none
@@ -23,9 +28,9 @@ void TestStatusLine::progressFollowsTheFixedText_data()
 
     QTest::newRow("no work") << QList<int> {} << QList<qint64> {} << u"固定"_s;
     QTest::newRow("one category") << QList<int> {1, 1, 3, 120} << QList<qint64> {}
-                                  << u"固定  [第 3 页 · 已列出 120 个]"_s;
+                                  << u"采集中  [第 3 页 · 已列出 120 个]"_s;
     QTest::newRow("several categories") << QList<int> {2, 9, 1, 56} << QList<qint64> {}
-                                        << u"固定  [栏目 2/9 · 第 1 页 · 已列出 56 个]"_s;
+                                        << u"采集中  [栏目 2/9 · 第 1 页 · 已列出 56 个]"_s;
     QTest::newRow("batch, pace not known yet")
         << QList<int> {} << QList<qint64> {1, 10, -1} << u"固定  [批量申请 1 / 10]"_s;
     QTest::newRow("seconds, rounded up") << QList<int> {} << QList<qint64> {3, 10, 28001}
@@ -35,30 +40,95 @@ void TestStatusLine::progressFollowsTheFixedText_data()
     QTest::newRow("hours") << QList<int> {} << QList<qint64> {2, 1000, 3999000}
                            << u"固定  [批量申请 2 / 1000 · 约剩 1 小时 06 分]"_s;
     QTest::newRow("both at once") << QList<int> {1, 1, 2, 7} << QList<qint64> {1, 2, -1}
-                                  << u"固定  [第 2 页 · 已列出 7 个]  [批量申请 1 / 2]"_s;
+                                  << u"采集中  [第 2 页 · 已列出 7 个]  [批量申请 1 / 2]"_s;
 }
 
-void TestStatusLine::progressFollowsTheFixedText()
+void TestStatusLine::progressFollowsTheLead()
 {
     QFETCH(QList<int>, collection);
     QFETCH(QList<qint64>, batch);
     QFETCH(QString, text);
 
     StatusLine line;
-    line.setFixedText(u"固定"_s);
-    if (!collection.isEmpty())
-        line.showCollection(collection[0], collection[1], collection[2], collection[3]);
+    line.setCreditsLine(u"固定"_s);
+    if (!collection.isEmpty()) {
+        line.showCollection(u"采集中"_s);
+        line.showCollectionProgress(collection[0], collection[1], collection[2], collection[3]);
+    }
     if (!batch.isEmpty()) {
         line.showBatch(int(batch[0]), int(batch[1]),
                        batch[2] < 0 ? std::nullopt : std::optional(batch[2]));
     }
     QCOMPARE(line.text(), text);
 
-    // The progress goes with its work; the fixed text stays.
+    // The progress goes with its work; the credits line comes back.
     line.clearCollection();
     line.clearBatch();
     QCOMPARE(line.text(), u"固定"_s);
-    QCOMPARE(line.fixedText(), u"固定"_s);
+}
+
+// Each piece stays until its own work ends it, whatever the others do meanwhile.
+void TestStatusLine::piecesEndOnlyWithTheirWork()
+{
+    StatusLine line;
+    line.setCreditsLine(u"信息"_s);
+    QStringList shown;
+    const auto step = [&](const std::function<void()> &change) {
+        change();
+        shown.append(line.text());
+    };
+    step([&] { line.showScanCount(12, {}); });
+    step([&] { line.showCollection(u"采集A"_s); });
+    step([&] { line.showCollectionProgress(1, 1, 2, 30); });
+    step([&] { line.showBatch(1, 3, std::nullopt); });
+    step([&] { line.showCollectionNote(u"已在列表中"_s); });
+    step([&] { line.clearBatch(); });
+    step([&] { line.showBatchStop(u"批量申请已停止"_s); });
+    step([&] { line.showCollection(u"采集B"_s); });
+    step([&] { line.clearCollection(); });
+    step([&] { line.clearBatchStop(); });
+    QCOMPARE(shown,
+             QStringList({
+                 u"信息 [扫描到申请试用: 12个]"_s,
+                 u"采集A [扫描到申请试用: 12个]"_s,
+                 u"采集A [扫描到申请试用: 12个]  [第 2 页 · 已列出 30 个]"_s,
+                 u"采集A [扫描到申请试用: 12个]  [第 2 页 · 已列出 30 个]  [批量申请 1 / 3]"_s,
+                 u"采集A [扫描到申请试用: 12个]  [第 2 页 · 已列出 30 个]  [批量申请 1 / 3]  "
+                 "[已在列表中]"_s,
+                 u"采集A [扫描到申请试用: 12个]  [第 2 页 · 已列出 30 个]  [已在列表中]"_s,
+                 u"采集A [扫描到申请试用: 12个]  [第 2 页 · 已列出 30 个]  [批量申请已停止]  "
+                 "[已在列表中]"_s,
+                 // The next category's notice; its note and progress begin anew.
+                 u"采集B [扫描到申请试用: 12个]  [批量申请已停止]"_s,
+                 u"批量申请已停止 [扫描到申请试用: 12个]"_s,
+                 u"信息 [扫描到申请试用: 12个]"_s,
+             }));
+}
+
+void TestStatusLine::scanCount_data()
+{
+    QTest::addColumn<qsizetype>("count");
+    QTest::addColumn<QList<int>>("missingPages");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("every page read")
+        << qsizetype(12) << QList<int> {} << u" [扫描到申请试用: 12个]"_s;
+    QTest::newRow("none") << qsizetype(0) << QList<int> {} << u" [扫描到申请试用: 0个]"_s;
+    QTest::newRow("a page missing")
+        << qsizetype(12) << QList<int> {2} << u" [扫描到申请试用: 12个，第 2 页未能读取]"_s;
+    QTest::newRow("pages missing")
+        << qsizetype(3) << QList<int> {2, 5} << u" [扫描到申请试用: 3个，第 2、5 页未能读取]"_s;
+}
+
+void TestStatusLine::scanCount()
+{
+    QFETCH(qsizetype, count);
+    QFETCH(QList<int>, missingPages);
+    QFETCH(QString, text);
+    StatusLine line;
+    line.setCreditsLine(u"信息"_s);
+    line.showScanCount(count, missingPages);
+    QCOMPARE(line.text(), u"信息"_s + text);
 }
 
 void TestStatusLine::batchTimeLeft_data()

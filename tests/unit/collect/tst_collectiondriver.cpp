@@ -21,6 +21,13 @@ DocumentSnapshot page(const QList<Offer> &offers)
     return DocumentSnapshot::fromHtml(listPage(offers));
 }
 
+// The request for page `page` of the category whose pages begin with `pagePrefix`.
+std::optional<CollectionDriver::PageRequest> request(const QString &pagePrefix, int page)
+{
+    // Each category's first page comes as a new document.
+    return CollectionDriver::PageRequest {pagePrefix + u"%1&tab=0"_s.arg(page), page == 1};
+}
+
 QStringList acceptedIds(const ListPageCut &cut)
 {
     QStringList ids;
@@ -51,6 +58,8 @@ private Q_SLOTS:
     void endsWhereTheCategoryEnds_data();
     void endsWhereTheCategoryEnds();
     void goesThroughCategoriesInTurn();
+    void emptiedListForgetsItsOffers();
+    void everyCategoryBegunGetsItsEnd();
     void scanGathersIdsUntilItsEnd_data();
     void scanGathersIdsUntilItsEnd();
 };
@@ -62,17 +71,21 @@ void TestCollectionDriver::asksForEachPageOnceTheOneBeforeArrived()
     driver.start({{1, prefix}});
     // The page the list browser showed before is not the category's first page.
     CollectionDriver::Tick tick = driver.tick(&earlier, true, {});
-    QCOMPARE(tick.request, std::optional(prefix + u"1&tab=0"_s));
+    QCOMPARE(tick.request, request(prefix, 1));
     tick = driver.tick(&earlier, true, {});
     QVERIFY(tick.awaited);
+    QCOMPARE(tick.awaited->categoryId, 1);
+    QCOMPARE(tick.awaited->page, 1);
+    QCOMPARE(tick.awaited->misses, 1);
     QVERIFY(!tick.request);
 
     const DocumentSnapshot first = page({{u"10001"_s}, {u"10002"_s}, {u"10003"_s}});
     tick = driver.tick(&first, true, {u"10002"_s});
-    QVERIFY(tick.page);
-    QCOMPARE(tick.pageNumber, 1);
-    QCOMPARE(acceptedIds(*tick.page), QStringList({u"10001"_s, u"10003"_s}));
-    QCOMPARE(tick.request, std::optional(prefix + u"2&tab=0"_s));
+    QVERIFY(tick.read);
+    QCOMPARE(tick.read->page, 1);
+    QCOMPARE(tick.read->categoryId, 1);
+    QCOMPARE(acceptedIds(tick.read->cut), QStringList({u"10001"_s, u"10003"_s}));
+    QCOMPARE(tick.request, request(prefix, 2));
     QCOMPARE(driver.misses(), 0);
 
     // Read before the request, or still showing the offers of the page before: not there yet.
@@ -81,8 +94,8 @@ void TestCollectionDriver::asksForEachPageOnceTheOneBeforeArrived()
     // A page that repeats an offer listed already lists it once.
     const DocumentSnapshot second = page({{u"10003"_s}, {u"10004"_s}});
     tick = driver.tick(&second, true, {});
-    QCOMPARE(acceptedIds(*tick.page), QStringList {u"10004"_s});
-    QCOMPARE(tick.pageNumber, 2);
+    QCOMPARE(acceptedIds(tick.read->cut), QStringList {u"10004"_s});
+    QCOMPARE(tick.read->page, 2);
     QCOMPARE(driver.CategoryPage(), 3);
 }
 
@@ -130,45 +143,105 @@ void TestCollectionDriver::goesThroughCategoriesInTurn()
 {
     CollectionDriver driver;
     driver.start({{1, prefixOf(1)}, {58, prefixOf(58)}});
-    driver.append({58, prefixOf(58)}); // already to come: read once
-    driver.append({1, prefixOf(1)}); // read now: read once
+    QVERIFY(!driver.append({58, prefixOf(58)})); // already to come: read once
+    QVERIFY(!driver.append({1, prefixOf(1)})); // read now: read once
     QCOMPARE(driver.categoryCount(), 2);
-    QCOMPARE(driver.tick(nullptr, true, {}).request, std::optional(prefixOf(1) + u"1&tab=0"_s));
+    QCOMPARE(driver.tick(nullptr, true, {}).request, request(prefixOf(1), 1));
     QCOMPARE(driver.categoryNumber(), 1);
 
     // The first category ends at its ended offer; its next category's first page is asked for in
     // the same tick, and the ended page's offers are not taken for it.
     const DocumentSnapshot last = page({{u"10001"_s}, {u"10002"_s}, {u"10009"_s, u"1"_s, true}});
     CollectionDriver::Tick tick = driver.tick(&last, true, {});
-    QCOMPARE(acceptedIds(*tick.page), QStringList({u"10001"_s, u"10002"_s}));
+    QCOMPARE(acceptedIds(tick.read->cut), QStringList({u"10001"_s, u"10002"_s}));
+    QCOMPARE(tick.read->categoryId, 1);
     QCOMPARE(tick.categoryEnd->categoryId, 1);
+    QCOMPARE(tick.categoryEnd->listed, 2);
     QCOMPARE(tick.categoryEnd->reason, u"ended"_s);
     QVERIFY(!tick.finished);
-    QCOMPARE(tick.request, std::optional(prefixOf(58) + u"1&tab=0"_s));
+    QCOMPARE(tick.request, request(prefixOf(58), 1));
     QCOMPARE(driver.CategoryId(), 58);
     QCOMPARE(driver.categoryNumber(), 2);
     QVERIFY(driver.tick(&last, true, {}).awaited);
 
     // Appended while the second is read, a third category comes after it.
-    driver.append({40, prefixOf(40)});
+    QVERIFY(driver.append({40, prefixOf(40)}));
     QCOMPARE(driver.categoryCount(), 3);
+    QVERIFY(!driver.append({1, prefixOf(1)})); // read in this collection already
     // An offer of both categories is listed under the first only.
     const DocumentSnapshot shared = page({{u"10002"_s}, {u"20001"_s}, {u"20009"_s, u"1"_s, true}});
     tick = driver.tick(&shared, true, {});
-    QCOMPARE(acceptedIds(*tick.page), QStringList {u"20001"_s});
-    QCOMPARE(tick.page->skippedFor(ListPageCut::SkipReason::Seen), 1);
+    QCOMPARE(acceptedIds(tick.read->cut), QStringList {u"20001"_s});
+    QCOMPARE(tick.read->cut.skippedFor(ListPageCut::SkipReason::Seen), 1);
+    QCOMPARE(tick.read->categoryId, 58);
     QCOMPARE(tick.categoryEnd->categoryId, 58);
-    QCOMPARE(tick.request, std::optional(prefixOf(40) + u"1&tab=0"_s));
+    QCOMPARE(tick.categoryEnd->listed, 1); // its own rows, not the list's
+    QCOMPARE(tick.request, request(prefixOf(40), 1));
 
-    // The last category's pages stop coming: the collection is over.
-    for (int miss = 1; miss < listPageMissesToEnd; ++miss)
-        QVERIFY(!driver.tick(&shared, true, {}).categoryEnd);
+    // The last category's pages stop coming: the collection is over. The tick whose miss ends
+    // the category awaits nothing more.
+    for (int miss = 1; miss < listPageMissesToEnd; ++miss) {
+        tick = driver.tick(&shared, true, {});
+        QVERIFY(!tick.categoryEnd);
+        QCOMPARE(tick.awaited->categoryId, 40);
+        QCOMPARE(tick.awaited->misses, miss);
+    }
     tick = driver.tick(&shared, true, {});
+    QVERIFY(!tick.awaited);
     QCOMPARE(tick.categoryEnd->categoryId, 40);
+    QCOMPARE(tick.categoryEnd->listed, 0);
     QCOMPARE(tick.categoryEnd->reason, u"page-missing"_s);
     QVERIFY(tick.finished);
     QVERIFY(!tick.request);
+    QVERIFY(!driver.running());
     QCOMPARE(driver.categoryNumber(), 3);
+}
+
+void TestCollectionDriver::emptiedListForgetsItsOffers()
+{
+    CollectionDriver driver;
+    const DocumentSnapshot shown = page({{u"10001"_s}, {u"10002"_s}, {u"10009"_s, u"1"_s, true}});
+    const auto collect = [&](const QList<CollectionDriver::Category> &categories) {
+        std::optional<CollectionDriver::CategoryEnd> left = driver.start(categories);
+        driver.tick(nullptr, true, {});
+        const CollectionDriver::Tick tick = driver.tick(&shown, true, {u"10002"_s});
+        return std::pair(left, tick.read ? acceptedIds(tick.read->cut) : QStringList());
+    };
+    QCOMPARE(collect({{1, prefix}}).second, QStringList {u"10001"_s});
+    QVERIFY(driver.hasListed(1));
+    QVERIFY(!driver.hasListed(100));
+    // Added to the list as it stands, the same page lists nothing twice.
+    QCOMPARE(collect({{1, prefix}}).second, QStringList());
+    // Once the list is emptied, its offers are listed again; applied trials still are not.
+    driver.listEmptied();
+    QVERIFY(!driver.hasListed(1));
+    QCOMPARE(collect({{1, prefix}}).second, QStringList {u"10001"_s});
+}
+
+void TestCollectionDriver::everyCategoryBegunGetsItsEnd()
+{
+    CollectionDriver driver;
+    QVERIFY(!driver.start({{1, prefixOf(1)}, {100, prefixOf(100)}}));
+    QVERIFY(driver.tick(nullptr, true, {}).request);
+    const DocumentSnapshot first = page({{u"10001"_s}, {u"10002"_s}});
+    QVERIFY(driver.tick(&first, true, {}).read);
+    // Another collection takes its place: the category read now ends as restarted.
+    const std::optional<CollectionDriver::CategoryEnd> left = driver.start({{58, prefixOf(58)}});
+    QVERIFY(left);
+    QCOMPARE(left->categoryId, 1);
+    QCOMPARE(left->pages, 2);
+    QCOMPARE(left->listed, 2);
+    QCOMPARE(left->reason, u"restarted"_s);
+    QCOMPARE(driver.categoryCount(), 1);
+    QCOMPARE(driver.tick(&first, true, {}).request, request(prefixOf(58), 1));
+    // Stopped by the user, it ends as stopped, once.
+    const std::optional<CollectionDriver::CategoryEnd> stopped = driver.stop();
+    QCOMPARE(stopped->categoryId, 58);
+    QCOMPARE(stopped->listed, 0);
+    QCOMPARE(stopped->reason, u"stopped"_s);
+    QVERIFY(!driver.running());
+    QVERIFY(!driver.stop());
+    QVERIFY(!driver.tick(&first, true, {}).request);
 }
 
 void TestCollectionDriver::scanGathersIdsUntilItsEnd_data()
@@ -177,18 +250,30 @@ void TestCollectionDriver::scanGathersIdsUntilItsEnd_data()
     QTest::addColumn<int>("pagesRead");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("appliedIds");
+    QTest::addColumn<QList<int>>("missingPages");
+    QTest::addColumn<int>("ticks"); // ticks of the scan, those on which it rested included
 
     QTest::newRow("up to the last page")
         << QStringList {appliedPage({u"10001"_s, u"10002"_s}, false),
                         appliedPage({u"10002"_s, u"10003"_s}, true)}
-        << 2 << u"last-page"_s << u" 10001  10002  10003 "_s;
-    QTest::newRow("three failed fetches in a row")
-        << QStringList {appliedPage({u"10001"_s}, false), QString(), QString(), QString()} << 4
-        << u"pages-missing"_s << u" 10001 "_s;
-    QTest::newRow("a failed fetch between pages counts no more")
-        << QStringList {QString(), QString(), appliedPage({u"10001"_s}, false),
-                        QString(), QString(), appliedPage({u"10002"_s}, true)}
-        << 6 << u"last-page"_s << u" 10001  10002 "_s;
+        << 2 << u"last-page"_s << u" 10001  10002  10003 "_s << QList<int> {} << 2;
+    QTest::newRow("two pages that never come")
+        << QStringList {appliedPage({u"10001"_s}, false),
+                        QString(),
+                        QString(),
+                        QString(),
+                        QString(),
+                        QString(),
+                        QString()}
+        << 3 << u"pages-missing"_s << u" 10001 "_s << QList<int> {2, 3} << 13;
+    QTest::newRow("a page that comes on its last try")
+        << QStringList {QString(), QString(), appliedPage({u"10001"_s}, false), QString(),
+                        appliedPage({u"10002"_s}, true)}
+        << 2 << u"last-page"_s << u" 10001  10002 "_s << QList<int> {} << 9;
+    QTest::newRow("a page left out between pages")
+        << QStringList {appliedPage({u"10001"_s}, false), QString(), QString(), QString(),
+                        appliedPage({u"10003"_s}, true)}
+        << 3 << u"last-page"_s << u" 10001  10003 "_s << QList<int> {2} << 8;
 }
 
 void TestCollectionDriver::scanGathersIdsUntilItsEnd()
@@ -197,17 +282,36 @@ void TestCollectionDriver::scanGathersIdsUntilItsEnd()
     QFETCH(int, pagesRead);
     QFETCH(QString, reason);
     QFETCH(QString, appliedIds);
+    QFETCH(QList<int>, missingPages);
+    QFETCH(int, ticks);
 
     AppliedScanDriver scan;
     std::optional<QString> end;
+    QList<int> fetched; // the page of each fetch
+    int ticksTaken = 0;
     for (const QString &text : std::as_const(pages)) {
-        const QString address = scan.nextPageAddress(u"try.test");
-        QCOMPARE(address, appliedPageAddress(u"try.test", scan.AppliedScanPage()));
-        end = scan.take(text, u"try.test").end;
+        std::optional<QString> address;
+        while (!address && ticksTaken < 100) {
+            address = scan.nextPageAddress(u"try.test");
+            ++ticksTaken;
+        }
+        QVERIFY(address);
+        QCOMPARE(*address, appliedPageAddress(u"try.test", scan.AppliedScanPage()));
+        fetched.append(scan.AppliedScanPage());
+        const AppliedScanDriver::PageTaken taken = scan.take(text, u"try.test");
+        QCOMPARE(taken.tryAgain, !taken.read.recognised && !taken.missing);
+        end = taken.end;
         if (end)
             break;
     }
+    QCOMPARE(fetched.size(), pages.size()); // every text was asked for
+    // A page that did not come is asked for again before the next one, after a rest that grows
+    // by a tick with each try.
+    for (qsizetype i = 1; i < fetched.size(); ++i)
+        QVERIFY(fetched.at(i) == fetched.at(i - 1) || fetched.at(i) == fetched.at(i - 1) + 1);
+    QCOMPARE(ticksTaken, ticks);
     QCOMPARE(scan.AppliedScanPage(), pagesRead);
+    QCOMPARE(scan.missingPages(), missingPages);
     QCOMPARE(end, std::optional(reason));
     QCOMPARE(scan.AppliedIds(), appliedIds);
     QCOMPARE(scan.appliedIdSet(), appliedIdSet(appliedIds));
