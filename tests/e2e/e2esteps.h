@@ -23,10 +23,17 @@ using namespace Qt::StringLiterals;
 // Steps and expectations shared by the end-to-end tests: the demo user's login through the form,
 // and what the service says a category's collection must yield.
 
-// The status line once the applied-trials scan has counted `count` trials.
+// The piece of the status line that tells the applied-trials scan's count, once it has counted
+// `count` trials; it stays for the rest of the run.
+inline QString scanPiece(qsizetype count)
+{
+    return u" [扫描到申请试用: "_s + QString::number(count) + u"个]"_s;
+}
+
+// The status line at rest once the applied-trials scan has counted `count` trials.
 inline QString scanLine(const Settings &settings, qsizetype count)
 {
-    return settings.CreditsLine() + u" [扫描到申请试用: "_s + QString::number(count) + u"个]"_s;
+    return settings.CreditsLine() + scanPiece(count);
 }
 
 // What the collection of a category must list for the demo user, in order.
@@ -177,6 +184,6 @@ inline void logInAndCollect(LiveWindow &window, ServiceQuery &query)
     window.click(BeautyButton);
     QVERIFY(window.timer(2)->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), Patience);
-    QCOMPARE(window.status(), window.settings().CreditsLine());
+    QCOMPARE(window.status(), scanLine(window.settings(), query.seededApplied().size()));
     QCOMPARE(window.columnTexts(1), expectedCollection(query, BeautyCategory));
 }

@@ -52,8 +52,11 @@ void TestE2eJourney::wholeJourneyAtRealPace()
     window.click(u"Label2"_s);
     QVERIFY(window.inFront(u"Frame2"_s));
     window.click(BeautyButton);
-    QCOMPARE(window.status(), u"正在采集[淘宝试用][美容护肤]栏目信息中,请稍等......."_s);
-    QTRY_COMPARE_WITH_TIMEOUT(window.status(), settings.CreditsLine(), RealPatience);
+    QCOMPARE(window.status(),
+             u"正在采集[淘宝试用][美容护肤]栏目信息中,请稍等......."_s
+                 + scanPiece(query.seededApplied().size()));
+    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(settings, query.seededApplied().size()),
+                              RealPatience);
     QVERIFY(!window.timer(2)->isActive());
     const QStringList expected = expectedCollection(query, BeautyCategory);
     QCOMPARE(window.columnTexts(1).size(), expected.size());

@@ -99,14 +99,16 @@ void TestE2eRefusals::loginEndsMidBatchThenTheBatchFinishes()
     QCOMPARE(outcomeOf(window, ids.at(3)), std::optional(unreached));
     QCOMPARE(rowOutcomeText(window, ids.at(2)), OutcomeMarks::description(ended));
     QCOMPARE(rowOutcomeText(window, ids.at(3)), OutcomeMarks::description(unreached));
-    QCOMPARE(window.status(), OutcomeMarks::batchStopped(TrialOutcome::Cause::LoginEnded, {}));
+    const QString scanCount = scanPiece(query.seededApplied().size());
+    QCOMPARE(window.status(),
+             OutcomeMarks::batchStopped(TrialOutcome::Cause::LoginEnded, {}) + scanCount);
 
     // A new login, then the same ticks: exactly the two that did not go out, each once.
     window.browser(1)->navigate(u"http://"_s + window.settings().LoginHost);
     QVERIFY(window.logIn(u"e2e"_s, u"demo"_s));
     QVERIFY(window.waitForDocument(1, window.settings().PersonalHost));
     window.click(u"Command19"_s);
-    QCOMPARE(window.status(), window.settings().CreditsLine());
+    QCOMPARE(window.status(), window.settings().CreditsLine() + scanCount);
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
     QVERIFY(openTrialCentreAsMark(window, service));
     QCOMPARE(appliedTrials(service), ids);
@@ -141,7 +143,9 @@ void TestE2eRefusals::verificationPageStopsTheBatch()
     for (int row = 2; row < TickedTrials; ++row)
         QCOMPARE(outcomeOf(window, ids.at(row)),
                  std::optional(TrialOutcome::notReached(TrialOutcome::Cause::OtherPage, title)));
-    QCOMPARE(window.status(), OutcomeMarks::batchStopped(TrialOutcome::Cause::OtherPage, title));
+    QCOMPARE(window.status(),
+             OutcomeMarks::batchStopped(TrialOutcome::Cause::OtherPage, title)
+                 + scanPiece(batch.query.seededApplied().size()));
 }
 
 MOSSBELL_ENGINE_TEST_MAIN(TestE2eRefusals)

@@ -149,7 +149,7 @@ void TestE2eTickMenu::aDayAcrossAllCategories()
         }
     }
     QCOMPARE(window.columnTexts(1), expectedList);
-    QCOMPARE(window.status(), window.settings().CreditsLine());
+    QCOMPARE(window.status(), scanLine(window.settings(), applied.size()));
 
     // The best chances across all categories, then the batch.
     const QStringList expected = bestChances(query, expectedList, Picked);

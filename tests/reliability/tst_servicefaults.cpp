@@ -114,8 +114,8 @@ void TestServiceFaults::appliedPageFaults_data()
     QTest::addColumn<Fetched>("fetched");
     // Whether a fetch of an applied-trials page waits until its time limit.
     QTest::addColumn<bool>("fetchWaitsToLimit");
-    // Whether the applied-trials scan reads the applied trials; when it does not, it ends after
-    // three fetches that bring no applied-trials page, having found none.
+    // Whether the applied-trials scan reads the applied trials; when it does not, it tries pages 1
+    // and 2 three times each and ends, having found none.
     QTest::addColumn<bool>("scanFinds");
 
     QTest::newRow("slow replies") << u"slow:300"_s << true << Fetched::AppliedPage << false << true;
@@ -167,14 +167,16 @@ void TestServiceFaults::appliedPageFaults()
         [&] { return window.inFront(u"Frame2"_s); });
     QVERIFY(window.logIn(u"reliability"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
-    // Whatever the pages bring, the scan ends as its last page ends it, with the count it found.
+    // Whatever the pages bring, the scan ends as its last page ends it, with the count it found;
+    // pages it could not read after all their tries are named.
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(1)->isActive(), Patience);
     QCOMPARE(window.status(),
              window.settings().CreditsLine() + u" [扫描到申请试用: "_s
-                 + QString::number(scanFinds ? m_seededApplied.size() : 0) + u"个]"_s);
+                 + (scanFinds ? QString::number(m_seededApplied.size()) + u"个]"_s
+                              : u"0个，第 1、2 页未能读取]"_s));
     if (!scanFinds) {
         QCOMPARE(window.form().scan().AppliedIds(), QString());
-        QVERIFY2(appliedRequests(service) >= 3,
+        QVERIFY2(appliedRequests(service) >= 6,
                  qPrintable(QString::number(appliedRequests(service))));
     }
     if (fetchWaitsToLimit || fault.startsWith(u"slow")) {
