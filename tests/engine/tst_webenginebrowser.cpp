@@ -35,6 +35,7 @@ private Q_SLOTS:
     void snapshotFollowsScriptChangesAfterLoad();
     void snapshotFollowsAPageThatKeepsChanging();
     void snapshotFollowsFragmentNavigation();
+    void navigateAnewEndsTheDocumentBefore();
     void clickPassClicksExactMatchesInDocumentOrder();
     void clickThenStepBack();
     void pagesShownAgainAreRevisits();
@@ -254,6 +255,57 @@ void TestWebEngineBrowser::snapshotFollowsFragmentNavigation()
     QVERIFY(!markup().contains(u"offers of page 1<"_s));
     QCOMPARE(m_browser->locationUrl(), list + u"2&tab=0"_s);
     QCOMPARE(m_server->requestsFor("/list.htm").size(), 1);
+}
+
+// A list whose page 1 gets a late reply a while after it was asked for. A move to another page
+// within the document leaves that reply to land on the page shown then; the same move asked for
+// anew ends the document, and its reply with it.
+void TestWebEngineBrowser::navigateAnewEndsTheDocumentBefore()
+{
+    m_server->setHtml(
+        "/late.htm",
+        "<html><body><div id=\"offers\"></div><div id=\"late\"></div><script>"
+        "function page() { var p = /page=(\\d+)/.exec(location.hash); return p ? p[1] : '?'; }"
+        "function render() {"
+        "  var shown = page();"
+        "  document.getElementById('offers').innerHTML = 'offers of page ' + shown;"
+        "  if (shown === '1') setTimeout(function () {"
+        "    document.getElementById('late').innerHTML = 'late reply of page 1'; }, 600);"
+        "  else setTimeout(function () {"
+        "    document.getElementById('late').innerHTML += ' settled ' + shown; }, 1500);"
+        "}"
+        "render(); window.addEventListener('hashchange', render);"
+        "</script></body></html>");
+    const QString list = m_server->url(u"/late.htm?&catid=40#!/search/?o_cat_id=58&page="_s);
+    const qsizetype loadsBefore = m_server->requestsFor("/late.htm").size();
+
+    // Within the document: the late reply of page 1 lands on page 2.
+    QVERIFY(load(u"/late.htm?&catid=40#!/search/?o_cat_id=58&page=1&tab=0"_s));
+    m_browser->navigate(list + u"2&tab=0"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"settled 2"_s), 10000);
+    QVERIFY(markup().contains(u"id=late>late reply of page 1"_s));
+    QCOMPARE(m_server->requestsFor("/late.htm").size(), loadsBefore + 1);
+
+    // Anew: page 3 is a document of its own; page 1's reply died with the document before. (Page 1
+    // is shown again by a move within the document, which asks the server for nothing.)
+    QVERIFY(load(u"/late.htm?&catid=40#!/search/?o_cat_id=58&page=1&tab=0"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"offers of page 1"_s), 5000);
+    QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
+    QSignalSpy downloaded(m_browser.get(), &Browser::downloadComplete);
+    m_browser->navigateAnew(list + u"3&tab=0"_s);
+    QVERIFY(!m_browser->document()); // the document before is gone at once
+    QVERIFY(!m_browser->documentReadSinceRequest());
+    QVERIFY(completed.wait(10000));
+    QCOMPARE(m_browser->locationUrl(), list + u"3&tab=0"_s);
+    QVERIFY(m_browser->documentReadSinceRequest());
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"settled 3"_s), 10000);
+    QVERIFY(!markup().contains(u"id=late>late reply"_s));
+    QVERIFY(markup().contains(u"id=late> settled 3"_s));
+    QVERIFY(markup().contains(u"offers of page 3"_s));
+    QCOMPARE(m_server->requestsFor("/late.htm").size(), loadsBefore + 2);
+    // The blank document between the two is never reported.
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(downloaded.size(), 1);
 }
 
 void TestWebEngineBrowser::clickPassClicksExactMatchesInDocumentOrder()

@@ -189,6 +189,14 @@ public:
         };
     }
 
+    // The personal centre after a login, then the applied-trials scan to its end.
+    void logInAndScan()
+    {
+        browser(1)->load(u"http://i.test/home.htm"_s,
+                         u"<html><body><a>查看我的会员特权</a></body></html>"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(!timer(1)->isActive(), 5000);
+    }
+
     // Collects one list page of the given offers through the category button and the page timer.
     void collect(const QList<Offer> &offers, const QString &categoryButton = u"Command8"_s)
     {
@@ -658,9 +666,7 @@ void TestForm1::emptiedListIsFilledAgain()
     Harness h;
     h.pages.insert(appliedPage(1),
                    u"<a href=\"http://try.test/item.htm?id=10003\">a</a> 到第 1 页"_s);
-    h.browser(1)->load(u"http://i.test/home.htm"_s,
-                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
+    h.logInAndScan();
     const QList<QList<Offer>> beauty {{{u"10001"_s}, {u"10002"_s}, {u"10003"_s}},
                                       {{u"10004"_s}, {u"10009"_s, u"1"_s, true}}};
     h.serveCategoryPages({{1, beauty}, {100, {{{u"10002"_s}, {u"20009"_s, u"1"_s, true}}}}});
@@ -1034,9 +1040,7 @@ void TestForm1::appliedScanEndsWhenPagesStopComing()
     Harness h;
     for (int i = 0; i < pages.size(); ++i)
         h.pages.insert(appliedPage(i + 1), pages.at(i));
-    h.browser(1)->load(u"http://i.test/home.htm"_s,
-                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
+    h.logInAndScan();
     QStringList expected;
     for (const int page : fetched)
         expected.append(appliedPage(page) + u" gb2312"_s);
@@ -1070,9 +1074,7 @@ void TestForm1::appliedScanTriesAFailedPageAgain()
     h.pages.insert(appliedPage(2), page.arg(22222) + u" 下一页"_s);
     h.pages.insert(appliedPage(3), page.arg(33333));
     h.failures.insert(appliedPage(2), failures);
-    h.browser(1)->load(u"http://i.test/home.htm"_s,
-                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
+    h.logInAndScan();
     QCOMPARE(h.form->scan().AppliedIds(), ids);
     QCOMPARE(h.status(), testSettings().CreditsLine() + count);
     QCOMPARE(h.fetches.filter(u"page=2 "_s).size(), std::min(failures + 1, appliedPageTries));
@@ -1335,9 +1337,7 @@ void TestForm1::journalNamesEachDecision()
     Harness h;
     h.pages.insert(appliedPage(1),
                    u"<a href=\"http://try.test/item.htm?id=10003\">a</a> 到第 1 页"_s);
-    h.browser(1)->load(u"http://i.test/home.htm"_s,
-                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
+    h.logInAndScan();
     h.serveListPages(
         {{{u"10004"_s}, {u"10005"_s}},
          {{u"10001"_s}, {u"10002"_s, u"0"_s}, {u"10003"_s}, {u"10009"_s, u"1"_s, true}}});
@@ -1652,9 +1652,7 @@ void TestForm1::statusLinePiecesKeepApart()
     Harness h;
     h.pages.insert(appliedPage(1),
                    u"<a href=\"http://try.test/item.htm?id=30003\">a</a> 到第 1 页"_s);
-    h.browser(1)->load(u"http://i.test/home.htm"_s,
-                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(1)->isActive(), 5000);
+    h.logInAndScan();
     const QString credits = testSettings().CreditsLine();
     const QString scan = u" [扫描到申请试用: 1个]"_s;
     QCOMPARE(h.status(), credits + scan);
