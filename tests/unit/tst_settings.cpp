@@ -11,6 +11,8 @@ class TestSettings : public QObject
 
 private Q_SLOTS:
     void creditsLine();
+    void addresses_data();
+    void addresses();
     void readsKeysAndKeepsDefaults();
     void rejectsBadInput_data();
     void rejectsBadInput();
@@ -26,6 +28,28 @@ void TestSettings::creditsLine()
     settings.CreditsContact = u"12345"_s;
     QCOMPARE(settings.CreditsLine(),
              u"软件信息:Mossbell V1.2 制作:作者 网站:http://example.test QQ:12345"_s);
+}
+
+void TestSettings::addresses_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("pathAndQuery");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("host alone") << u"try.taobao.com"_s << QString() << u"http://try.taobao.com"_s;
+    QTest::newRow("path and query as written")
+        << u"try.taobao.com"_s << u"/item/my_try_item.htm?type=2"_s
+        << u"http://try.taobao.com/item/my_try_item.htm?type=2"_s;
+    QTest::newRow("a host with a path prefix") << u"127.0.0.1:8080/try"_s << u"/item.htm?id="_s
+                                               << u"http://127.0.0.1:8080/try/item.htm?id="_s;
+}
+
+void TestSettings::addresses()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, pathAndQuery);
+    QFETCH(QString, address);
+    QCOMPARE(Settings::address(host, pathAndQuery), address);
 }
 
 void TestSettings::readsKeysAndKeepsDefaults()
