@@ -76,6 +76,6 @@ void CollectionJournal::appliedScanEnd(int pages, qsizetype ids, const QList<int
     m_journal.write(u"applied-scan-end"_s,
                     {{u"pages"_s, QString::number(pages)},
                      {u"ids"_s, QString::number(ids)},
-                     {u"missing-pages"_s, missing.join(u',')},
+                     {u"missing-pages"_s, missing.isEmpty() ? u"none"_s : missing.join(u',')},
                      {u"reason"_s, reason}});
 }

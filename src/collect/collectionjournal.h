@@ -23,7 +23,8 @@ public:
 
     // "applied-page": what the fetch of applied-trials page `page` brought.
     void appliedPage(int page, bool fetched, const AppliedScanDriver::PageTaken &taken) const;
-    // "applied-scan-end": the scan is over, with `ids` ids from `pages` pages.
+    // "applied-scan-end": the scan is over, with `ids` ids from `pages` pages; the pages it left
+    // out as "2,3", or "none".
     void appliedScanEnd(int pages, qsizetype ids, const QList<int> &missingPages,
                         const QString &reason) const;
 

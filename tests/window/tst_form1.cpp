@@ -1056,11 +1056,17 @@ void TestForm1::appliedScanTriesAFailedPageAgain_data()
     QTest::addColumn<int>("failures"); // of page 2's fetches, before it is served
     QTest::addColumn<QString>("ids");
     QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("end"); // the journal's line
 
-    QTest::newRow("fails once") << 1 << u" 11111  22222  33333 "_s << u" [扫描到申请试用: 3个]"_s;
-    QTest::newRow("fails twice") << 2 << u" 11111  22222  33333 "_s << u" [扫描到申请试用: 3个]"_s;
+    QTest::newRow("fails once")
+        << 1 << u" 11111  22222  33333 "_s << u" [扫描到申请试用: 3个]"_s
+        << u"applied-scan-end pages=3 ids=3 missing-pages=none reason=last-page"_s;
+    QTest::newRow("fails twice")
+        << 2 << u" 11111  22222  33333 "_s << u" [扫描到申请试用: 3个]"_s
+        << u"applied-scan-end pages=3 ids=3 missing-pages=none reason=last-page"_s;
     QTest::newRow("fails every time")
-        << 1000 << u" 11111  33333 "_s << u" [扫描到申请试用: 2个，第 2 页未能读取]"_s;
+        << 1000 << u" 11111  33333 "_s << u" [扫描到申请试用: 2个，第 2 页未能读取]"_s
+        << u"applied-scan-end pages=3 ids=2 missing-pages=2 reason=last-page"_s;
 }
 
 void TestForm1::appliedScanTriesAFailedPageAgain()
@@ -1068,6 +1074,7 @@ void TestForm1::appliedScanTriesAFailedPageAgain()
     QFETCH(int, failures);
     QFETCH(QString, ids);
     QFETCH(QString, count);
+    QFETCH(QString, end);
     Harness h;
     const QString page = u"<a href=\"http://try.test/item.htm?id=%1\">a</a> 到第 1 页"_s;
     h.pages.insert(appliedPage(1), page.arg(11111) + u" 下一页"_s);
@@ -1079,6 +1086,12 @@ void TestForm1::appliedScanTriesAFailedPageAgain()
     QCOMPARE(h.status(), testSettings().CreditsLine() + count);
     QCOMPARE(h.fetches.filter(u"page=2 "_s).size(), std::min(failures + 1, appliedPageTries));
     QCOMPARE(h.fetches.constLast(), appliedPage(3) + u" gb2312"_s);
+    QCOMPARE(h.journal.filter(u"applied-scan-end "_s), QStringList {u"mossbell: "_s + end});
+    const QStringList page2 = h.journal.filter(u"applied-page page=2 "_s);
+    QCOMPARE(page2.size(), h.fetches.filter(u"page=2 "_s).size());
+    QVERIFY2(page2.constFirst().startsWith(u"mossbell: applied-page page=2 try=1 fetched=no "_s),
+             qPrintable(page2.constFirst()));
+    QCOMPARE(page2.constLast().endsWith(u" missing=yes"_s), failures >= appliedPageTries);
     // A trial of the missing page may be listed: the count says so; the others stay out.
     h.collect({{u"11111"_s}, {u"22222"_s}, {u"33333"_s}, {u"44444"_s, u"1"_s, true}});
     QCOMPARE(columnTexts(h.list(), 1).contains(u"22222"_s), failures >= appliedPageTries);
