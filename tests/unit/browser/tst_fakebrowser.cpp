@@ -13,6 +13,7 @@ private Q_SLOTS:
     void recordsActionsInOrder();
     void loadRaisesEventsWithTheDocumentInPlace();
     void documentIsNoneWhileCleared();
+    void navigateAnewEndsTheDocumentShown();
     void clickHookSeesTheClickRecorded();
     void newWindowRequestCarriesTheActiveHref();
 };
@@ -73,6 +74,31 @@ void TestFakeBrowser::documentIsNoneWhileCleared()
     QCOMPARE(browser.document(), nullptr);
     QCOMPARE(documentSpy.size(), 0);
     QCOMPARE(downloadSpy.size(), 0);
+}
+
+// A new document's load begins with none: what the page before showed is gone at once, while a
+// move within the document keeps it until the page changes it.
+void TestFakeBrowser::navigateAnewEndsTheDocumentShown()
+{
+    FakeBrowser browser;
+    browser.setDocument(u"<body>page 1</body>"_s);
+    browser.navigate(u"http://h/list.htm#!page=2"_s);
+    QVERIFY(browser.document());
+    QVERIFY(!browser.documentReadSinceRequest());
+    QString seenByHook = u"(not run)"_s;
+    browser.onNavigate = [&](const QString &address) {
+        seenByHook = browser.document() ? browser.document()->bodyInnerHtml().toString()
+                                        : u"(none) "_s + address;
+    };
+    browser.navigateAnew(u"http://h/list.htm#!page=3"_s);
+    QCOMPARE(browser.document(), nullptr);
+    QCOMPARE(seenByHook, u"(none) http://h/list.htm#!page=3"_s);
+    QCOMPARE(browser.locationUrl(), u"http://h/list.htm#!page=3"_s);
+    QCOMPARE(browser.actions(),
+             QStringList({u"navigate http://h/list.htm#!page=2"_s,
+                          u"navigateAnew http://h/list.htm#!page=3"_s}));
+    browser.setDocument(u"<body>page 3</body>"_s);
+    QVERIFY(browser.documentReadSinceRequest());
 }
 
 // A page that rewrites itself when clicked: the hook runs after the click is recorded, and the
