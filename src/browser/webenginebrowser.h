@@ -32,6 +32,9 @@ class QuietPage;
 // previous read for a change doubles the wait before the next read, up to longestSettleTime. A
 // change after a quiet spell is read after settleTime again, and loads and moves within the
 // document are read at once as before, so documentComplete always comes with the new document.
+// navigateAnew to an address that differs from the current one only in its fragment loads the blank
+// document first, unreported, and the address once that is in: the engine would otherwise move
+// within the document, whose scripts and pending replies live on.
 // Actions are scripts sent to the page in the order of the calls and not awaited. A request for a
 // new window is refused; newWindow2 is raised once the snapshot carries the href of the focused
 // element.
