@@ -103,9 +103,20 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
                 if (!request.isMainFrame()
                     || request.navigationType() == QWebEngineNavigationRequest::RedirectNavigation)
                     return;
+                using Request = QWebEngineNavigationRequest;
                 const auto type = request.navigationType();
-                onNavigationRequested(type == QWebEngineNavigationRequest::BackForwardNavigation
-                                      || type == QWebEngineNavigationRequest::ReloadNavigation);
+                // Links, forms and the history's keys are the user's, unless the program asked
+                // for the navigation or its script action (a click pass) is under way. The
+                // page's own script navigates as "other"; the service's redirects never come here.
+                const bool userKind = type == Request::LinkClickedNavigation
+                    || type == Request::FormSubmittedNavigation
+                    || type == Request::BackForwardNavigation
+                    || type == Request::ReloadNavigation;
+                const bool byProgram = std::exchange(m_requestPending, false)
+                    || m_actionsRunning > 0;
+                onNavigationRequested(type == Request::BackForwardNavigation
+                                          || type == Request::ReloadNavigation,
+                                      userKind && !byProgram);
             });
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
             &WebEngineBrowser::onNewWindowRequested);
@@ -142,6 +153,7 @@ void WebEngineBrowser::navigate(const QString &address)
         return;
     }
     startPage();
+    m_requestPending = true;
     m_page->load(QUrl(address, QUrl::TolerantMode));
 }
 
@@ -151,6 +163,7 @@ void WebEngineBrowser::goBack()
     if (!m_pageStarted)
         return;
     countRequest(true);
+    m_requestPending = true;
     m_page->triggerAction(QWebEnginePage::Back);
 }
 
@@ -159,6 +172,7 @@ void WebEngineBrowser::goForward()
     if (!m_pageStarted)
         return;
     countRequest(true);
+    m_requestPending = true;
     m_page->triggerAction(QWebEnginePage::Forward);
 }
 
@@ -169,6 +183,7 @@ void WebEngineBrowser::refresh()
         holdBlankPage();
     } else if (m_pageStarted) {
         countRequest(true);
+        m_requestPending = true;
         m_page->triggerAction(QWebEnginePage::Reload);
     }
 }
@@ -181,9 +196,11 @@ void WebEngineBrowser::countRequest(bool revisits)
 
 // The page's own navigations (links, forms, scripts, the history) are told apart here; the type
 // of the last one decides whether the document it brings is shown again or anew.
-void WebEngineBrowser::onNavigationRequested(bool revisits)
+void WebEngineBrowser::onNavigationRequested(bool revisits, bool byUser)
 {
     m_nextLoadRevisits = revisits;
+    if (byUser)
+        Q_EMIT userNavigated();
 }
 
 QString WebEngineBrowser::locationUrl() const
@@ -323,8 +340,13 @@ void WebEngineBrowser::runAction(const QString &function, const QVariantList &ar
         return; // the blank document has no element to act on
     const QByteArray json
         = QJsonDocument(QJsonArray::fromVariantList(arguments)).toJson(QJsonDocument::Compact);
+    // A navigation that the action's clicks cause is the program's, not the user's.
+    ++m_actionsRunning;
     m_page->runJavaScript(function + u".apply(null, "_s + QString::fromUtf8(json) + u')',
-                          QWebEngineScript::ApplicationWorld);
+                          QWebEngineScript::ApplicationWorld, [this](const QVariant &) {
+                              if (!m_closing)
+                                  --m_actionsRunning;
+                          });
 }
 
 bool WebEngineBrowser::eventFilter(QObject *watched, QEvent *event)

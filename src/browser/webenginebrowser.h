@@ -82,7 +82,7 @@ private:
     void readDocument(ReadPurpose purpose, std::function<void(bool stored)> done);
     bool storeDocument(ReadPurpose purpose, quint64 serial, quint64 request,
                        const QVariant &readResult);
-    void onNavigationRequested(bool revisits);
+    void onNavigationRequested(bool revisits, bool byUser);
     // Counts a request made of the page; a reading sent before it does not show its result.
     void countRequest(bool revisits);
     void runAction(const QString &function, const QVariantList &arguments);
@@ -99,6 +99,8 @@ private:
     quint64 m_requests = 0; // counts navigate, goBack, goForward and refresh
     quint64 m_documentRequest = 0; // the request count when the stored document was read
     bool m_nextLoadRevisits = false; // the navigation asked for last goes through the history
+    bool m_requestPending = false; // a navigation asked for through the interface is yet to come
+    int m_actionsRunning = 0; // script actions sent to the page and not yet answered
     bool m_documentRevisited = false;
     std::optional<LoadFailure> m_loadFailure;
     bool m_closing = false;

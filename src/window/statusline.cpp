@@ -40,18 +40,10 @@ void StatusLine::showBatch(int position, int count, std::optional<qint64> msLeft
 
 QString StatusLine::text() const
 {
-    QString text = m_fixed;
+    QString text = m_batchStop.isEmpty() ? m_fixed : m_batchStop;
     for (const QString &progress : {m_collection, m_batch}) {
         if (!progress.isEmpty())
             text += u"  ["_s + progress + u']';
     }
     return text;
-}
-
-std::optional<qint64> StatusLine::batchTimeLeft(qint64 elapsedMs, int position, int count)
-{
-    const int done = position - 1;
-    if (done < 1 || position > count)
-        return std::nullopt;
-    return elapsedMs * (count - done) / done;
 }

@@ -4,9 +4,11 @@
 
 #include <optional>
 
-// The text of the window's status line: its fixed text (the credits, the collection's notice, why
-// a batch stopped), followed while work runs by how far the collection and the batch have come.
-// The progress goes when its work ends, leaving the fixed text as it was.
+// The text of the window's status line: its fixed text (the credits, the collection's notice),
+// followed while work runs by how far the collection and the batch have come. The progress goes
+// when its work ends, leaving the fixed text as it was. Why a batch stopped is a piece of its own:
+// shown in place of the fixed text until the next batch begins, which leaves the fixed text as it
+// was.
 class StatusLine
 {
 public:
@@ -23,14 +25,15 @@ public:
     void showBatch(int position, int count, std::optional<qint64> msLeft);
     void clearBatch() { m_batch.clear(); }
 
-    QString text() const;
+    // Why the batch stopped and how to go on.
+    void setBatchStop(const QString &text) { m_batchStop = text; }
+    void clearBatchStop() { m_batchStop.clear(); }
 
-    // The time the batch will take for its trials from the `position`-th on, at the pace it kept
-    // over the `elapsedMs` since it started; unknown before one trial has been dealt with.
-    static std::optional<qint64> batchTimeLeft(qint64 elapsedMs, int position, int count);
+    QString text() const;
 
 private:
     QString m_fixed;
+    QString m_batchStop;
     QString m_collection;
     QString m_batch;
 };
