@@ -181,13 +181,15 @@ std::pair<QString, BatchDecision> BatchDriver::settleSubmitted(const ShownPage &
 QList<BatchDriver::TrialOutcomeOf> BatchDriver::stop(TrialOutcome::Cause cause,
                                                      const QString &detail)
 {
-    m_phase = Phase::Stopped;
-    m_stopCause = cause;
     QList<TrialOutcomeOf> unsettled;
-    if (!m_opened.isEmpty() && stoppedByTheUser(cause)) {
+    // The opened trial was reached: it is not sent when the user stopped the batch, and when the
+    // service stopped it in answer to its submit.
+    if (!m_opened.isEmpty() && (stoppedByTheUser(cause) || m_phase == Phase::Submitted)) {
         m_settled.insert(m_opened);
         unsettled.append({m_opened, TrialOutcome::notSent(cause)});
     }
+    m_phase = Phase::Stopped;
+    m_stopCause = cause;
     m_opened.clear();
     for (const QString &id : std::as_const(m_ids)) {
         if (m_settled.contains(id))

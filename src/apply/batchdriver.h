@@ -110,7 +110,8 @@ public:
 
     // Stops the batch for `cause`: every ticked trial not settled yet (the opened one included)
     // is not reached, except the opened one, which is not sent when the user stopped the batch or
-    // left its page. Returns each of them with its outcome, in the batch's order.
+    // left its page, or when its submit was answered so. Returns each of them with its outcome,
+    // in the batch's order.
     QList<TrialOutcomeOf> stop(TrialOutcome::Cause cause, const QString &detail = {});
 
     const QStringList &BatchIds() const { return m_ids; }

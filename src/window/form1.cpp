@@ -783,12 +783,12 @@ bool Form1::settleBatchTrial(const ShownPage &page)
         // instance when the first pass opened its form) still sends the answer.
         if (facts->hasAnswerField && facts->answerWritten)
             WebBrowser1->setInputValue(AnswerField, *facts->answerWritten);
-        // Taken first: the page may answer the click at once.
+        // Taken and told first: the page may answer the click at once.
         const QString bodyBefore = facts->body.toString();
         const QString answer
             = facts->hasAnswerField ? facts->answerWritten.value_or(QString()) : QString();
-        WebBrowser1->clickAnchors(PassBHref);
         m_batch.submitted(bodyBefore, answer);
+        WebBrowser1->clickAnchors(PassBHref);
         return true;
     }
     if (decision.outcome)
@@ -867,11 +867,11 @@ void Form1::WebBrowser1_DocumentComplete()
     const bool batchRan = m_batch.running();
 
     Text1->setText(address);
-    stopBatchWhereServiceSaysNo();
     if (actions.stopBatch) {
         m_journal.write(u"daily-limit"_s, {{u"batch-stopped"_s, batchRan ? u"yes"_s : u"no"_s}});
         stopBatch(TrialOutcome::Cause::DailyLimit, {});
     }
+    stopBatchWhereServiceSaysNo();
     if (actions.startScan) {
         m_state.LoginSeen = true;
         Timer1->start();
@@ -990,10 +990,10 @@ void Form1::submitShownTrial(const TrialPageFacts &facts)
 {
     // Taken first: the page may answer the click with another page at once.
     const QString bodyBefore = facts.body.toString();
-    WebBrowser1->clickAnchors(PassBHref);
     m_single.submitted(
         m_state.Visit.trialId, bodyBefore,
         facts.hasAnswerField ? facts.answerWritten.value_or(QString()) : QString());
+    WebBrowser1->clickAnchors(PassBHref);
     m_backStepsAfterReply = facts.submitLinks;
     m_replyWait->start();
 }

@@ -11,8 +11,7 @@ class TestStatusLine : public QObject
 private Q_SLOTS:
     void progressFollowsTheFixedText_data();
     void progressFollowsTheFixedText();
-    void batchTimeLeft_data();
-    void batchTimeLeft();
+    void batchStopIsAPieceOfItsOwn();
 };
 
 void TestStatusLine::progressFollowsTheFixedText_data()
@@ -61,28 +60,20 @@ void TestStatusLine::progressFollowsTheFixedText()
     QCOMPARE(line.fixedText(), u"固定"_s);
 }
 
-void TestStatusLine::batchTimeLeft_data()
+void TestStatusLine::batchStopIsAPieceOfItsOwn()
 {
-    QTest::addColumn<qint64>("elapsedMs");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<qint64>("left"); // -1: unknown
-
-    QTest::newRow("first trial: no pace yet") << qint64(100) << 1 << 10 << qint64(-1);
-    QTest::newRow("second of ten") << qint64(4000) << 2 << 10 << qint64(36000);
-    QTest::newRow("slower than the period") << qint64(30000) << 4 << 10 << qint64(70000);
-    QTest::newRow("the last one") << qint64(36000) << 10 << 10 << qint64(4000);
-    QTest::newRow("past the end") << qint64(40000) << 11 << 10 << qint64(-1);
-}
-
-void TestStatusLine::batchTimeLeft()
-{
-    QFETCH(qint64, elapsedMs);
-    QFETCH(int, position);
-    QFETCH(int, count);
-    QFETCH(qint64, left);
-    const std::optional<qint64> computed = StatusLine::batchTimeLeft(elapsedMs, position, count);
-    QCOMPARE(computed.value_or(-1), left);
+    StatusLine line;
+    line.setFixedText(u"固定"_s);
+    line.setBatchStop(u"批量申请已停止：你停止了批量申请"_s);
+    QCOMPARE(line.text(), u"批量申请已停止：你停止了批量申请"_s);
+    // A collection's progress follows it; a new fixed text waits beneath it.
+    line.showCollection(1, 1, 2, 7);
+    line.setFixedText(u"采集中"_s);
+    QCOMPARE(line.text(), u"批量申请已停止：你停止了批量申请  [第 2 页 · 已列出 7 个]"_s);
+    // The next batch takes the stop away, and the fixed text is there again as it was set.
+    line.clearBatchStop();
+    QCOMPARE(line.text(), u"采集中  [第 2 页 · 已列出 7 个]"_s);
+    QCOMPARE(line.fixedText(), u"采集中"_s);
 }
 
 QTEST_APPLESS_MAIN(TestStatusLine)
