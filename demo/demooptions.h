@@ -26,6 +26,8 @@ struct DemoOptions
         int slowListMs = 0; // slowlist:MS  the offers a list page asks for answer this late
         int sessionEndAfter = 0; // sessionend:N  the N-th application ends every session
         int verifyAfter = 0; // verify:N  after N applications trial pages ask for a code
+        int submitLoginAfter = 0; // submitlogin:N  then a submit is answered by the login page
+        QString refusedTrial; // refuse:TRIALID  that trial's submit is refused in so many words
     };
 
     quint16 port = 0;
