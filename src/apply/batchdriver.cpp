@@ -163,6 +163,11 @@ void BatchDriver::submitted(const QString &bodyBefore, const QString &answer)
     m_answer = answer;
 }
 
+bool BatchDriver::replyAwaited(const ShownPage &page, QStringView bodyAfter) const
+{
+    return m_phase == Phase::Submitted && awaitsReply(m_opened, page, m_bodyBefore, bodyAfter);
+}
+
 std::pair<QString, BatchDecision> BatchDriver::settleSubmitted(const ShownPage &page,
                                                                QStringView bodyAfter)
 {

@@ -104,6 +104,8 @@ public:
     // The submit of the opened trial was clicked on a page whose body was `bodyBefore`, with
     // `answer` written.
     void submitted(const QString &bodyBefore, const QString &answer);
+    // Whether the reply to the submit may still come to the page shown (see awaitsReply).
+    bool replyAwaited(const ShownPage &page, QStringView bodyAfter) const;
     // Reads the page shown after the submit (`page`, whose body is `bodyAfter`): the submitted
     // trial's outcome. A decision that stops the batch is carried out by stop().
     std::pair<QString, BatchDecision> settleSubmitted(const ShownPage &page, QStringView bodyAfter);

@@ -102,6 +102,15 @@ bool replyShowsDailyLimit(QStringView reply)
     return showsDailyLimit(reply);
 }
 
+bool awaitsReply(const QString &trialId, const ShownPage &after, QStringView bodyBefore,
+                 QStringView bodyAfter)
+{
+    if (after.kind == ShownPage::Kind::Loading)
+        return true;
+    return after.kind == ShownPage::Kind::Trial && after.trialId == trialId
+        && submitReplyText(bodyBefore, bodyAfter).isEmpty();
+}
+
 TrialOutcome outcomeOfSubmit(const QString &trialId, const ShownPage &after,
                              QStringView bodyBefore, QStringView bodyAfter, const QString &answer)
 {

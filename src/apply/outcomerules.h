@@ -28,6 +28,11 @@ bool replyRefuses(QStringView reply);
 // Whether a reply of the service says that today's applications are used up.
 bool replyShowsDailyLimit(QStringView reply);
 
+// Whether the service's reply to the submit of `trialId` may still come: the trial page is shown
+// with no new text yet, or a load is under way.
+bool awaitsReply(const QString &trialId, const ShownPage &after, QStringView bodyBefore,
+                 QStringView bodyAfter);
+
 // The submitting rule's word on the page shown after the submit of `trialId`, written with
 // `answer`: the login page, another page or a failed load turned it away; the trial page with a
 // reply that refuses turned it away in so many words; the trial page unchanged, or with a reply

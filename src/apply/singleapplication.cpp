@@ -65,6 +65,11 @@ void SingleApplication::submitted(const QString &trialId, const QString &bodyBef
     m_answer = answer;
 }
 
+bool SingleApplication::replyAwaited(const ShownPage &page, QStringView bodyAfter) const
+{
+    return !m_replied.isEmpty() && awaitsReply(m_replied, page, m_bodyBefore, bodyAfter);
+}
+
 std::optional<SingleApplication::TrialOutcomeOf>
 SingleApplication::replyShown(const ShownPage &page, QStringView bodyAfter)
 {

@@ -48,6 +48,8 @@ public:
     void submitted(const QString &trialId, const QString &bodyBefore, const QString &answer);
     // The trial whose reply is awaited; empty when none is.
     const QString &repliedTrial() const { return m_replied; }
+    // Whether the reply to the submit may still come to the page shown (see awaitsReply).
+    bool replyAwaited(const ShownPage &page, QStringView bodyAfter) const;
     // The page shown after the submit (`page`, its body `bodyAfter`): what became of the trial.
     std::optional<TrialOutcomeOf> replyShown(const ShownPage &page, QStringView bodyAfter);
 

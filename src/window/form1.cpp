@@ -61,6 +61,8 @@ constexpr Category Categories[] = {
 };
 
 const QString Caption = QStringLiteral(MOSSBELL_CAPTION);
+// How often the page is looked at while the service's reply to a submit is awaited.
+constexpr int ReplyCheckMs = 50;
 const QString &PassAHref = TrialPage::OpenHref;
 const QString &PassBHref = TrialPage::SubmitHref;
 const QString &AnswerField = TrialPage::AnswerField;
@@ -200,7 +202,6 @@ void Form1::createControls()
     m_answerWait->setInterval(m_timing.answerWaitMs);
     m_replyWait = new QTimer(this);
     m_replyWait->setSingleShot(true);
-    m_replyWait->setInterval(m_timing.batchPauseMs);
 
     // Esc stops a running collection; at any other time the key is left to the focused control.
     m_stopCollectionKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -654,6 +655,9 @@ void Form1::EndAppliedScan(const QString &reason)
 
 void Form1::Command19_Click()
 {
+    // A submit of the batch under way whose reply is awaited is read as it stands.
+    if (m_batch.phase() == BatchDriver::Phase::Submitted)
+        settleSubmittedTrial();
     m_batch.start(ListView1->checkedIds(), settledTrials());
     beginBatch();
 }
@@ -721,9 +725,6 @@ void Form1::Timer3_Timer()
     }
     const auto tickEnds = qScopeGuard([this] { m_batch.endTick(); });
 
-    // The reply to the previous submit came as a load that had not ended by then.
-    if (m_batch.phase() == BatchDriver::Phase::Submitted)
-        settleSubmittedTrial();
     if (!tick->settle.isEmpty() && m_batch.openedTrial() == tick->settle) {
         if (m_batch.showsItsTrial(shownPage(), m_state.Visit, WebBrowser1->revisited())) {
             WebBrowser1->clickAnchors(PassAHref);
@@ -734,20 +735,20 @@ void Form1::Timer3_Timer()
         // The service may have answered the first pass with a page of its own meanwhile, which
         // settled the trial already.
         if (m_batch.openedTrial() == tick->settle && settleBatchTrial(shownPage())) {
+            // The page is read for the service's reply before the next trial is opened: after
+            // the pause, and a while longer as long as the reply may still come.
             WaitMs(m_timing.batchPauseMs);
-            // A reply that comes as a new page is read once it has loaded.
-            if (m_batch.isCurrent(*tick) && m_batch.phase() == BatchDriver::Phase::Submitted
-                && shownPage().kind != ShownPage::Kind::Loading)
+            const QDeadlineTimer replyDeadline(m_timing.replyWaitMs);
+            while (m_batch.isCurrent(*tick) && m_batch.replyAwaited(shownPage(), shownBody())
+                   && !replyDeadline.hasExpired())
+                WaitMs(ReplyCheckMs);
+            if (m_batch.isCurrent(*tick) && m_batch.phase() == BatchDriver::Phase::Submitted)
                 settleSubmittedTrial();
         }
     }
     if (!m_batch.isCurrent(*tick))
         return;
     if (tick->open.isEmpty()) {
-        if (m_batch.phase() == BatchDriver::Phase::Submitted)
-            settleSubmittedTrial();
-        if (!m_batch.isCurrent(*tick))
-            return;
         m_batch.finish();
         Timer3->stop();
         markCurrentBatchRow({});
@@ -995,12 +996,19 @@ void Form1::submitShownTrial(const TrialPageFacts &facts)
         facts.hasAnswerField ? facts.answerWritten.value_or(QString()) : QString());
     WebBrowser1->clickAnchors(PassBHref);
     m_backStepsAfterReply = facts.submitLinks;
-    m_replyWait->start();
+    m_replyDeadline.setRemainingTime(m_timing.batchPauseMs + m_timing.replyWaitMs);
+    m_replyWait->start(m_timing.batchPauseMs);
 }
 
 void Form1::ReplyWait_Timeout()
 {
-    const auto replied = m_single.replyShown(shownPage(), shownBody());
+    const ShownPage page = shownPage();
+    const QString body = shownBody();
+    if (m_single.replyAwaited(page, body) && !m_replyDeadline.hasExpired()) {
+        m_replyWait->start(ReplyCheckMs);
+        return;
+    }
+    const auto replied = m_single.replyShown(page, body);
     if (!replied)
         return;
     recordOutcome(replied->first, replied->second);

@@ -12,6 +12,7 @@
 #include "timing.h"
 #include "windowstate.h"
 
+#include <QDeadlineTimer>
 #include <QWidget>
 
 #include <functional>
@@ -204,6 +205,7 @@ private:
     QTimer *Timer3 = nullptr;
     QTimer *m_answerWait = nullptr; // the single application's limit for its answer
     QTimer *m_replyWait = nullptr; // the single application's pause before reading the reply
+    QDeadlineTimer m_replyDeadline; // the single application's limit for the reply
     QShortcut *m_stopCollectionKey = nullptr;
     QShortcut *m_stopBatchKey = nullptr;
 };

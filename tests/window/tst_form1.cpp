@@ -55,6 +55,7 @@ Timing fastTiming()
             .categoryPageMs = 30,
             .batchStepMs = 60,
             .batchPauseMs = 10,
+            .replyWaitMs = 20,
             .answerWaitMs = 200};
 }
 
@@ -928,6 +929,7 @@ void TestForm1::batchWithoutTicks()
 {
     Harness h;
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage({}, {}));
+    QTRY_VERIFY(h.form->state().Outcomes.contains(u"10001"_s));
     h.browser(1)->clearActions();
     h.click(u"Command19"_s);
     QCOMPARE(h.form->batch().BatchCount(), 0);

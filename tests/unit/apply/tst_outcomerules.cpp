@@ -31,6 +31,8 @@ private Q_SLOTS:
     void submitReply();
     void replyText_data();
     void replyText();
+    void replyAwaited_data();
+    void replyAwaited();
     void refusalWords_data();
     void refusalWords();
     void verdicts_data();
@@ -117,6 +119,33 @@ void TestOutcomeRules::replyText()
     QFETCH(QString, after);
     QFETCH(QString, reply);
     QCOMPARE(submitReplyText(before, after), reply);
+}
+
+void TestOutcomeRules::replyAwaited_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("trialId");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("awaited");
+
+    QTest::newRow("trial page unchanged") << Kind::Trial << u"10001"_s << trialBody() << true;
+    QTest::newRow("a reply came") << Kind::Trial << u"10001"_s << trialBody(u"申请成功"_s)
+                                  << false;
+    QTest::newRow("a load under way") << Kind::Loading << u"10001"_s << QString() << true;
+    QTest::newRow("the login page") << Kind::Login << QString() << u"<FORM></FORM>"_s << false;
+    QTest::newRow("a page of the service's own") << Kind::Other << u"10001"_s << u"<P>x</P>"_s
+                                                 << false;
+    QTest::newRow("a failed load") << Kind::LoadFailed << u"10001"_s << u"<P>x</P>"_s << false;
+    QTest::newRow("another trial's page") << Kind::Trial << u"10002"_s << trialBody() << false;
+}
+
+void TestOutcomeRules::replyAwaited()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, trialId);
+    QFETCH(QString, after);
+    QFETCH(bool, awaited);
+    QCOMPARE(awaitsReply(u"10001"_s, ShownPage {kind, trialId, {}}, trialBody(), after), awaited);
 }
 
 void TestOutcomeRules::refusalWords_data()
