@@ -65,6 +65,8 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
     // Showing the view would start its page; until the page has work, the view keeps that to
     // itself and shows the white of a blank page.
     m_view->installEventFilter(this);
+    for (QWidget *child : m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
     QPalette blank = m_view->palette();
     blank.setColor(QPalette::Window, Qt::white);
     m_view->setPalette(blank);
@@ -105,18 +107,22 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
                     return;
                 using Request = QWebEngineNavigationRequest;
                 const auto type = request.navigationType();
-                // Links, forms and the history's keys are the user's, unless the program asked
-                // for the navigation or its script action (a click pass) is under way. The
-                // page's own script navigates as "other"; the service's redirects never come here.
+                // Links, forms and the history are the user's when the user has just pressed a
+                // key or a button in the page, unless the program asked for the navigation or its
+                // script action (a click pass) is under way. A page's script that changes the
+                // address is reported as a link too, but comes without the user's hand; the
+                // service's redirects never come here.
                 const bool userKind = type == Request::LinkClickedNavigation
                     || type == Request::FormSubmittedNavigation
                     || type == Request::BackForwardNavigation
                     || type == Request::ReloadNavigation;
                 const bool byProgram = std::exchange(m_requestPending, false)
                     || m_actionsRunning > 0;
+                const bool userInput = m_sinceUserInput.isValid()
+                    && !m_sinceUserInput.hasExpired(userInputTime.count());
                 onNavigationRequested(type == Request::BackForwardNavigation
                                           || type == Request::ReloadNavigation,
-                                      userKind && !byProgram);
+                                      userKind && userInput && !byProgram);
             });
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
             &WebEngineBrowser::onNewWindowRequested);
@@ -351,10 +357,26 @@ void WebEngineBrowser::runAction(const QString &function, const QVariantList &ar
 
 bool WebEngineBrowser::eventFilter(QObject *watched, QEvent *event)
 {
-    // The view's own handling of its showing makes its page visible, which starts the page.
-    // The event type is tested first: while the view is being destroyed it is no longer a view,
-    // and comparing it with the guarded pointer would cast it to one.
-    return event->type() == QEvent::Show && !m_pageStarted && watched == m_view;
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        // The page's input goes to a child of the view (its focus proxy): watched for the user's
+        // hand.
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+            child->installEventFilter(this);
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+        m_sinceUserInput.start();
+        return false;
+    case QEvent::Show:
+        // The view's own handling of its showing makes its page visible, which starts the page.
+        // The event type is tested first: while the view is being destroyed it is no longer a
+        // view, and comparing it with the guarded pointer would cast it to one.
+        return !m_pageStarted && watched == m_view;
+    default:
+        return false;
+    }
 }
 
 // Loads the blank document without the page: the load begins now and ends, as any load, after

@@ -18,7 +18,7 @@ namespace {
 
 // Room for a trial page and its shop page between two batch ticks.
 constexpr Timing FastTiming {
-    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 100};
+    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 400};
 constexpr int TickedTrials = 4;
 
 // The page events of the service for clicks on its login and verification pages.

@@ -31,7 +31,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr Timing FastTiming {
-    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 1500, .batchPauseMs = 100};
+    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 1500, .batchPauseMs = 400};
 
 const QByteArray SessionCookie = "_demo_sid";
 // The demo user's password for this run: a text that shows nowhere else.
