@@ -39,6 +39,8 @@ private Q_SLOTS:
     void verdicts();
     void shownPages_data();
     void shownPages();
+    void journalWording_data();
+    void journalWording();
 };
 
 void TestOutcomeRules::submitReply_data()
@@ -224,6 +226,35 @@ void TestOutcomeRules::shownPages()
     QFETCH(ShownPage, page);
     QFETCH(TrialOutcome, outcome);
     QCOMPARE(outcomeOfShownPage(page), outcome);
+}
+
+void TestOutcomeRules::journalWording_data()
+{
+    QTest::addColumn<TrialOutcome>("outcome");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("sent") << TrialOutcome::submitted(u"美思"_s)
+                          << u"apply trial=1 outcome=submitted answer=美思"_s;
+    QTest::newRow("sent with a reply")
+        << TrialOutcome::submitted({}, u"申请成功"_s)
+        << u"apply trial=1 outcome=submitted answer=\"\" reply=申请成功"_s;
+    QTest::newRow("refused") << TrialOutcome::refused(Cause::Refused, u"申请失败"_s)
+                             << u"apply trial=1 outcome=not-sent cause=refused reply=申请失败"_s;
+    QTest::newRow("a page of its own")
+        << TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s)
+        << u"apply trial=1 outcome=not-sent cause=other-page detail=访问受限"_s;
+    QTest::newRow("left by the user") << TrialOutcome::notSent(Cause::LeftByUser)
+                                      << u"apply trial=1 outcome=not-sent cause=left-by-user"_s;
+    QTest::newRow("not reached")
+        << TrialOutcome::notReached(Cause::StoppedByUser)
+        << u"apply trial=1 outcome=not-reached cause=stopped-by-user"_s;
+}
+
+void TestOutcomeRules::journalWording()
+{
+    QFETCH(TrialOutcome, outcome);
+    QFETCH(QString, line);
+    QCOMPARE(Journal::line(u"apply"_s, outcome.journalFields(u"1"_s)), u"mossbell: "_s + line);
 }
 
 QTEST_APPLESS_MAIN(TestOutcomeRules)
