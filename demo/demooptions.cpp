@@ -42,8 +42,9 @@ constexpr KnownFault KnownFaults[] = {
     {u"slowlist:MS", u"the offers of a list page come MS late"},
     {u"sessionend:N", u"the N-th application ends every session; trial pages then lead to login"},
     {u"verify:N", u"after N applications every trial page asks for a verification code"},
-    {u"submitlogin:N", u"after N accepted applications the next submit ends every session and "
-                       u"its page turns to the login page"},
+    {u"submitlogin:N",
+     u"after N accepted applications the next submit ends every session and "
+     u"its page turns to the login page"},
     {u"refuse:TRIALID", u"the submit of that trial is refused with a message saying why"},
 };
 
@@ -118,9 +119,9 @@ QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
         if (!count)
             return u"--fault %1 needs a number of applications from 1, not \"%2\""_s.arg(form,
                                                                                          argument);
-        (name == u"sessionend" ? faults.sessionEndAfter
-         : name == u"verify"   ? faults.verifyAfter
-                               : faults.submitLoginAfter)
+        (name == u"sessionend"   ? faults.sessionEndAfter
+             : name == u"verify" ? faults.verifyAfter
+                                 : faults.submitLoginAfter)
             = int(*count);
     } else if (name == u"refuse") {
         if (!isTrialIdText(argument))

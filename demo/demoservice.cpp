@@ -426,8 +426,7 @@ HttpResponse DemoService::apply(const HttpRequest &request, const QString &sessi
     // Nobody is logged in: the page turns to the login page, as real trial centres do.
     if (user.isEmpty() && trial) {
         reply.insert(u"location"_s,
-                     QString::fromUtf8(
-                         loginAddress((u"/try/item.htm?id="_s + id).toUtf8())));
+                     QString::fromUtf8(loginAddress((u"/try/item.htm?id="_s + id).toUtf8())));
     }
     return jsonReply(reply);
 }

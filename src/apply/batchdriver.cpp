@@ -31,8 +31,7 @@ BatchDecision decideOpenedTrial(const QString &openedId, const ShownPage &page,
 {
     if (page.kind != ShownPage::Kind::Trial || page.trialId != openedId || !verdict) {
         const TrialOutcome outcome = outcomeOfShownPage(page);
-        const bool stop = page.kind == ShownPage::Kind::Login
-            || page.kind == ShownPage::Kind::Other
+        const bool stop = page.kind == ShownPage::Kind::Login || page.kind == ShownPage::Kind::Other
             || (page.kind == ShownPage::Kind::LoadFailed
                 && loadFailuresBefore + 1 >= loadFailuresToStop);
         return {false, outcome, stop};

@@ -133,7 +133,8 @@ MainPageActions decideMainPage(const MainPageInput &input, const Settings &setti
     actions.stopBatch = showsDailyLimit(page);
 
     const QString personalCentre = u"http://"_s + settings.PersonalHost + u'/';
-    actions.loggedIn = input.address.contains(personalCentre) && page.contains(memberPrivilegesLink);
+    actions.loggedIn
+        = input.address.contains(personalCentre) && page.contains(memberPrivilegesLink);
     if (!input.loginSeen && actions.loggedIn) {
         actions.startScan = true;
         // A coin caption read before the login already says "[已登录]" and keeps the total.

@@ -111,8 +111,8 @@ bool awaitsReply(const QString &trialId, const ShownPage &after, QStringView bod
         && submitReplyText(bodyBefore, bodyAfter).isEmpty();
 }
 
-TrialOutcome outcomeOfSubmit(const QString &trialId, const ShownPage &after,
-                             QStringView bodyBefore, QStringView bodyAfter, const QString &answer)
+TrialOutcome outcomeOfSubmit(const QString &trialId, const ShownPage &after, QStringView bodyBefore,
+                             QStringView bodyAfter, const QString &answer)
 {
     if (after.kind != ShownPage::Kind::Trial || after.trialId != trialId)
         return outcomeOfShownPage(after);

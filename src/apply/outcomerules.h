@@ -37,5 +37,5 @@ bool awaitsReply(const QString &trialId, const ShownPage &after, QStringView bod
 // `answer`: the login page, another page or a failed load turned it away; the trial page with a
 // reply that refuses turned it away in so many words; the trial page unchanged, or with a reply
 // that does not refuse, means that it went out.
-TrialOutcome outcomeOfSubmit(const QString &trialId, const ShownPage &after,
-                             QStringView bodyBefore, QStringView bodyAfter, const QString &answer);
+TrialOutcome outcomeOfSubmit(const QString &trialId, const ShownPage &after, QStringView bodyBefore,
+                             QStringView bodyAfter, const QString &answer);

@@ -114,10 +114,9 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
                 // service's redirects never come here.
                 const bool userKind = type == Request::LinkClickedNavigation
                     || type == Request::FormSubmittedNavigation
-                    || type == Request::BackForwardNavigation
-                    || type == Request::ReloadNavigation;
-                const bool byProgram = std::exchange(m_requestPending, false)
-                    || m_actionsRunning > 0;
+                    || type == Request::BackForwardNavigation || type == Request::ReloadNavigation;
+                const bool byProgram
+                    = std::exchange(m_requestPending, false) || m_actionsRunning > 0;
                 const bool userInput = m_sinceUserInput.isValid()
                     && !m_sinceUserInput.hasExpired(userInputTime.count());
                 onNavigationRequested(type == Request::BackForwardNavigation

@@ -991,9 +991,8 @@ void Form1::submitShownTrial(const TrialPageFacts &facts)
 {
     // Taken first: the page may answer the click with another page at once.
     const QString bodyBefore = facts.body.toString();
-    m_single.submitted(
-        m_state.Visit.trialId, bodyBefore,
-        facts.hasAnswerField ? facts.answerWritten.value_or(QString()) : QString());
+    m_single.submitted(m_state.Visit.trialId, bodyBefore,
+                       facts.hasAnswerField ? facts.answerWritten.value_or(QString()) : QString());
     WebBrowser1->clickAnchors(PassBHref);
     m_backStepsAfterReply = facts.submitLinks;
     m_replyDeadline.setRemainingTime(m_timing.batchPauseMs + m_timing.replyWaitMs);

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-
 // Everything the window remembers during a run. Nothing of it is saved.
 struct WindowState
 {

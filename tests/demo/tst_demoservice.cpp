@@ -647,8 +647,7 @@ void TestDemoService::submitFaults()
     const QJsonObject refusal = submit(refused);
     QCOMPARE(refusal.value(u"success"_s).toBool(), false);
     QCOMPARE(refusal.value(u"message"_s).toString(), u"申请失败：该试用仅限新用户申请。"_s);
-    QCOMPARE(service.events(u"apply"_s).constLast().value(u"reason"_s).toString(),
-             u"refused"_s);
+    QCOMPARE(service.events(u"apply"_s).constLast().value(u"reason"_s).toString(), u"refused"_s);
 
     submit(picks.report);
     QVERIFY(service.events(u"session-end"_s).isEmpty());
@@ -659,8 +658,8 @@ void TestDemoService::submitFaults()
     QCOMPARE(turnedAway.value(u"code"_s).toString(), u"login"_s);
     QCOMPARE(turnedAway.value(u"location"_s).toString(),
              service.address(settings.LoginHost, u"?redirect="_s)
-                 + QString::fromLatin1(QUrl::toPercentEncoding(u"/try/item.htm?id="_s
-                                                               + picks.questions.at(2))));
+                 + QString::fromLatin1(
+                     QUrl::toPercentEncoding(u"/try/item.htm?id="_s + picks.questions.at(2))));
     QCOMPARE(service.events(u"session-end"_s).size(), 1);
     QCOMPARE(service.events(u"apply"_s).constLast().value(u"accepted"_s).toBool(), false);
     // A new login is accepted again.

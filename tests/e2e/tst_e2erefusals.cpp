@@ -220,9 +220,9 @@ void TestE2eRefusals::submitRefusedWithAReason()
     QCOMPARE(rowOutcomeText(window, refused), u"未提交：网站回复："_s + reason);
     for (const QString &id : {ids.at(0), ids.at(2), ids.at(3)})
         QCOMPARE(rowOutcomeText(window, id), submittedRowText(rightAnswer(query, id)));
-    QCOMPARE(batch.applyLine(refused),
-             u"mossbell: apply trial=%1 outcome=not-sent cause=refused reply=%2"_s.arg(refused,
-                                                                                     reason));
+    QCOMPARE(
+        batch.applyLine(refused),
+        u"mossbell: apply trial=%1 outcome=not-sent cause=refused reply=%2"_s.arg(refused, reason));
     QVERIFY(batch.applyLine(ids.at(0)).endsWith(u" reply="_s + AcceptedReply));
     QCOMPARE(window.status(), window.settings().CreditsLine());
 

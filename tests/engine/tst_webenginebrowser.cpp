@@ -345,10 +345,11 @@ void TestWebEngineBrowser::onlyTheUsersNavigationsAreTheUsers()
 {
     // The program's navigations, its click passes and the page's own script are not the user's;
     // a link the user activates with a key inside the page is.
-    m_server->setHtml("/one.htm",
-                      "<html><body><a id=on href=\"/two.htm\">on</a> <a href=\"javascript:void(0)\" "
-                      "onclick=\"setTimeout(function () { location.href = '/two.htm'; }, 300)\">"
-                      "later</a></body></html>");
+    m_server->setHtml(
+        "/one.htm",
+        "<html><body><a id=on href=\"/two.htm\">on</a> <a href=\"javascript:void(0)\" "
+        "onclick=\"setTimeout(function () { location.href = '/two.htm'; }, 300)\">"
+        "later</a></body></html>");
     m_server->setHtml("/two.htm", "<html><body>two</body></html>");
     QSignalSpy user(m_browser.get(), &Browser::userNavigated);
     const auto shows = [this](const std::function<void()> &step, const QString &path) {

@@ -1633,8 +1633,8 @@ void TestForm1::userStopsABatch()
                 QVERIFY(item->isVisible());
                 item->trigger();
             } else {
-                QWidget *focus = how == u"WebBrowser1" ? h.browser(1)->view()
-                                                       : h.control<QWidget>(how);
+                QWidget *focus
+                    = how == u"WebBrowser1" ? h.browser(1)->view() : h.control<QWidget>(how);
                 focus->setFocus();
                 QTRY_VERIFY(focus->hasFocus());
                 QTest::keyClick(focus, Qt::Key_Escape);
@@ -1689,9 +1689,10 @@ void TestForm1::closingStopsTheBatch()
     QVERIFY(!h.form->isVisible());
     // Let the timer's periods pass: nothing more is submitted or opened.
     QTRY_VERIFY_WITH_TIMEOUT(h.journal.filter(u"batch-stopped"_s).size() == 1, 5000);
-    QCOMPARE(h.browser(1)->actions(),
-             QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
-                          u"setInputValue J_AnswerInput 试用报告"_s, u"click javascript:void(0)"_s}));
+    QCOMPARE(
+        h.browser(1)->actions(),
+        QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
+                     u"setInputValue J_AnswerInput 试用报告"_s, u"click javascript:void(0)"_s}));
     QCOMPARE(h.journal.filter(u"batch-stopped"_s),
              QStringList {u"mossbell: batch-stopped cause=window-closed detail=\"\""_s});
     QCOMPARE(h.form->state().Outcomes.value(u"10001"_s),
@@ -1756,10 +1757,10 @@ void TestForm1::submitIsReadBeforeItCountsAsSent_data()
         << u"申请成功，请等待审核"_s
         << TrialOutcome::submitted(u"试用报告"_s, u"申请成功，请等待审核"_s) << true
         << u"已提交申请，答案：试用报告；网站回复：申请成功，请等待审核"_s;
-    QTest::newRow("a refusal")
-        << u"申请失败：该试用仅限新用户申请"_s
-        << TrialOutcome::refused(Cause::Refused, u"申请失败：该试用仅限新用户申请"_s) << true
-        << u"未提交：网站回复：申请失败：该试用仅限新用户申请"_s;
+    QTest::newRow("a refusal") << u"申请失败：该试用仅限新用户申请"_s
+                               << TrialOutcome::refused(Cause::Refused,
+                                                        u"申请失败：该试用仅限新用户申请"_s)
+                               << true << u"未提交：网站回复：申请失败：该试用仅限新用户申请"_s;
     QTest::newRow("the daily limit")
         << u"今天申请的次数已经达到上限"_s
         << TrialOutcome::refused(Cause::DailyLimit, u"今天申请的次数已经达到上限"_s) << false
@@ -1786,8 +1787,9 @@ void TestForm1::submitIsReadBeforeItCountsAsSent()
             });
         } else {
             // The page's script shows the service's reply in the page.
-            h.browser(1)->setDocument(QString(trialPage({}, {})).replace(
-                u"</body>"_s, u"<p class=result>"_s + answer + u"</p></body>"_s));
+            h.browser(1)->setDocument(
+                QString(trialPage({}, {}))
+                    .replace(u"</body>"_s, u"<p class=result>"_s + answer + u"</p></body>"_s));
         }
     };
     h.click(u"Command19"_s);
@@ -1817,9 +1819,10 @@ void TestForm1::questionWithoutItsKeywordIsNotAnswered()
     Harness h;
     collectAndTick(h, {u"10001"_s, u"10002"_s});
     // 10002 asks a question whose keyword is not marked; the shop page answers 10001's question.
-    h.serveTrialPages({{u"10001"_s, trialPage(u"品牌"_s, u"777"_s)},
-                       {u"10002"_s, QString(trialPage(u"品牌"_s, u"777"_s))
-                                        .replace(u"<em>品牌</em>"_s, u"品牌"_s)}});
+    h.serveTrialPages(
+        {{u"10001"_s, trialPage(u"品牌"_s, u"777"_s)},
+         {u"10002"_s,
+          QString(trialPage(u"品牌"_s, u"777"_s)).replace(u"<em>品牌</em>"_s, u"品牌"_s)}});
     h.browser(2)->onNavigate = [&h](const QString &address) {
         QTimer::singleShot(0, h.browsers[1], [&h, address] {
             h.browser(2)->load(address, u"<html><body>宝贝详情<p>品牌: 美思</p></body></html>"_s);
@@ -1832,8 +1835,8 @@ void TestForm1::questionWithoutItsKeywordIsNotAnswered()
              TrialOutcome::notSent(TrialOutcome::Cause::QuestionUnreadable));
     // Nothing was written into 10002's page, and it was not submitted.
     const QStringList actions = h.browser(1)->actions();
-    const QStringList after = actions.mid(
-        actions.indexOf(u"navigate http://try.test/item.htm?id=10002"_s));
+    const QStringList after
+        = actions.mid(actions.indexOf(u"navigate http://try.test/item.htm?id=10002"_s));
     QVERIFY2(after.filter(u"setInputValue"_s).isEmpty(), qPrintable(after.join(u", ")));
     QCOMPARE(after.count(u"click javascript:void(0);"_s), 0);
     QCOMPARE(h.journal.filter(u"answer-lookup"_s).size(), 1);

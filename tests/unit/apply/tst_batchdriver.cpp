@@ -157,8 +157,8 @@ void TestBatchDriver::decision_data()
     QTest::newRow("another trial's page")
         << trialPage(u"10002"_s) << std::optional(SubmitVerdict::Submit) << 0 << false
         << notSent(Cause::NotShownAnew) << false;
-    QTest::newRow("trial page without the facts")
-        << trialPage(u"10001"_s) << noVerdict << 0 << false << notSent(Cause::NotShownAnew) << false;
+    QTest::newRow("trial page without the facts") << trialPage(u"10001"_s) << noVerdict << 0
+                                                  << false << notSent(Cause::NotShownAnew) << false;
     QTest::newRow("login page") << page(Kind::Login, {}) << noVerdict << 0 << false
                                 << notSent(Cause::LoginEnded) << true;
     QTest::newRow("verification page")
@@ -233,10 +233,10 @@ void TestBatchDriver::phases_data()
     const std::optional<Cause> none;
     QTest::newRow("never pressed") << QStringList {} << Phases {} << none << false;
     QTest::newRow("both sent, then the end")
-        << QStringList {u"press"_s, u"tick"_s, u"trial"_s, u"reply:unchanged"_s, u"tick"_s,
-                        u"trial"_s, u"reply:message"_s, u"tick"_s}
-        << Phases {Phase::Started,   Phase::Opened,    Phase::Submitted, Phase::Settled,
-                   Phase::Opened,    Phase::Submitted, Phase::Settled,   Phase::Finished}
+        << QStringList {u"press"_s, u"tick"_s,  u"trial"_s,         u"reply:unchanged"_s,
+                        u"tick"_s,  u"trial"_s, u"reply:message"_s, u"tick"_s}
+        << Phases {Phase::Started, Phase::Opened,    Phase::Submitted, Phase::Settled,
+                   Phase::Opened,  Phase::Submitted, Phase::Settled,   Phase::Finished}
         << none << false;
     QTest::newRow("login page at the opened trial")
         << QStringList {u"press"_s, u"tick"_s, u"login"_s}
@@ -244,8 +244,8 @@ void TestBatchDriver::phases_data()
         << std::optional(Cause::LoginEnded) << true;
     QTest::newRow("page of the service's own at the opened trial")
         << QStringList {u"press"_s, u"tick"_s, u"other"_s}
-        << Phases {Phase::Started, Phase::Opened, Phase::Stopped}
-        << std::optional(Cause::OtherPage) << false;
+        << Phases {Phase::Started, Phase::Opened, Phase::Stopped} << std::optional(Cause::OtherPage)
+        << false;
     QTest::newRow("one failed load goes on")
         << QStringList {u"press"_s, u"tick"_s, u"failed"_s, u"tick"_s}
         << Phases {Phase::Started, Phase::Opened, Phase::Settled, Phase::Opened} << none << false;
@@ -258,17 +258,15 @@ void TestBatchDriver::phases_data()
         << std::optional(Cause::LoginEnded) << true;
     QTest::newRow("submit refused: the batch goes on")
         << QStringList {u"press"_s, u"tick"_s, u"trial"_s, u"reply:refused"_s, u"tick"_s}
-        << Phases {Phase::Started, Phase::Opened, Phase::Submitted, Phase::Settled,
-                   Phase::Opened}
+        << Phases {Phase::Started, Phase::Opened, Phase::Submitted, Phase::Settled, Phase::Opened}
         << none << false;
     QTest::newRow("submit answered with the daily limit")
         << QStringList {u"press"_s, u"tick"_s, u"trial"_s, u"reply:limit"_s}
         << Phases {Phase::Started, Phase::Opened, Phase::Submitted, Phase::Stopped}
         << std::optional(Cause::DailyLimit) << false;
-    QTest::newRow("stopped by the user")
-        << QStringList {u"press"_s, u"tick"_s, u"user"_s}
-        << Phases {Phase::Started, Phase::Opened, Phase::Stopped}
-        << std::optional(Cause::StoppedByUser) << false;
+    QTest::newRow("stopped by the user") << QStringList {u"press"_s, u"tick"_s, u"user"_s}
+                                         << Phases {Phase::Started, Phase::Opened, Phase::Stopped}
+                                         << std::optional(Cause::StoppedByUser) << false;
     QTest::newRow("the user took the browser")
         << QStringList {u"press"_s, u"tick"_s, u"left"_s}
         << Phases {Phase::Started, Phase::Opened, Phase::Stopped}
@@ -283,9 +281,9 @@ void TestBatchDriver::phases_data()
         << QStringList {u"press"_s, u"tick"_s, u"other"_s, u"press"_s}
         << Phases {Phase::Started, Phase::Opened, Phase::Stopped, Phase::Started} << none << false;
     QTest::newRow("a new login resumes a stop for the login, once")
-        << QStringList {u"press"_s, u"tick"_s, u"login"_s, u"resume"_s, u"tick"_s, u"login"_s,
-                        u"resume"_s}
-        << Phases {Phase::Started, Phase::Opened, Phase::Stopped, Phase::Started,
+        << QStringList {u"press"_s, u"tick"_s,  u"login"_s, u"resume"_s,
+                        u"tick"_s,  u"login"_s, u"resume"_s}
+        << Phases {Phase::Started, Phase::Opened,  Phase::Stopped, Phase::Started,
                    Phase::Opened,  Phase::Stopped, Phase::Started}
         << none << false;
     QTest::newRow("a new login resumes no other stop")
@@ -293,11 +291,12 @@ void TestBatchDriver::phases_data()
         << Phases {Phase::Started, Phase::Opened, Phase::Stopped, Phase::Stopped}
         << std::optional(Cause::StoppedByUser) << false;
     QTest::newRow("a new login after the end resumes nothing")
-        << QStringList {u"press"_s, u"tick"_s, u"trial"_s, u"reply:unchanged"_s, u"tick"_s,
-                        u"trial"_s, u"reply:unchanged"_s, u"tick"_s, u"resume"_s}
-        << Phases {Phase::Started,   Phase::Opened,  Phase::Submitted,
-                   Phase::Settled,   Phase::Opened,  Phase::Submitted,
-                   Phase::Settled,   Phase::Finished, Phase::Finished}
+        << QStringList {u"press"_s,           u"tick"_s, u"trial"_s,
+                        u"reply:unchanged"_s, u"tick"_s, u"trial"_s,
+                        u"reply:unchanged"_s, u"tick"_s, u"resume"_s}
+        << Phases {Phase::Started, Phase::Opened,   Phase::Submitted,
+                   Phase::Settled, Phase::Opened,   Phase::Submitted,
+                   Phase::Settled, Phase::Finished, Phase::Finished}
         << none << false;
 }
 

@@ -241,9 +241,10 @@ void TestMainPageRules::trialItemPage_data()
         u"<P>说明：<EM>试用品申请成功后需提交</EM>试用报告"_s)
                                   << trialItem << u"试用报告"_s << none << none
                                   << u"价值 :<em>199.00</em>"_s << false;
-    QTest::newRow("shop link without &") << trialPage(
-        u"<P>问题：<EM>颜色</EM>请到<A href=\"http://item.example/item.htm?id=5566\">"_s)
-                                         << trialItem << none << u"颜色"_s << none << u"5566\">"_s << false;
+    QTest::newRow("shop link without &")
+        << trialPage(
+               u"<P>问题：<EM>颜色</EM>请到<A href=\"http://item.example/item.htm?id=5566\">"_s)
+        << trialItem << none << u"颜色"_s << none << u"5566\">"_s << false;
     QTest::newRow("question without <em>")
         << trialPage(u"<P>问题：颜色，请到"_s + shopLink) << trialItem << none << none << none
         << u"55667788&amp;"_s << true;

@@ -71,9 +71,8 @@ void TestOutcomeRules::submitReply_data()
         << TrialOutcome::submitted(u"美思"_s, u"提交成功 请留意站内信"_s);
     QTest::newRow("login page") << Kind::Login << QString() << u"<FORM>登录</FORM>"_s
                                 << TrialOutcome::notSent(Cause::LoginEnded);
-    QTest::newRow("verification page")
-        << Kind::Other << id << u"<P>请输入验证码</P>"_s
-        << TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s);
+    QTest::newRow("verification page") << Kind::Other << id << u"<P>请输入验证码</P>"_s
+                                       << TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s);
     QTest::newRow("failed load") << Kind::LoadFailed << id << u"<P>出错了</P>"_s
                                  << TrialOutcome::notSent(Cause::LoadFailed, u"HTTP 502"_s);
     QTest::newRow("still loading")
@@ -110,8 +109,8 @@ void TestOutcomeRules::replyText_data()
     QTest::newRow("message replaced")
         << trialBody(u"请稍候"_s) << trialBody(u"申请成功"_s) << u"申请成功"_s;
     QTest::newRow("text taken away") << trialBody(u"请稍候"_s) << trialBody() << QString();
-    QTest::newRow("blank entities") << trialBody() << trialBody(u"&nbsp;申请成功&nbsp;"_s)
-                                    << u"申请成功"_s;
+    QTest::newRow("blank entities")
+        << trialBody() << trialBody(u"&nbsp;申请成功&nbsp;"_s) << u"申请成功"_s;
     QTest::newRow("empty before") << QString() << u"<P>申请成功</P>"_s << u"申请成功"_s;
 }
 
@@ -131,12 +130,11 @@ void TestOutcomeRules::replyAwaited_data()
     QTest::addColumn<bool>("awaited");
 
     QTest::newRow("trial page unchanged") << Kind::Trial << u"10001"_s << trialBody() << true;
-    QTest::newRow("a reply came") << Kind::Trial << u"10001"_s << trialBody(u"申请成功"_s)
-                                  << false;
+    QTest::newRow("a reply came") << Kind::Trial << u"10001"_s << trialBody(u"申请成功"_s) << false;
     QTest::newRow("a load under way") << Kind::Loading << u"10001"_s << QString() << true;
     QTest::newRow("the login page") << Kind::Login << QString() << u"<FORM></FORM>"_s << false;
-    QTest::newRow("a page of the service's own") << Kind::Other << u"10001"_s << u"<P>x</P>"_s
-                                                 << false;
+    QTest::newRow("a page of the service's own")
+        << Kind::Other << u"10001"_s << u"<P>x</P>"_s << false;
     QTest::newRow("a failed load") << Kind::LoadFailed << u"10001"_s << u"<P>x</P>"_s << false;
     QTest::newRow("another trial's page") << Kind::Trial << u"10002"_s << trialBody() << false;
 }
@@ -189,8 +187,8 @@ void TestOutcomeRules::verdicts_data()
         << std::optional(TrialOutcome::notSent(Cause::QuestionUnreadable));
     QTest::newRow("no answer field") << SubmitVerdict::NoAnswerField
                                      << std::optional(TrialOutcome::notSent(Cause::NoAnswerField));
-    QTest::newRow("no submit link") << SubmitVerdict::NoSubmitLink
-                                    << std::optional(TrialOutcome::notSent(Cause::NoSubmitLink));
+    QTest::newRow("no submit link")
+        << SubmitVerdict::NoSubmitLink << std::optional(TrialOutcome::notSent(Cause::NoSubmitLink));
     QTest::newRow("shown again") << SubmitVerdict::Revisited
                                  << std::optional(TrialOutcome::notSent(Cause::NotShownAnew));
     QTest::newRow("daily limit") << SubmitVerdict::DailyLimit
@@ -245,9 +243,8 @@ void TestOutcomeRules::journalWording_data()
         << u"apply trial=1 outcome=not-sent cause=other-page detail=访问受限"_s;
     QTest::newRow("left by the user") << TrialOutcome::notSent(Cause::LeftByUser)
                                       << u"apply trial=1 outcome=not-sent cause=left-by-user"_s;
-    QTest::newRow("not reached")
-        << TrialOutcome::notReached(Cause::StoppedByUser)
-        << u"apply trial=1 outcome=not-reached cause=stopped-by-user"_s;
+    QTest::newRow("not reached") << TrialOutcome::notReached(Cause::StoppedByUser)
+                                 << u"apply trial=1 outcome=not-reached cause=stopped-by-user"_s;
 }
 
 void TestOutcomeRules::journalWording()
