@@ -139,7 +139,8 @@ void TestPrivacy::checkJournal(const LiveWindow &window, const QString &session)
     QStringList applications = m_journal.filter(u"mossbell: apply "_s);
     QStringList expected;
     for (const QString &id : std::as_const(m_batch))
-        expected.append(u"mossbell: apply trial=%1 outcome=submitted answer=试用报告"_s.arg(id));
+        expected.append(u"mossbell: apply trial=%1 outcome=submitted answer=试用报告 "
+                        "reply=申请成功，请等待审核"_s.arg(id));
     applications.sort();
     expected.sort();
     QCOMPARE(applications, expected);
