@@ -322,6 +322,7 @@ private Q_SLOTS:
     void batchMeetsPagesThatAreNotItsTrial();
     void batchGoesOnAfterANewLogin();
     void lastTrialsSettleIsStillTheBatch();
+    void dailyLimitAtTheLastSubmitStopsTheBatch();
     void userStopsABatch_data();
     void userStopsABatch();
     void closingStopsTheBatch();
@@ -1599,6 +1600,29 @@ void TestForm1::lastTrialsSettleIsStillTheBatch()
     // A trial page that comes now is the user's own: the single application may take it.
     h.browser(1)->load(u"http://try.test/item.htm?id=10002"_s, trialPage({}, {}));
     QTRY_COMPARE(h.form->state().Outcomes.value(u"10002"_s), submitted(u"试用报告"_s));
+}
+
+void TestForm1::dailyLimitAtTheLastSubmitStopsTheBatch()
+{
+    Harness h;
+    collectAndTick(h, {u"10001"_s, u"10002"_s});
+    h.serveTrialPages();
+    // The service answers the last trial's submit with its daily-limit page.
+    h.browser(1)->onClickAnchors = [&h](const QString &href) {
+        if (href == u"javascript:void(0);" && h.form->batch().BatchIndex() == 3) {
+            h.browser(1)->load(u"http://try.test/item.htm?id=10002"_s,
+                               u"<html><body>今天申请的次数已经达到上限</body></html>"_s);
+        }
+    };
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    QCOMPARE(h.journal.filter(u"mossbell: daily-limit "_s),
+             QStringList {u"mossbell: daily-limit batch-stopped=yes"_s});
+    QCOMPARE(h.journal.filter(u"batch-stopped cause=daily-limit"_s).size(), 1);
+    QVERIFY(h.journal.filter(u"batch-end"_s).isEmpty());
+    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
+    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s),
+             TrialOutcome::notSent(TrialOutcome::Cause::DailyLimit));
 }
 
 void TestForm1::userStopsABatch_data()
