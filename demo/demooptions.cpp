@@ -43,11 +43,22 @@ constexpr KnownFault KnownFaults[] = {
     {u"latelist:OCATID", u"that category's offers come 20 s late; list pages show late replies"},
     {u"sessionend:N", u"the N-th application ends every session; trial pages then lead to login"},
     {u"verify:N", u"after N applications every trial page asks for a verification code"},
+    {u"submitlogin:N",
+     u"after N accepted applications the next submit ends every session and "
+     u"its page turns to the login page"},
+    {u"refuse:TRIALID", u"the submit of that trial is refused with a message saying why"},
 };
 
 QString faultName(const KnownFault &fault)
 {
     return QString::fromUtf16(fault.form).section(u':', 0, 0);
+}
+
+// Trial ids are four or eight digits; whether one is in the catalogue is the catalogue's to say.
+bool isTrialIdText(const QString &text)
+{
+    static const QRegularExpression trialId(u"^[0-9]{4}([0-9]{4})?$"_s);
+    return trialId.match(text).hasMatch();
 }
 
 // Reads one --fault value into `faults`; returns an error line, or an empty text.
@@ -93,10 +104,8 @@ QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
                 argument);
         faults.appliedStatus = int(*code);
     } else if (name == u"shopfail") {
-        // Trial ids are four or eight digits; whether one names a question trial is the
-        // catalogue's to say.
-        static const QRegularExpression trialId(u"^[0-9]{4}([0-9]{4})?$"_s);
-        if (!trialId.match(argument).hasMatch())
+        // Whether the id names a question trial is the catalogue's to say.
+        if (!isTrialIdText(argument))
             return u"--fault shopfail:TRIALID needs a trial id of 4 or 8 digits, not \"%1\""_s.arg(
                 argument);
         faults.shopFailTrial = argument;
@@ -105,12 +114,20 @@ QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
         if (!category || !Catalog::categoryIds().contains(int(*category)))
             return u"--fault %1 needs the o_cat_id of a category, not \"%2\""_s.arg(form, argument);
         (name == u"endless" ? faults.endlessCategory : faults.lateListCategory) = int(*category);
-    } else if (name == u"sessionend" || name == u"verify") {
+    } else if (name == u"sessionend" || name == u"verify" || name == u"submitlogin") {
         const auto count = wholeNumber(argument, 1, 100000);
         if (!count)
             return u"--fault %1 needs a number of applications from 1, not \"%2\""_s.arg(form,
                                                                                          argument);
-        (name == u"sessionend" ? faults.sessionEndAfter : faults.verifyAfter) = int(*count);
+        (name == u"sessionend"   ? faults.sessionEndAfter
+             : name == u"verify" ? faults.verifyAfter
+                                 : faults.submitLoginAfter)
+            = int(*count);
+    } else if (name == u"refuse") {
+        if (!isTrialIdText(argument))
+            return u"--fault refuse:TRIALID needs a trial id of 4 or 8 digits, not \"%1\""_s.arg(
+                argument);
+        faults.refusedTrial = argument;
     } else if (name == u"reset") {
         faults.appliedReset = true;
     } else if (name == u"hang") {

@@ -29,6 +29,8 @@ struct DemoOptions
         int lateListCategory = 0;
         int sessionEndAfter = 0; // sessionend:N  the N-th application ends every session
         int verifyAfter = 0; // verify:N  after N applications trial pages ask for a code
+        int submitLoginAfter = 0; // submitlogin:N  then a submit is answered by the login page
+        QString refusedTrial; // refuse:TRIALID  that trial's submit is refused in so many words
     };
 
     // How late the offers of the latelist fault's category answer: far longer than the program's

@@ -95,6 +95,9 @@ QString DemoService::faultProblem() const
     const QString &id = m_options.faults.shopFailTrial;
     if (!id.isEmpty() && m_failingShopItem.isEmpty())
         return u"--fault shopfail:%1 names no question trial of this catalogue"_s.arg(id);
+    const QString &refused = m_options.faults.refusedTrial;
+    if (!refused.isEmpty() && !m_catalog.trial(refused))
+        return u"--fault refuse:%1 names no trial of this catalogue"_s.arg(refused);
     return {};
 }
 
@@ -136,12 +139,17 @@ HttpResponse DemoService::html(const QString &page, int status) const
     return response;
 }
 
-HttpResponse DemoService::toLogin(const QByteArray &from) const
+QByteArray DemoService::loginAddress(const QByteArray &from) const
 {
     QByteArray target = (origin() + u"/login"_s).toUtf8();
     if (!from.isEmpty())
         target += "?redirect=" + from.toPercentEncoding();
-    return HttpResponse::redirect(target);
+    return target;
+}
+
+HttpResponse DemoService::toLogin(const QByteArray &from) const
+{
+    return HttpResponse::redirect(loginAddress(from));
 }
 
 HttpResponse DemoService::handle(const HttpRequest &request)
@@ -370,11 +378,23 @@ DemoService::ApplyOutcome DemoService::decide(const QString &user, const Trial *
         return {false, u"ended"_s, u"该试用已结束。"_s};
     if (trial->kind == Trial::Kind::Question && answer.trimmed().isEmpty())
         return {false, u"answer"_s, u"请先回答申请问题。"_s};
-    return {true, {}, u"申请成功，请耐心等待审核结果。"_s};
+    if (trial->id == m_options.faults.refusedTrial)
+        return {false, u"refused"_s, u"申请失败：该试用仅限新用户申请。"_s};
+    return {true, {}, u"申请成功，请等待审核"_s};
 }
 
-HttpResponse DemoService::apply(const HttpRequest &request, const QString &user)
+HttpResponse DemoService::apply(const HttpRequest &request, const QString &sessionUser)
 {
+    // The submitlogin fault: the session ends at this submit, once, which finds nobody logged in.
+    QString user = sessionUser;
+    const int loginAfter = m_options.faults.submitLoginAfter;
+    if (loginAfter > 0 && m_applicationsTaken >= loginAfter && !user.isEmpty()
+        && !std::exchange(m_submitTurnedAway, true)) {
+        m_sessions.clear();
+        m_sessionsEnded = true;
+        user.clear();
+        m_log->write({{u"event"_s, u"session-end"_s}, {u"applications"_s, m_applicationsTaken}});
+    }
     const QString id = request.formValue(u"id"_s);
     const QString answer = request.formValue(u"answer"_s);
     const Trial *trial = m_catalog.trial(id);
@@ -403,9 +423,15 @@ HttpResponse DemoService::apply(const HttpRequest &request, const QString &user)
             m_log->write(
                 {{u"event"_s, u"limit"_s}, {u"user"_s, user}, {u"count"_s, state.appliedThatDay}});
     }
-    return jsonReply({{u"success"_s, outcome.accepted},
-                      {u"code"_s, outcome.accepted ? u"ok"_s : outcome.reason},
-                      {u"message"_s, outcome.message}});
+    QJsonObject reply {{u"success"_s, outcome.accepted},
+                       {u"code"_s, outcome.accepted ? u"ok"_s : outcome.reason},
+                       {u"message"_s, outcome.message}};
+    // Nobody is logged in: the page turns to the login page, as real trial centres do.
+    if (user.isEmpty() && trial) {
+        reply.insert(u"location"_s,
+                     QString::fromUtf8(loginAddress((u"/try/item.htm?id="_s + id).toUtf8())));
+    }
+    return jsonReply(reply);
 }
 
 HttpResponse DemoService::memberCentre(const QString &user)

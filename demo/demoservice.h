@@ -64,6 +64,8 @@ private:
     HtmlPages::Context context(const QString &user) const;
     QString origin() const;
     HttpResponse html(const QString &page, int status = 200) const;
+    // The login page's address, leading back to `from` (a path and query) after the login.
+    QByteArray loginAddress(const QByteArray &from = {}) const;
     HttpResponse toLogin(const QByteArray &from = {}) const;
 
     DemoOptions m_options;
@@ -74,5 +76,6 @@ private:
     QHash<QByteArray, QString> m_sessions; // session cookie -> user name
     int m_applicationsTaken = 0; // by every user, since the service started
     bool m_sessionsEnded = false; // the sessionend fault has ended every session
+    bool m_submitTurnedAway = false; // the submitlogin fault has ended every session at a submit
     QHash<QString, UserState> m_users;
 };

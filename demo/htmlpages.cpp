@@ -939,6 +939,11 @@ QString itemScript()
       headers: { 'Content-Type': 'application/x-www-form-urlencoded' }, body: body
     }).then(function (reply) { return reply.json(); })
       .then(function (result) {
+        // Nobody is logged in: the page turns to the login page.
+        if (result.location) {
+          window.location.href = result.location;
+          return;
+        }
         each('.J_ApplyResult', function (node) { node.textContent = result.message; });
       }).catch(function () {});
   }

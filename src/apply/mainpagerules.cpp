@@ -14,7 +14,6 @@ constexpr QStringView dailyLimitText = u"今天申请的次数已经达到上限
 constexpr QStringView memberPrivilegesLink = u"查看我的会员特权";
 constexpr QStringView coinText = u"天，明天可领";
 constexpr QStringView coinsReadFlag = u"金币已领";
-constexpr QStringView valueLabel = u"价值 :";
 constexpr QStringView reportNotice = u"<em>试用品申请成功后需提交</em>";
 
 // The coin total stands within this many characters in front of the coin text.
@@ -70,12 +69,18 @@ QString cutTrialSnippet(QStringView page, qsizetype valuePosition, const Setting
     QStringView rest = Text::fromPosition(snippet, trialSnippetHead + 1);
     const qsizetype a = Text::positionOf(rest, u"<em>");
     const qsizetype b = Text::positionOf(rest, u"</em>");
-    if (b - a - 4 >= 0)
-        actions.questionKey = Text::charsAt(rest, a + 4, b - a - 4).toString();
+    const QString keyword
+        = a > 0 && b - a - 4 >= 0 ? Text::charsAt(rest, a + 4, b - a - 4).toString() : QString();
+    // Without its keyword the question cannot be answered: no lookup runs for it, so that no
+    // keyword of another trial answers it.
+    if (keyword.trimmed().isEmpty())
+        actions.questionUnreadable = true;
+    else
+        actions.questionKey = keyword;
     // The shop link follows the question three characters after its "</em>".
     rest = Text::fromPosition(rest, b + 8);
     rest = Text::fromPosition(rest, Text::positionOf(rest, u"id=") + 3);
-    if (const qsizetype d = Text::positionOf(rest, u"&"); d >= 1) {
+    if (const qsizetype d = Text::positionOf(rest, u"&"); d >= 1 && actions.questionKey) {
         actions.lookupAddress = Settings::address(settings.ItemHost, u"/item.htm?id=")
             + Text::firstChars(rest, d - 1).toString();
     }
@@ -91,7 +96,7 @@ bool showsDailyLimit(QStringView body)
 
 bool trialPageAsksQuestion(QStringView body)
 {
-    const qsizetype valuePosition = Text::positionOf(body, valueLabel);
+    const qsizetype valuePosition = Text::positionOf(body, trialValueLabel);
     return valuePosition > 0 && !trialSnippet(body, valuePosition).contains(reportNotice);
 }
 
@@ -128,8 +133,9 @@ MainPageActions decideMainPage(const MainPageInput &input, const Settings &setti
     actions.stopBatch = showsDailyLimit(page);
 
     const QString personalCentre = Settings::address(settings.PersonalHost, u"/");
-    if (!input.loginSeen && input.address.contains(personalCentre)
-        && page.contains(memberPrivilegesLink)) {
+    actions.loggedIn
+        = input.address.contains(personalCentre) && page.contains(memberPrivilegesLink);
+    if (!input.loginSeen && actions.loggedIn) {
         actions.startScan = true;
         // A coin caption read before the login already says "[已登录]" and keeps the total.
         if (!input.caption.contains(coinsReadFlag))
@@ -145,7 +151,7 @@ MainPageActions decideMainPage(const MainPageInput &input, const Settings &setti
         actions.coinTotal = total;
     }
 
-    const qsizetype valuePosition = Text::positionOf(page, valueLabel);
+    const qsizetype valuePosition = Text::positionOf(page, trialValueLabel);
     const QString trialItemPage = settings.TrialHost + u"/item.htm"_s;
     if (valuePosition > 0 && input.address.contains(trialItemPage))
         actions.shownText = cutTrialSnippet(page, valuePosition, settings, actions);

@@ -20,15 +20,20 @@ struct MainPageInput
 struct MainPageActions
 {
     bool stopBatch = false; // the daily application limit is reached: stop Timer3
-    bool startScan = false; // login recognised: remember it and start Timer1
+    bool loggedIn = false; // the personal centre, shown after a login
+    bool startScan = false; // login recognised for the first time: remember it and start Timer1
     std::optional<QString> caption; // the new window caption
     std::optional<QString> coinTotal; // the member centre's coin total, when the page shows it
     bool returnToTrialCentre = false; // navigate the main browser to "http://" + TrialHost
     std::optional<QString> answer; // write into the answer field at once
     std::optional<QString> questionKey; // the new keyword of the trial's question
+    bool questionUnreadable = false; // the trial asks a question whose keyword cannot be read
     std::optional<QString> lookupAddress; // the new lookup address (Text2), starting the lookup
     QString shownText; // the text to show in RichTextBox1
 };
+
+// The label a trial's item page shows in front of the trial's value: the mark of a trial page.
+inline constexpr QStringView trialValueLabel = u"价值 :";
 
 // Whether the page says that today's applications are used up.
 bool showsDailyLimit(QStringView body);

@@ -1,13 +1,11 @@
 #include "shownpage.h"
 
+#include "mainpagerules.h"
 #include "submitrules.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The label a trial's item page shows in front of the trial's value.
-constexpr QStringView valueLabel = u"价值 :";
 
 // The address without its scheme ("http://", "https://"), or as it is when it has none.
 QStringView withoutScheme(QStringView address)
@@ -42,7 +40,7 @@ ShownPage classifyShownPage(const ShownPageInput &input, const Settings &setting
         page.detail = input.loadFailure->text();
     } else if (!input.hasDocument) {
         page.kind = ShownPage::Kind::Loading;
-    } else if (!page.trialId.isEmpty() && input.body.contains(valueLabel)) {
+    } else if (!page.trialId.isEmpty() && input.body.contains(trialValueLabel)) {
         page.kind = ShownPage::Kind::Trial;
     } else {
         page.kind = ShownPage::Kind::Other;

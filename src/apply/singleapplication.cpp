@@ -1,5 +1,7 @@
 #include "singleapplication.h"
 
+#include "outcomerules.h"
+
 void SingleApplication::requested(const QString &trialId)
 {
     m_requested = trialId;
@@ -14,7 +16,6 @@ void SingleApplication::cancel()
 std::optional<SingleApplication::TrialOutcomeOf>
 SingleApplication::pageShown(const ShownPage &page, bool revisited, bool openedByBatch)
 {
-    using Cause = TrialOutcome::Cause;
     m_awaited.clear();
     std::optional<TrialOutcomeOf> elsewhere;
     switch (page.kind) {
@@ -25,18 +26,10 @@ SingleApplication::pageShown(const ShownPage &page, bool revisited, bool openedB
             m_awaited = page.trialId;
         break;
     case ShownPage::Kind::Login:
-        if (!m_requested.isEmpty())
-            elsewhere = TrialOutcomeOf {m_requested, TrialOutcome::notSent(Cause::LoginEnded)};
-        break;
     case ShownPage::Kind::Other:
-        if (!m_requested.isEmpty())
-            elsewhere = TrialOutcomeOf {m_requested,
-                                        TrialOutcome::notSent(Cause::OtherPage, page.detail)};
-        break;
     case ShownPage::Kind::LoadFailed:
         if (!m_requested.isEmpty())
-            elsewhere = TrialOutcomeOf {m_requested,
-                                        TrialOutcome::notSent(Cause::LoadFailed, page.detail)};
+            elsewhere = TrialOutcomeOf {m_requested, outcomeOfShownPage(page)};
         break;
     }
     m_requested.clear();
@@ -45,25 +38,15 @@ SingleApplication::pageShown(const ShownPage &page, bool revisited, bool openedB
 
 std::optional<SingleApplication::Decision> SingleApplication::decide(SubmitVerdict verdict)
 {
-    using Cause = TrialOutcome::Cause;
     if (m_awaited.isEmpty() || verdict == SubmitVerdict::AwaitAnswer)
         return std::nullopt;
     m_awaited.clear();
-    switch (verdict) {
-    case SubmitVerdict::Submit:
+    if (verdict == SubmitVerdict::Submit)
         return Decision {true, std::nullopt};
-    case SubmitVerdict::DailyLimit:
-        return Decision {false, TrialOutcome::notReached(Cause::DailyLimit)};
-    case SubmitVerdict::NoAnswerField:
-        return Decision {false, TrialOutcome::notSent(Cause::NoAnswerField)};
-    case SubmitVerdict::NoSubmitLink:
-        return Decision {false, TrialOutcome::notSent(Cause::NoSubmitLink)};
-    case SubmitVerdict::AwaitAnswer:
-    case SubmitVerdict::Revisited:
-    case SubmitVerdict::AlreadySubmitted:
-        break;
-    }
-    return Decision {};
+    // A page shown again, or a trial that went out before, is left as it is.
+    if (verdict == SubmitVerdict::Revisited)
+        return Decision {};
+    return Decision {false, outcomeOfVerdict(verdict)};
 }
 
 std::optional<SingleApplication::TrialOutcomeOf> SingleApplication::answerTimedOut()
@@ -72,4 +55,26 @@ std::optional<SingleApplication::TrialOutcomeOf> SingleApplication::answerTimedO
         return std::nullopt;
     return TrialOutcomeOf {std::exchange(m_awaited, {}),
                            TrialOutcome::notSent(TrialOutcome::Cause::NoAnswer)};
+}
+
+void SingleApplication::submitted(const QString &trialId, const QString &bodyBefore,
+                                  const QString &answer)
+{
+    m_replied = trialId;
+    m_bodyBefore = bodyBefore;
+    m_answer = answer;
+}
+
+bool SingleApplication::replyAwaited(const ShownPage &page, QStringView bodyAfter) const
+{
+    return !m_replied.isEmpty() && awaitsReply(m_replied, page, m_bodyBefore, bodyAfter);
+}
+
+std::optional<SingleApplication::TrialOutcomeOf>
+SingleApplication::replyShown(const ShownPage &page, QStringView bodyAfter)
+{
+    if (m_replied.isEmpty())
+        return std::nullopt;
+    const QString id = std::exchange(m_replied, {});
+    return TrialOutcomeOf {id, outcomeOfSubmit(id, page, m_bodyBefore, bodyAfter, m_answer)};
 }

@@ -43,7 +43,20 @@ public:
     // The answer did not come in time: the page is left for the user to answer by hand.
     std::optional<TrialOutcomeOf> answerTimedOut();
 
+    // The submit of `trialId` was clicked on a page whose body was `bodyBefore`, with `answer`
+    // written; its reply is read from the page shown a moment later.
+    void submitted(const QString &trialId, const QString &bodyBefore, const QString &answer);
+    // The trial whose reply is awaited; empty when none is.
+    const QString &repliedTrial() const { return m_replied; }
+    // Whether the reply to the submit may still come to the page shown (see awaitsReply).
+    bool replyAwaited(const ShownPage &page, QStringView bodyAfter) const;
+    // The page shown after the submit (`page`, its body `bodyAfter`): what became of the trial.
+    std::optional<TrialOutcomeOf> replyShown(const ShownPage &page, QStringView bodyAfter);
+
 private:
     QString m_requested;
     QString m_awaited;
+    QString m_replied;
+    QString m_bodyBefore;
+    QString m_answer;
 };

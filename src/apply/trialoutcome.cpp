@@ -24,6 +24,8 @@ QString TrialOutcome::causeName(Cause cause)
         return u"no-answer"_s;
     case Cause::NoAnswerField:
         return u"no-answer-field"_s;
+    case Cause::QuestionUnreadable:
+        return u"question-unreadable"_s;
     case Cause::LoginEnded:
         return u"login-ended"_s;
     case Cause::OtherPage:
@@ -32,12 +34,34 @@ QString TrialOutcome::causeName(Cause cause)
         return u"load-failed"_s;
     case Cause::StillLoading:
         return u"still-loading"_s;
-    case Cause::NotOpened:
-        return u"not-opened"_s;
+    case Cause::NotShownAnew:
+        return u"not-shown-anew"_s;
+    case Cause::LeftByUser:
+        return u"left-by-user"_s;
+    case Cause::StoppedByUser:
+        return u"stopped-by-user"_s;
+    case Cause::WindowClosed:
+        return u"window-closed"_s;
     case Cause::NoSubmitLink:
         return u"no-submit-link"_s;
+    case Cause::Refused:
+        return u"refused"_s;
     case Cause::DailyLimit:
         return u"daily-limit"_s;
     }
     return {};
+}
+
+QList<Journal::Field> TrialOutcome::journalFields(const QString &trialId) const
+{
+    QList<Journal::Field> fields {{u"trial"_s, trialId}, {u"outcome"_s, kindName(kind)}};
+    if (kind == Kind::Submitted)
+        fields.append({u"answer"_s, answer});
+    else
+        fields.append({u"cause"_s, causeName(cause)});
+    if (!detail.isEmpty())
+        fields.append({u"detail"_s, detail});
+    if (!reply.isEmpty())
+        fields.append({u"reply"_s, reply});
+    return fields;
 }

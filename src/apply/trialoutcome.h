@@ -1,5 +1,8 @@
 #pragma once
 
+#include "journal.h"
+
+#include <QList>
 #include <QString>
 
 // What this run did with one trial: the one record the batch and the single application write,
@@ -8,7 +11,7 @@
 struct TrialOutcome
 {
     enum class Kind {
-        Submitted, // the application went out, with `answer` in its answer field
+        Submitted, // the application went out and the service did not turn it away
         NotSent, // the trial's page was reached, and the application did not go out
         NotReached, // the batch stopped before this trial
     };
@@ -17,12 +20,17 @@ struct TrialOutcome
         None, // Submitted
         NoAnswer, // no answer was found: the shop page failed or does not name the keyword
         NoAnswerField, // the page asks a question and has no field for its answer
-        LoginEnded, // the service showed its login page instead of the trial
+        QuestionUnreadable, // the page asks a question whose keyword could not be read
+        LoginEnded, // the service showed its login page instead of the trial, or after the submit
         OtherPage, // the service showed a page of its own (`detail`: its title)
         LoadFailed, // the trial page did not load (`detail`: the status or error)
         StillLoading, // the trial page had not finished loading when it was to be submitted
-        NotOpened, // the browser showed a page from its history or another trial's page
+        NotShownAnew, // the browser showed a page from its history or another trial's page
+        LeftByUser, // the user opened another page in the main browser while the batch ran
+        StoppedByUser, // the user stopped the batch (Esc, the list menu)
+        WindowClosed, // the window was closed while the batch ran
         NoSubmitLink, // the trial page holds no link that submits the application
+        Refused, // the service answered the submit with a refusal (`reply`: its words)
         DailyLimit, // today's applications are used up
     };
 
@@ -30,23 +38,35 @@ struct TrialOutcome
     Cause cause = Cause::None;
     QString answer; // for Submitted: the answer written, empty when the page asked none
     QString detail; // what the cause names: a page's title, a load's status or error
+    QString reply; // the text the service showed on the trial page in answer to the submit
 
-    static TrialOutcome submitted(const QString &answer)
+    static TrialOutcome submitted(const QString &answer, const QString &reply = {})
     {
-        return {Kind::Submitted, Cause::None, answer, {}};
+        return {Kind::Submitted, Cause::None, answer, {}, reply};
     }
     static TrialOutcome notSent(Cause cause, const QString &detail = {})
     {
-        return {Kind::NotSent, cause, {}, detail};
+        return {Kind::NotSent, cause, {}, detail, {}};
     }
     static TrialOutcome notReached(Cause cause, const QString &detail = {})
     {
-        return {Kind::NotReached, cause, {}, detail};
+        return {Kind::NotReached, cause, {}, detail, {}};
     }
+    // The service turned the submit away in so many words.
+    static TrialOutcome refused(Cause cause, const QString &reply)
+    {
+        return {Kind::NotSent, cause, {}, {}, reply};
+    }
+
+    // Whether the trial is settled for this run: it went out, or the service gave its reason for
+    // turning it away. Neither is tried again.
+    bool isFinal() const { return kind == Kind::Submitted || cause == Cause::Refused; }
 
     // The journal's names: "submitted", "not-sent", "not-reached"; "login-ended", "other-page", …
     static QString kindName(Kind kind);
     static QString causeName(Cause cause);
+    // The fields of the journal's "apply" line for `trialId` with this outcome.
+    QList<Journal::Field> journalFields(const QString &trialId) const;
 
     friend bool operator==(const TrialOutcome &, const TrialOutcome &) = default;
 };

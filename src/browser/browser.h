@@ -78,4 +78,10 @@ Q_SIGNALS:
     // The page asked for a new window. The request has already been refused; document() carries
     // the href of the element that had the focus when it was made.
     void newWindow2();
+    // The user started a navigation of the top document inside the page: a link or a form the
+    // user activated, or a key for the history or for reloading. Raised when the navigation is
+    // requested, before its load. Navigations asked for through this interface (navigate(),
+    // goBack(), goForward(), refresh(), the clicks of clickAnchors()) and those that the service
+    // starts (a redirect, the page's own script) raise nothing.
+    void userNavigated();
 };

@@ -65,6 +65,8 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
     // Showing the view would start its page; until the page has work, the view keeps that to
     // itself and shows the white of a blank page.
     m_view->installEventFilter(this);
+    for (QWidget *child : m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
     QPalette blank = m_view->palette();
     blank.setColor(QPalette::Window, Qt::white);
     m_view->setPalette(blank);
@@ -103,9 +105,23 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
                 if (!request.isMainFrame()
                     || request.navigationType() == QWebEngineNavigationRequest::RedirectNavigation)
                     return;
+                using Request = QWebEngineNavigationRequest;
                 const auto type = request.navigationType();
-                onNavigationRequested(type == QWebEngineNavigationRequest::BackForwardNavigation
-                                      || type == QWebEngineNavigationRequest::ReloadNavigation);
+                // Links, forms and the history are the user's when the user has just pressed a
+                // key or a button in the page, unless the program asked for the navigation or its
+                // script action (a click pass) is under way. A page's script that changes the
+                // address is reported as a link too, but comes without the user's hand; the
+                // service's redirects never come here.
+                const bool userKind = type == Request::LinkClickedNavigation
+                    || type == Request::FormSubmittedNavigation
+                    || type == Request::BackForwardNavigation || type == Request::ReloadNavigation;
+                const bool byProgram
+                    = std::exchange(m_requestPending, false) || m_actionsRunning > 0;
+                const bool userInput = m_sinceUserInput.isValid()
+                    && !m_sinceUserInput.hasExpired(userInputTime.count());
+                onNavigationRequested(type == Request::BackForwardNavigation
+                                          || type == Request::ReloadNavigation,
+                                      userKind && userInput && !byProgram);
             });
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
             &WebEngineBrowser::onNewWindowRequested);
@@ -142,6 +158,7 @@ void WebEngineBrowser::navigate(const QString &address)
         return;
     }
     startPage();
+    m_requestPending = true;
     m_page->load(QUrl(address, QUrl::TolerantMode));
 }
 
@@ -168,6 +185,7 @@ void WebEngineBrowser::goBack()
     if (!m_pageStarted)
         return;
     countRequest(true);
+    m_requestPending = true;
     m_page->triggerAction(QWebEnginePage::Back);
 }
 
@@ -176,6 +194,7 @@ void WebEngineBrowser::goForward()
     if (!m_pageStarted)
         return;
     countRequest(true);
+    m_requestPending = true;
     m_page->triggerAction(QWebEnginePage::Forward);
 }
 
@@ -186,6 +205,7 @@ void WebEngineBrowser::refresh()
         holdBlankPage();
     } else if (m_pageStarted) {
         countRequest(true);
+        m_requestPending = true;
         m_page->triggerAction(QWebEnginePage::Reload);
     }
 }
@@ -199,9 +219,11 @@ void WebEngineBrowser::countRequest(bool revisits)
 
 // The page's own navigations (links, forms, scripts, the history) are told apart here; the type
 // of the last one decides whether the document it brings is shown again or anew.
-void WebEngineBrowser::onNavigationRequested(bool revisits)
+void WebEngineBrowser::onNavigationRequested(bool revisits, bool byUser)
 {
     m_nextLoadRevisits = revisits;
+    if (byUser)
+        Q_EMIT userNavigated();
 }
 
 QString WebEngineBrowser::locationUrl() const
@@ -347,16 +369,37 @@ void WebEngineBrowser::runAction(const QString &function, const QVariantList &ar
         return; // the blank document has no element to act on
     const QByteArray json
         = QJsonDocument(QJsonArray::fromVariantList(arguments)).toJson(QJsonDocument::Compact);
+    // A navigation that the action's clicks cause is the program's, not the user's.
+    ++m_actionsRunning;
     m_page->runJavaScript(function + u".apply(null, "_s + QString::fromUtf8(json) + u')',
-                          QWebEngineScript::ApplicationWorld);
+                          QWebEngineScript::ApplicationWorld, [this](const QVariant &) {
+                              if (!m_closing)
+                                  --m_actionsRunning;
+                          });
 }
 
 bool WebEngineBrowser::eventFilter(QObject *watched, QEvent *event)
 {
-    // The view's own handling of its showing makes its page visible, which starts the page.
-    // The event type is tested first: while the view is being destroyed it is no longer a view,
-    // and comparing it with the guarded pointer would cast it to one.
-    return event->type() == QEvent::Show && !m_pageStarted && watched == m_view;
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        // The page's input goes to a child of the view (its focus proxy): watched for the user's
+        // hand.
+        if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+            child->installEventFilter(this);
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::TouchBegin:
+        m_sinceUserInput.start();
+        return false;
+    case QEvent::Show:
+        // The view's own handling of its showing makes its page visible, which starts the page.
+        // The event type is tested first: while the view is being destroyed it is no longer a
+        // view, and comparing it with the guarded pointer would cast it to one.
+        return !m_pageStarted && watched == m_view;
+    default:
+        return false;
+    }
 }
 
 // Loads the blank document without the page: the load begins now and ends, as any load, after

@@ -55,6 +55,9 @@ public:
     static constexpr std::chrono::milliseconds longestSettleTime {1200};
     // A change this soon after the previous read counts as the page's changing on.
     static constexpr std::chrono::milliseconds keepsChangingTime {1000};
+    // A link, form or history navigation that the page requests this soon after the user pressed
+    // a key or a mouse button in it is the user's doing.
+    static constexpr std::chrono::milliseconds userInputTime {1000};
 
     // `profile` is shared by all browsers of the window and must outlive this browser.
     explicit WebEngineBrowser(QWebEngineProfile *profile, QObject *parent = nullptr);
@@ -87,7 +90,7 @@ private:
     void readDocument(ReadPurpose purpose, std::function<void(bool stored)> done);
     bool storeDocument(ReadPurpose purpose, quint64 serial, quint64 request,
                        const QVariant &readResult);
-    void onNavigationRequested(bool revisits);
+    void onNavigationRequested(bool revisits, bool byUser);
     // Counts a request made of the page; a reading sent before it does not show its result.
     void countRequest(bool revisits);
     void runAction(const QString &function, const QVariantList &arguments);
@@ -104,6 +107,9 @@ private:
     quint64 m_requests = 0; // counts navigate, goBack, goForward and refresh
     quint64 m_documentRequest = 0; // the request count when the stored document was read
     bool m_nextLoadRevisits = false; // the navigation asked for last goes through the history
+    bool m_requestPending = false; // a navigation asked for through the interface is yet to come
+    int m_actionsRunning = 0; // script actions sent to the page and not yet answered
+    QElapsedTimer m_sinceUserInput; // since the user last pressed a key or button in the view
     bool m_documentRevisited = false;
     std::optional<LoadFailure> m_loadFailure;
     bool m_closing = false;

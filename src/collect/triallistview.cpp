@@ -165,6 +165,10 @@ void TrialListView::createTickMenu()
         std::iota(all.begin(), all.end(), 0);
         return all;
     };
+    // Shown only while a batch runs, as the menu's first item.
+    add(u"stopBatch"_s, u"停止批量申请"_s, [this] { Q_EMIT stopBatchRequested(); });
+    m_stopBatch = m_tickMenu->actions().constLast();
+    m_stopBatch->setVisible(false);
     // The day starts with an empty list: its first item fills it.
     add(u"collectAll"_s, u"采集全部栏目"_s, [this] {
         if (m_collecting)
@@ -203,6 +207,11 @@ void TrialListView::setCollecting(bool collecting)
 {
     m_collecting = collecting;
     m_collectAll->setText(collecting ? u"停止采集"_s : u"采集全部栏目"_s);
+}
+
+void TrialListView::setBatchRunning(bool running)
+{
+    m_stopBatch->setVisible(running);
 }
 
 QList<TickCandidate> TrialListView::tickCandidates() const

@@ -26,7 +26,7 @@ struct TickCandidate;
 // cancels it. The menu's last item copies the whole list, as shown, to the clipboard as
 // tab-separated text: the columns but the row number, then each row's outcome (its mark's
 // description). Its first item collects every category into the list, and stops a collection
-// under way.
+// under way; while a batch runs, an item above it stops the batch.
 //
 // Sorting: the list does not sort by itself. The window connects header()->sectionClicked to its
 // ListView1_ColumnClick handler, which calls sortByColumnClick() once per click; Qt's own header
@@ -92,12 +92,16 @@ public:
 
     // Whether a collection is filling the list: the menu's collection item then stops it.
     void setCollecting(bool collecting);
+    // Whether a batch is running: the menu's first item then stops it.
+    void setBatchRunning(bool running);
 
 Q_SIGNALS:
     // The menu's collection item was chosen: to collect every category into the list, or to stop
     // the collection under way.
     void collectAllRequested();
     void stopCollectionRequested();
+    // The menu's item that stops a running batch was chosen.
+    void stopBatchRequested();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -131,5 +135,6 @@ private:
     SortKind m_sortKind = SortKind::Text;
     QMenu *m_tickMenu = nullptr;
     QAction *m_collectAll = nullptr;
+    QAction *m_stopBatch = nullptr;
     bool m_collecting = false;
 };

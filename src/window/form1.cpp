@@ -1,6 +1,5 @@
 #include "form1.h"
 
-#include "answerlookup.h"
 #include "appliedpagerules.h"
 #include "batchdriver.h"
 #include "browser.h"
@@ -12,6 +11,7 @@
 #include "mainpagerules.h"
 #include "mossbellversion.h"
 #include "outcomemarks.h"
+#include "outcomerules.h"
 #include "shownpage.h"
 #include "submitrules.h"
 #include "trialcategories.h"
@@ -20,12 +20,14 @@
 #include "twips.h"
 #include "waitms.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTimer>
@@ -48,9 +50,11 @@ QRect twipsRect(int left, int top, int width, int height)
 }
 
 const QString Caption = QStringLiteral(MOSSBELL_CAPTION);
-const QString PassAHref = u"javascript:void(0)"_s;
-const QString PassBHref = u"javascript:void(0);"_s;
-const QString AnswerField = u"J_AnswerInput"_s;
+// How often the page is looked at while the service's reply to a submit is awaited.
+constexpr int ReplyCheckMs = 50;
+const QString &PassAHref = TrialPage::OpenHref;
+const QString &PassBHref = TrialPage::SubmitHref;
+const QString &AnswerField = TrialPage::AnswerField;
 const QString Charset = u"gb2312"_s;
 
 QFont statusFont()
@@ -193,11 +197,17 @@ void Form1::createControls()
     m_answerWait = new QTimer(this);
     m_answerWait->setSingleShot(true);
     m_answerWait->setInterval(m_timing.answerWaitMs);
+    m_replyWait = new QTimer(this);
+    m_replyWait->setSingleShot(true);
 
     // Esc stops a running collection; at any other time the key is left to the focused control.
     m_stopCollectionKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_stopCollectionKey->setContext(Qt::WindowShortcut);
     m_stopCollectionKey->setEnabled(false);
+    // Esc stops a running batch the same way, wherever the keyboard focus is in the window.
+    m_stopBatchKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopBatchKey->setContext(Qt::WindowShortcut);
+    m_stopBatchKey->setEnabled(false);
 }
 
 void Form1::stackControls()
@@ -244,6 +254,15 @@ void Form1::connectHandlers()
     connect(ListView1, &TrialListView::collectAllRequested, this, &Form1::CollectAllCategories);
     connect(ListView1, &TrialListView::stopCollectionRequested, this, &Form1::StopCollection);
     connect(m_stopCollectionKey, &QShortcut::activated, this, &Form1::StopCollection);
+    connect(ListView1, &TrialListView::stopBatchRequested, this, &Form1::StopBatch);
+    connect(m_stopBatchKey, &QShortcut::activated, this, &Form1::StopBatch);
+    // With a collection and a batch running, Esc is both keys at once: it stops both.
+    for (QShortcut *key : {m_stopCollectionKey, m_stopBatchKey}) {
+        connect(key, &QShortcut::activatedAmbiguously, this, [this] {
+            StopBatch();
+            StopCollection();
+        });
+    }
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &Form1::ListView1_DblClick);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &Form1::ListView1_ColumnClick);
 
@@ -251,10 +270,12 @@ void Form1::connectHandlers()
     connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
     connect(Timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
     connect(m_answerWait, &QTimer::timeout, this, &Form1::AnswerWait_Timeout);
+    connect(m_replyWait, &QTimer::timeout, this, &Form1::ReplyWait_Timeout);
 
     connect(WebBrowser1, &Browser::documentComplete, this, &Form1::WebBrowser1_DocumentComplete);
     connect(WebBrowser1, &Browser::downloadComplete, this, &Form1::WebBrowser1_DownloadComplete);
     connect(WebBrowser1, &Browser::newWindow2, this, &Form1::WebBrowser1_NewWindow2);
+    connect(WebBrowser1, &Browser::userNavigated, this, &Form1::WebBrowser1_UserNavigated);
     connect(WebBrowser2, &Browser::documentComplete, this, &Form1::WebBrowser2_DocumentComplete);
     connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
     connect(Text3, &QLineEdit::textChanged, this, &Form1::Text3_Change);
@@ -281,6 +302,12 @@ void Form1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     Form_Resize();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    stopBatch(TrialOutcome::Cause::WindowClosed, {});
+    QWidget::closeEvent(event);
 }
 
 void Form1::Form_Resize()
@@ -339,16 +366,19 @@ void Form1::Label3_Click()
 
 void Form1::Command1_Click()
 {
+    WebBrowser1_UserNavigated();
     WebBrowser1->goBack();
 }
 
 void Form1::Command2_Click()
 {
+    WebBrowser1_UserNavigated();
     WebBrowser1->goForward();
 }
 
 void Form1::Command3_Click()
 {
+    WebBrowser1_UserNavigated();
     WebBrowser1->refresh();
 }
 
@@ -403,8 +433,7 @@ void Form1::ListView1_DblClick()
         if (!slot.isEmpty()) {
             const QString id = NumberText(LeadingNumber(slot));
             openInMainBrowser(trialItemAddress(m_settings.TrialHost, id));
-            if (!Timer3->isActive())
-                m_single.requested(id);
+            m_single.requested(id);
         }
     }
     Frame1->raise();
@@ -599,90 +628,127 @@ void Form1::EndAppliedScan(const QString &reason)
 
 void Form1::Command19_Click()
 {
-    QSet<QString> sent;
-    for (auto it = m_state.Outcomes.cbegin(); it != m_state.Outcomes.cend(); ++it) {
-        if (it->kind == TrialOutcome::Kind::Submitted)
-            sent.insert(it.key());
-    }
-    m_batch.start(ListView1->checkedIds(), sent);
+    // A submit of the batch under way whose reply is awaited is read as it stands.
+    if (m_batch.phase() == BatchDriver::Phase::Submitted)
+        settleSubmittedTrial();
+    m_batch.start(ListView1->checkedIds(), settledTrials());
+    beginBatch();
+}
+
+void Form1::beginBatch()
+{
     m_journal.write(u"batch-start"_s, {{u"trials"_s, QString::number(m_batch.BatchCount())}});
     // The batch does its own clicking: a single application still waiting for its answer ends.
     m_single.cancel();
     m_answerWait->stop();
     m_status.clearBatchStop();
     showStatus();
-    m_batchClock.start();
+    showBatchRunning();
     // Pressing again during a batch restarts it from the first ticked entry at the next tick.
-    if (!Timer3->isActive())
-        Timer3->start();
+    Timer3->start();
     Frame1->raise();
 }
 
+void Form1::StopBatch()
+{
+    stopBatch(TrialOutcome::Cause::StoppedByUser, {});
+}
+
+void Form1::WebBrowser1_UserNavigated()
+{
+    stopBatch(TrialOutcome::Cause::LeftByUser, {});
+}
+
+void Form1::resumeBatchAfterLogin()
+{
+    if (!m_batch.resumeAfterLogin(settledTrials()))
+        return;
+    m_journal.write(u"batch-resume"_s);
+    beginBatch();
+}
+
+void Form1::showBatchRunning()
+{
+    m_stopBatchKey->setEnabled(m_batch.running());
+    ListView1->setBatchRunning(m_batch.running());
+}
+
+QSet<QString> Form1::settledTrials() const
+{
+    QSet<QString> settled;
+    for (auto it = m_state.Outcomes.cbegin(); it != m_state.Outcomes.cend(); ++it) {
+        if (it->isFinal())
+            settled.insert(it.key());
+    }
+    return settled;
+}
+
 // One step of the batch: the trial the previous tick opened gets its two click passes, once its
-// own page is really shown, then the next trial is opened. Nothing is clicked on any other page,
-// and nothing more is done once the service has stopped the batch or the user has started it
-// again during a wait.
+// own page is really shown, and the page's reply to the submit is read; then the next trial is
+// opened. Nothing is clicked on any other page, and nothing more is done once the batch has
+// stopped or been started again during a wait.
 void Form1::Timer3_Timer()
 {
     // The waits let events run; a tick never starts while the previous one is still running.
-    if (m_batchTickRunning)
+    const std::optional<BatchDriver::Tick> tick = m_batch.beginTick();
+    if (!tick) {
+        if (!m_batch.running())
+            Timer3->stop();
         return;
-    const QScopedValueRollback running(m_batchTickRunning, true);
+    }
+    const auto tickEnds = qScopeGuard([this] { m_batch.endTick(); });
 
-    const quint64 run = m_batch.run();
-    const BatchDriver::Tick tick = m_batch.nextTick();
-    if (tick.open.isEmpty())
-        Timer3->stop();
-    const auto interrupted = [this, run] { return m_batch.run() != run || m_batch.stopped(); };
-    if (!tick.settle.isEmpty()) {
-        if (showsOpenedBatchTrial(shownPage())) {
+    if (!tick->settle.isEmpty() && m_batch.openedTrial() == tick->settle) {
+        if (m_batch.showsItsTrial(shownPage(), m_state.Visit, WebBrowser1->revisited())) {
             WebBrowser1->clickAnchors(PassAHref);
             WaitMs(m_timing.batchPauseMs);
-            if (m_batch.run() != run)
+            if (!m_batch.isCurrent(*tick))
                 return;
         }
         // The service may have answered the first pass with a page of its own meanwhile, which
         // settled the trial already.
-        const bool submitted
-            = m_batch.openedTrial() == tick.settle && settleBatchTrial(shownPage());
-        if (submitted)
+        if (m_batch.openedTrial() == tick->settle && settleBatchTrial(shownPage())) {
+            // The page is read for the service's reply before the next trial is opened: after
+            // the pause, and a while longer as long as the reply may still come.
             WaitMs(m_timing.batchPauseMs);
-        if (interrupted())
-            return;
+            const QDeadlineTimer replyDeadline(m_timing.replyWaitMs);
+            while (m_batch.isCurrent(*tick) && m_batch.replyAwaited(shownPage(), shownBody())
+                   && !replyDeadline.hasExpired())
+                WaitMs(ReplyCheckMs);
+            if (m_batch.isCurrent(*tick) && m_batch.phase() == BatchDriver::Phase::Submitted)
+                settleSubmittedTrial();
+        }
     }
-    if (tick.open.isEmpty()) {
+    if (!m_batch.isCurrent(*tick))
+        return;
+    if (tick->open.isEmpty()) {
+        m_batch.finish();
+        Timer3->stop();
         markCurrentBatchRow({});
         m_journal.write(u"batch-end"_s);
         m_status.clearBatch();
         showStatus();
+        showBatchRunning();
         return;
     }
-    m_batch.opened(tick.open);
-    markCurrentBatchRow(tick.open);
-    m_status.showBatch(m_batch.BatchIndex(), m_batch.BatchCount(),
-                       StatusLine::batchTimeLeft(m_batchClock.elapsed(), m_batch.BatchIndex(),
-                                                 m_batch.BatchCount()));
+    m_batch.opened(tick->open);
+    markCurrentBatchRow(tick->open);
+    m_status.showBatch(m_batch.BatchIndex(), m_batch.BatchCount(), m_batch.timeLeftMs());
     showStatus();
-    WebBrowser1->navigate(trialItemAddress(m_settings.TrialHost, tick.open));
-}
-
-// Whether the main browser shows the page the batch opened for its trial: that trial's item page,
-// opened anew by the batch, not reached through the history.
-bool Form1::showsOpenedBatchTrial(const ShownPage &page) const
-{
-    return page.kind == ShownPage::Kind::Trial && m_batch.openedByBatch(page.trialId)
-        && m_state.Visit.openedByBatch && m_state.Visit.trialId == page.trialId
-        && !WebBrowser1->revisited();
+    WebBrowser1->navigate(trialItemAddress(m_settings.TrialHost, tick->open));
 }
 
 // Settles the trial the batch opened, from `page`, what the main browser shows now: its submitting
 // pass when its own page is there and complete, otherwise its outcome with the cause, stopping the
-// batch where the service said no. Returns whether the application went out.
+// batch where the service said no. Returns whether the submit was clicked; its reply is read
+// afterwards (settleSubmittedTrial).
 bool Form1::settleBatchTrial(const ShownPage &page)
 {
     const QString id = m_batch.openedTrial();
     const std::optional<TrialPageFacts> facts
-        = showsOpenedBatchTrial(page) ? shownTrialFacts(page) : std::nullopt;
+        = m_batch.showsItsTrial(page, m_state.Visit, WebBrowser1->revisited())
+        ? shownTrialFacts(page)
+        : std::nullopt;
     const std::optional<SubmitVerdict> verdict
         = facts ? std::optional(submitVerdict(*facts)) : std::nullopt;
     const BatchDecision decision = m_batch.settle(page, verdict);
@@ -691,7 +757,12 @@ bool Form1::settleBatchTrial(const ShownPage &page)
         // instance when the first pass opened its form) still sends the answer.
         if (facts->hasAnswerField && facts->answerWritten)
             WebBrowser1->setInputValue(AnswerField, *facts->answerWritten);
-        submitShownTrial(*facts);
+        // Taken and told first: the page may answer the click at once.
+        const QString bodyBefore = facts->body.toString();
+        const QString answer
+            = facts->hasAnswerField ? facts->answerWritten.value_or(QString()) : QString();
+        m_batch.submitted(bodyBefore, answer);
+        WebBrowser1->clickAnchors(PassBHref);
         return true;
     }
     if (decision.outcome)
@@ -701,10 +772,27 @@ bool Form1::settleBatchTrial(const ShownPage &page)
     return false;
 }
 
-// The service said no: the batch ends now, every trial it has not settled is not reached, and the
-// window says why where the user looks.
+void Form1::settleSubmittedTrial()
+{
+    const auto [id, decision] = m_batch.settleSubmitted(shownPage(), shownBody());
+    recordOutcome(id, *decision.outcome);
+    if (decision.stop)
+        stopBatch(decision.outcome->cause, decision.outcome->detail);
+}
+
+// The batch ends before its end: every trial it has not settled is not reached, and the window
+// says why where the user looks. Nothing when no batch runs.
 void Form1::stopBatch(TrialOutcome::Cause cause, const QString &detail)
 {
+    if (!m_batch.running())
+        return;
+    // A submit already clicked is read as it stands: it may have gone out.
+    if (m_batch.phase() == BatchDriver::Phase::Submitted
+        && shownPage().kind == ShownPage::Kind::Trial) {
+        settleSubmittedTrial();
+        if (!m_batch.running())
+            return;
+    }
     Timer3->stop();
     markCurrentBatchRow({});
     m_journal.write(u"batch-stopped"_s,
@@ -716,6 +804,7 @@ void Form1::stopBatch(TrialOutcome::Cause cause, const QString &detail)
     if (cause != TrialOutcome::Cause::DailyLimit)
         m_status.showBatchStop(OutcomeMarks::batchStopped(cause, detail));
     showStatus();
+    showBatchRunning();
 }
 
 void Form1::WaitMs(int ms)
@@ -734,30 +823,35 @@ ShownPage Form1::shownPage() const
     return classifyShownPage(input, m_settings);
 }
 
-void Form1::WebBrowser1_DocumentComplete()
+QString Form1::shownBody() const
 {
     const DocumentSnapshot *document = WebBrowser1->document();
-    const QString body = document ? document->bodyInnerHtml().toString() : QString();
+    return document ? document->bodyInnerHtml().toString() : QString();
+}
+
+void Form1::WebBrowser1_DocumentComplete()
+{
+    const QString body = shownBody();
     const QString address = WebBrowser1->locationUrl();
     const QString caption = windowTitle();
     const MainPageActions actions
         = decideMainPage({body, address, caption, m_state.LoginSeen}, m_settings);
     const bool visitShown = !m_state.Visit.trialId.isEmpty()
         && trialIdOfAddress(address, m_settings.TrialHost) == m_state.Visit.trialId;
+    const bool batchRan = m_batch.running();
 
     Text1->setText(address);
     if (actions.stopBatch) {
-        m_journal.write(u"daily-limit"_s,
-                        {{u"batch-stopped"_s, Timer3->isActive() ? u"yes"_s : u"no"_s}});
-        if (Timer3->isActive())
-            stopBatch(TrialOutcome::Cause::DailyLimit, {});
-        Timer3->stop();
+        m_journal.write(u"daily-limit"_s, {{u"batch-stopped"_s, batchRan ? u"yes"_s : u"no"_s}});
+        stopBatch(TrialOutcome::Cause::DailyLimit, {});
     }
     stopBatchWhereServiceSaysNo();
     if (actions.startScan) {
         m_state.LoginSeen = true;
         Timer1->start();
     }
+    if (actions.loggedIn)
+        resumeBatchAfterLogin();
     if (actions.returnToTrialCentre)
         openInMainBrowser(serviceAddress(m_settings.TrialHost));
     if (actions.caption)
@@ -769,28 +863,39 @@ void Form1::WebBrowser1_DocumentComplete()
         if (visitShown)
             m_state.Visit.answerWritten = *actions.answer;
     }
-    if (actions.questionKey)
-        m_state.QuestionKey = *actions.questionKey;
-    if (actions.lookupAddress) {
-        m_state.LookupTrialId = visitShown ? m_state.Visit.trialId : QString();
+    if (actions.questionUnreadable && visitShown)
+        m_state.Visit.questionUnreadable = true;
+    // A trial page read starts its own lookup or ends the one under way: no keyword or answer
+    // of one trial serves another.
+    if (actions.questionKey && actions.lookupAddress) {
+        m_lookup.start(visitShown ? m_state.Visit.trialId : QString(), *actions.questionKey);
         m_journal.write(u"answer-lookup"_s,
-                        {{u"trial"_s, m_state.LookupTrialId},
-                         {u"keyword"_s, m_state.QuestionKey},
+                        {{u"trial"_s, m_lookup.LookupTrialId()},
+                         {u"keyword"_s, m_lookup.QuestionKey()},
                          {u"shop-page"_s, *actions.lookupAddress}});
         setTriggerText(Text2, *actions.lookupAddress);
+    } else if (actions.answer || actions.questionKey || actions.questionUnreadable) {
+        m_lookup.forget();
     }
     RichTextBox1->setPlainText(actions.shownText);
     ApplyWhenAnswered();
 }
 
 // Where the batch's trial should be, the service showed its login page or a page of its own (a
-// verification page, a notice): the batch stops at once instead of going on against it.
+// verification page, a notice): the batch stops at once instead of going on against it. After
+// the submit, the page that has loaded is the service's reply to it.
 void Form1::stopBatchWhereServiceSaysNo()
 {
-    if (!Timer3->isActive() || m_batch.openedTrial().isEmpty())
+    if (!m_batch.running())
         return;
     const ShownPage page = shownPage();
-    if (page.kind == ShownPage::Kind::Login || page.kind == ShownPage::Kind::Other)
+    if (m_batch.phase() == BatchDriver::Phase::Submitted) {
+        if (page.kind != ShownPage::Kind::Loading)
+            settleSubmittedTrial();
+        return;
+    }
+    if (m_batch.phase() == BatchDriver::Phase::Opened
+        && (page.kind == ShownPage::Kind::Login || page.kind == ShownPage::Kind::Other))
         settleBatchTrial(page);
 }
 
@@ -802,14 +907,14 @@ void Form1::WebBrowser1_DownloadComplete()
     m_answerWait->stop();
     m_state.Visit = {};
     const ShownPage page = shownPage();
-    WindowState::MainPageVisit &visit = m_state.Visit;
+    TrialVisit &visit = m_state.Visit;
     if (page.kind == ShownPage::Kind::Trial) {
         visit.trialId = page.trialId;
         visit.revisited = WebBrowser1->revisited();
         visit.openedByBatch = m_batch.openedByBatch(visit.trialId);
     }
     // The batch does its own clicking.
-    if (Timer3->isActive()) {
+    if (m_batch.running()) {
         m_single.cancel();
         return;
     }
@@ -847,39 +952,43 @@ void Form1::AnswerWait_Timeout()
 
 std::optional<TrialPageFacts> Form1::shownTrialFacts(const ShownPage &page) const
 {
-    const WindowState::MainPageVisit &visit = m_state.Visit;
-    const DocumentSnapshot *document = WebBrowser1->document();
-    if (!document || visit.trialId.isEmpty() || page.kind != ShownPage::Kind::Trial
-        || page.trialId != visit.trialId)
-        return std::nullopt;
-    const auto outcome = m_state.Outcomes.constFind(visit.trialId);
-    TrialPageFacts facts;
-    facts.body = document->bodyInnerHtml();
-    facts.revisited = visit.revisited;
-    facts.asksQuestion = trialPageAsksQuestion(facts.body);
-    facts.hasAnswerField = document->hasInput(AnswerField);
-    facts.answerWritten = visit.answerWritten;
-    facts.submitLinks = document->anchorCount(PassBHref);
-    facts.alreadySubmitted
+    const auto outcome = m_state.Outcomes.constFind(m_state.Visit.trialId);
+    const bool alreadySubmitted
         = outcome != m_state.Outcomes.cend() && outcome->kind == TrialOutcome::Kind::Submitted;
-    return facts;
+    return ::shownTrialFacts(page, m_state.Visit, WebBrowser1->document(), alreadySubmitted);
 }
 
-// Clicks the shown trial's submitting links; outside a batch the browser then steps back, once per
-// link clicked.
+// Outside a batch: clicks the shown trial's submitting links; once the page's reply has been read,
+// the browser steps back, once per link clicked.
 void Form1::submitShownTrial(const TrialPageFacts &facts)
 {
     // Taken first: the page may answer the click with another page at once.
-    const QString trialId = m_state.Visit.trialId;
-    const bool openedByBatch = m_state.Visit.openedByBatch;
+    const QString bodyBefore = facts.body.toString();
+    m_single.submitted(m_state.Visit.trialId, bodyBefore,
+                       facts.hasAnswerField ? facts.answerWritten.value_or(QString()) : QString());
     WebBrowser1->clickAnchors(PassBHref);
-    recordOutcome(trialId,
-                  TrialOutcome::submitted(
-                      facts.hasAnswerField ? facts.answerWritten.value_or(QString()) : QString()));
-    if (!Timer3->isActive() && !openedByBatch) {
-        for (qsizetype i = 0; i < facts.submitLinks; ++i)
-            WebBrowser1->goBack();
+    m_backStepsAfterReply = facts.submitLinks;
+    m_replyDeadline.setRemainingTime(m_timing.batchPauseMs + m_timing.replyWaitMs);
+    m_replyWait->start(m_timing.batchPauseMs);
+}
+
+void Form1::ReplyWait_Timeout()
+{
+    const ShownPage page = shownPage();
+    const QString body = shownBody();
+    if (m_single.replyAwaited(page, body) && !m_replyDeadline.hasExpired()) {
+        m_replyWait->start(ReplyCheckMs);
+        return;
     }
+    const auto replied = m_single.replyShown(page, body);
+    if (!replied)
+        return;
+    recordOutcome(replied->first, replied->second);
+    if (m_batch.running())
+        return; // the batch took the browser meanwhile
+    const qsizetype steps = std::exchange(m_backStepsAfterReply, 0);
+    for (qsizetype i = 0; i < steps; ++i)
+        WebBrowser1->goBack();
 }
 
 void Form1::recordOutcome(const QString &trialId, const TrialOutcome &outcome)
@@ -889,15 +998,7 @@ void Form1::recordOutcome(const QString &trialId, const TrialOutcome &outcome)
     if (known != m_state.Outcomes.cend() && known->kind == TrialOutcome::Kind::Submitted)
         return;
     m_state.Outcomes.insert(trialId, outcome);
-    QList<Journal::Field> fields {{u"trial"_s, trialId},
-                                  {u"outcome"_s, TrialOutcome::kindName(outcome.kind)}};
-    if (outcome.kind == TrialOutcome::Kind::Submitted)
-        fields.append({u"answer"_s, outcome.answer});
-    else
-        fields.append({u"cause"_s, TrialOutcome::causeName(outcome.cause)});
-    if (!outcome.detail.isEmpty())
-        fields.append({u"detail"_s, outcome.detail});
-    m_journal.write(u"apply"_s, fields);
+    m_journal.write(u"apply"_s, outcome.journalFields(trialId));
     if (trialId != m_currentBatchRow)
         showRowOutcome(trialId);
 }
@@ -922,14 +1023,11 @@ void Form1::markCurrentBatchRow(const QString &trialId)
                               OutcomeMarks::currentDescription());
 }
 
-// The user takes the main browser: a trial the batch had opened there is left unsent (the batch
-// goes on with the next), and a trial asked for from the list is no longer awaited.
+// The user takes the main browser: a running batch stops for the user's cause, and a trial asked
+// for from the list is no longer awaited.
 void Form1::openInMainBrowser(const QString &address)
 {
-    if (Timer3->isActive()) {
-        if (const auto left = m_batch.leftOpenedTrial())
-            recordOutcome(left->first, left->second);
-    }
+    WebBrowser1_UserNavigated();
     m_single.cancel();
     WebBrowser1->navigate(address);
 }
@@ -948,9 +1046,7 @@ void Form1::WebBrowser2_DocumentComplete()
     const DocumentSnapshot *document = WebBrowser2->document();
     if (!document || !WebBrowser2->documentReadSinceRequest())
         return;
-    const std::optional<QString> answer
-        = answerFromShopPage(document->bodyInnerHtml(), m_state.QuestionKey);
-    if (answer)
+    if (const std::optional<QString> answer = m_lookup.answer(document->bodyInnerHtml()))
         setTriggerText(Text3, *answer);
 }
 
@@ -958,7 +1054,7 @@ void Form1::WebBrowser2_DocumentComplete()
 // its own field, and an answer that comes too late for its trial is not written anywhere.
 void Form1::Text3_Change()
 {
-    if (m_state.LookupTrialId.isEmpty() || m_state.LookupTrialId != m_state.Visit.trialId)
+    if (!m_lookup.answers(m_state.Visit.trialId))
         return;
     WebBrowser1->setInputValue(AnswerField, Text3->text());
     m_state.Visit.answerWritten = Text3->text();

@@ -5,6 +5,7 @@
 #include "collectiondriver.h"
 #include "collectionjournal.h"
 #include "journal.h"
+#include "questionlookup.h"
 #include "settings.h"
 #include "singleapplication.h"
 #include "statusline.h"
@@ -12,7 +13,7 @@
 #include "timing.h"
 #include "windowstate.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QWidget>
 
 #include <functional>
@@ -53,12 +54,13 @@ public:
     const BatchDriver &batch() const { return m_batch; }
     const CollectionDriver &collection() const { return m_collection; }
     const AppliedScanDriver &scan() const { return m_scan; }
-    // Whether a batch tick is under way (it may be waiting between its passes).
-    bool isBatchTickRunning() const { return m_batchTickRunning; }
+    const QuestionLookup &lookup() const { return m_lookup; }
     Browser *browser(int number) const; // 1 to 4
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Closing stops a running batch first: nothing more is clicked, submitted or opened.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createControls();
@@ -103,6 +105,19 @@ private:
 
     // Application.
     void Command19_Click();
+    // The batch the driver has (re)started begins: the window shows it and paces it.
+    void beginBatch();
+    // The user stops the running batch (Esc, the list menu).
+    void StopBatch();
+    // The user navigates the main browser (its buttons, the address box, a link or key inside
+    // the page): a running batch stops, for the user's cause.
+    void WebBrowser1_UserNavigated();
+    // The service showed the page after a new login: a batch stopped for the login goes on.
+    void resumeBatchAfterLogin();
+    // Enables the controls that stop a batch while one runs.
+    void showBatchRunning();
+    // The trials settled for this run (sent, or turned away with a reason): never tried again.
+    QSet<QString> settledTrials() const;
     void Timer3_Timer();
     void WaitMs(int ms);
     void WebBrowser1_DocumentComplete();
@@ -112,8 +127,11 @@ private:
     void Text3_Change();
     void ApplyWhenAnswered();
     void AnswerWait_Timeout();
-    bool showsOpenedBatchTrial(const ShownPage &page) const;
+    // Outside a batch: the page shown a moment after the submit tells what became of it.
+    void ReplyWait_Timeout();
     bool settleBatchTrial(const ShownPage &page);
+    // Reads the page shown after the batch's submit: its reply settles the submitted trial.
+    void settleSubmittedTrial();
     void stopBatch(TrialOutcome::Cause cause, const QString &detail);
     void stopBatchWhereServiceSaysNo();
     // What the main browser shows, as a fact of its page.
@@ -121,6 +139,8 @@ private:
     // The facts about the trial page the main browser shows (`page`), when it is the visit's
     // trial page; nothing while another page (or none) is shown.
     std::optional<TrialPageFacts> shownTrialFacts(const ShownPage &page) const;
+    // The inner markup of the main browser's body; empty while a load is under way.
+    QString shownBody() const;
     void submitShownTrial(const TrialPageFacts &facts);
     void recordOutcome(const QString &trialId, const TrialOutcome &outcome);
     // Shows the row of the trial the batch opens now as the current one; an empty id shows none.
@@ -144,14 +164,14 @@ private:
     const PageFetch m_fetchPage;
     WindowState m_state;
     bool m_scanTickRunning = false;
-    bool m_batchTickRunning = false;
     BatchDriver m_batch;
     CollectionDriver m_collection;
     AppliedScanDriver m_scan;
     SingleApplication m_single;
+    QuestionLookup m_lookup;
+    qsizetype m_backStepsAfterReply = 0; // outside a batch: steps back once the reply is read
     QString m_currentBatchRow; // the trial whose row is marked as the one being applied for
     StatusLine m_status;
-    QElapsedTimer m_batchClock; // since the batch was started, for its pace
 
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;
@@ -184,5 +204,8 @@ private:
     QTimer *Timer2 = nullptr;
     QTimer *Timer3 = nullptr;
     QTimer *m_answerWait = nullptr; // the single application's limit for its answer
+    QTimer *m_replyWait = nullptr; // the single application's pause before reading the reply
+    QDeadlineTimer m_replyDeadline; // the single application's limit for the reply
     QShortcut *m_stopCollectionKey = nullptr;
+    QShortcut *m_stopBatchKey = nullptr;
 };

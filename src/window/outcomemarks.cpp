@@ -27,6 +27,8 @@ QString reason(Cause cause, const QString &detail)
         return u"没有找到答案（商品页打不开，或商品页上没有问题的关键词）"_s;
     case Cause::NoAnswerField:
         return u"试用页上没有填写答案的地方"_s;
+    case Cause::QuestionUnreadable:
+        return u"试用页上的问题读不出关键词，找不到答案"_s;
     case Cause::LoginEnded:
         return u"登录已失效，请重新登录后再按“批量申请”继续"_s;
     case Cause::OtherPage:
@@ -35,14 +37,28 @@ QString reason(Cause cause, const QString &detail)
         return u"试用页没有打开"_s + bracketed(detail);
     case Cause::StillLoading:
         return u"到提交的时候试用页还没有加载完"_s;
-    case Cause::NotOpened:
+    case Cause::NotShownAnew:
         return u"浏览器显示的不是新打开的试用页"_s;
+    case Cause::LeftByUser:
+        return u"你打开了别的页面"_s;
+    case Cause::StoppedByUser:
+        return u"你停止了批量申请"_s;
+    case Cause::WindowClosed:
+        return u"窗口已关闭"_s;
+    case Cause::Refused:
+        return u"网站拒绝了申请"_s;
     case Cause::NoSubmitLink:
         return u"试用页上没有提交申请的链接"_s;
     case Cause::DailyLimit:
         return u"今天申请的次数已经达到上限"_s;
     }
     return {};
+}
+
+// The service's own words in answer to the submit, when it had any.
+QString replyText(const QString &reply)
+{
+    return reply.isEmpty() ? QString() : u"网站回复："_s + reply;
 }
 
 // Why the batch stopped before a trial; a failed load stops it only when it happens again.
@@ -53,6 +69,19 @@ QString stopReason(Cause cause, const QString &detail)
     return reason(cause, detail);
 }
 
+// How the user goes on after a stop: a new login resumes the batch by itself; after the user's
+// own stop, 批量申请 again sends what has not gone out.
+QString goingOn(Cause cause)
+{
+    switch (cause) {
+    case Cause::LeftByUser:
+    case Cause::StoppedByUser:
+        return u"；再按“批量申请”会接着提交还没有提交的试用"_s;
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 namespace OutcomeMarks {
@@ -61,10 +90,14 @@ QString description(const TrialOutcome &outcome)
 {
     switch (outcome.kind) {
     case TrialOutcome::Kind::Submitted:
-        return outcome.answer.isEmpty() ? u"已提交申请（无需答案）"_s
-                                        : u"已提交申请，答案：%1"_s.arg(outcome.answer);
+        return (outcome.answer.isEmpty() ? u"已提交申请（无需答案）"_s
+                                         : u"已提交申请，答案：%1"_s.arg(outcome.answer))
+            + (outcome.reply.isEmpty() ? QString() : u"；"_s + replyText(outcome.reply));
     case TrialOutcome::Kind::NotSent:
-        return u"未提交："_s + reason(outcome.cause, outcome.detail);
+        if (outcome.cause == Cause::Refused)
+            return u"未提交："_s + replyText(outcome.reply);
+        return u"未提交："_s + reason(outcome.cause, outcome.detail)
+            + bracketed(replyText(outcome.reply));
     case TrialOutcome::Kind::NotReached:
         if (outcome.cause == Cause::DailyLimit || outcome.cause == Cause::LoginEnded)
             return u"未申请："_s + reason(outcome.cause, outcome.detail);
@@ -88,7 +121,10 @@ QIcon icon(TrialOutcome::Kind kind)
 
 QString batchStopped(TrialOutcome::Cause cause, const QString &detail)
 {
-    return u"批量申请已停止："_s + stopReason(cause, detail);
+    // The batch goes on by itself once the user has logged in again.
+    if (cause == Cause::LoginEnded)
+        return u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s;
+    return u"批量申请已停止："_s + stopReason(cause, detail) + goingOn(cause);
 }
 
 QString currentDescription()

@@ -13,7 +13,7 @@ namespace OutcomeMarks {
 QString description(const TrialOutcome &outcome);
 QIcon icon(TrialOutcome::Kind kind);
 
-// The status line's sentence when the service stopped a batch for `cause`.
+// The status line's sentence when a batch stopped for `cause`, with how to go on.
 QString batchStopped(TrialOutcome::Cause cause, const QString &detail);
 
 // The row the batch is applying for now.

@@ -79,11 +79,3 @@ QString StatusLine::text() const
     }
     return text;
 }
-
-std::optional<qint64> StatusLine::batchTimeLeft(qint64 elapsedMs, int position, int count)
-{
-    const int done = position - 1;
-    if (done < 1 || position > count)
-        return std::nullopt;
-    return elapsedMs * (count - done) / done;
-}

@@ -43,10 +43,6 @@ public:
 
     QString text() const;
 
-    // The time the batch will take for its trials from the `position`-th on, at the pace it kept
-    // over the `elapsedMs` since it started; unknown before one trial has been dealt with.
-    static std::optional<qint64> batchTimeLeft(qint64 elapsedMs, int position, int count);
-
 private:
     QString m_credits;
     QString m_collectionNotice;

@@ -170,6 +170,7 @@ private Q_SLOTS:
     void coinsOncePerDay();
     void faults_data();
     void faults();
+    void submitFaults();
     void badArguments_data();
     void badArguments();
     void busyPortIsAnError();
@@ -635,6 +636,53 @@ void TestDemoService::faults()
             request(network, service.address(settings.TrialHost, u"/js/list.js"_s)).body);
         QVERIFY(script.contains(u"var SHOWS_LATE_REPLIES = true;"_s));
     }
+}
+
+// The answer to a submit is a message the page shows; the submitlogin and refuse faults turn a
+// submit away, with the login page or with a reason.
+void TestDemoService::submitFaults()
+{
+    const Picks picks = pick(m_catalog);
+    const QString refused = picks.questions.at(1);
+    RunningService service(
+        {u"--fault"_s, u"submitlogin:2"_s, u"--fault"_s, u"refuse:"_s + refused});
+    QVERIFY(service.ready());
+    const Settings &settings = service.settings();
+    const QString apply = service.address(settings.TrialHost, u"/json/apply.htm"_s);
+    QNetworkAccessManager network;
+    QVERIFY(logIn(network, service, u"kate"_s));
+    const auto submit = [&](const QString &id) {
+        const Trial &trial = *m_catalog.trial(id);
+        return QJsonDocument::fromJson(request(network, apply, applyForm(id, trial.answer)).body)
+            .object();
+    };
+
+    const QJsonObject accepted = submit(picks.questions.at(0));
+    QCOMPARE(accepted.value(u"success"_s).toBool(), true);
+    QCOMPARE(accepted.value(u"message"_s).toString(), u"申请成功，请等待审核"_s);
+    QVERIFY(!accepted.contains(u"location"_s));
+
+    const QJsonObject refusal = submit(refused);
+    QCOMPARE(refusal.value(u"success"_s).toBool(), false);
+    QCOMPARE(refusal.value(u"message"_s).toString(), u"申请失败：该试用仅限新用户申请。"_s);
+    QCOMPARE(service.events(u"apply"_s).constLast().value(u"reason"_s).toString(), u"refused"_s);
+
+    submit(picks.report);
+    QVERIFY(service.events(u"session-end"_s).isEmpty());
+    // After two accepted applications the next submit ends the session: its page is to turn to
+    // the login page, which leads back to the trial.
+    const QJsonObject turnedAway = submit(picks.questions.at(2));
+    QCOMPARE(turnedAway.value(u"success"_s).toBool(), false);
+    QCOMPARE(turnedAway.value(u"code"_s).toString(), u"login"_s);
+    QCOMPARE(turnedAway.value(u"location"_s).toString(),
+             service.address(settings.LoginHost, u"?redirect="_s)
+                 + QString::fromLatin1(
+                     QUrl::toPercentEncoding(u"/try/item.htm?id="_s + picks.questions.at(2))));
+    QCOMPARE(service.events(u"session-end"_s).size(), 1);
+    QCOMPARE(service.events(u"apply"_s).constLast().value(u"accepted"_s).toBool(), false);
+    // A new login is accepted again.
+    QVERIFY(logIn(network, service, u"kate"_s));
+    QCOMPARE(submit(picks.questions.at(2)).value(u"success"_s).toBool(), true);
 }
 
 void TestDemoService::badArguments_data()

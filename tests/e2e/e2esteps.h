@@ -65,6 +65,17 @@ inline QStringList appliedTrials(const RunningService &service)
     return ids;
 }
 
+// The trial ids of the service's "apply" events that it accepted, in order.
+inline QStringList acceptedTrials(const RunningService &service)
+{
+    QStringList ids;
+    for (const QJsonObject &event : service.events(u"apply"_s)) {
+        if (event.value(u"accepted"_s).toBool())
+            ids.append(event.value(u"trial"_s).toString());
+    }
+    return ids;
+}
+
 // The "apply" events of the service's log from its event number `mark` on.
 inline QList<QJsonObject> applicationsSince(const RunningService &service, qsizetype mark)
 {
@@ -143,9 +154,12 @@ inline QString rowOutcomeText(const LiveWindow &window, const QString &id)
     return u"(no row)"_s;
 }
 
+// The demo service's reply to an application it accepts, shown in the trial page.
+inline const QString AcceptedReply = u"申请成功，请等待审核"_s;
+
 inline QString submittedRowText(const QString &answer)
 {
-    return u"已提交申请，答案："_s + answer;
+    return u"已提交申请，答案："_s + answer + u"；网站回复："_s + AcceptedReply;
 }
 
 // The answer the service counts as right for a trial: the report sentence for report trials.

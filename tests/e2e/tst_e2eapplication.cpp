@@ -21,7 +21,7 @@ namespace {
 // shop's page in the hidden browser, have loaded (about 1 s here). The next tick clicks the links
 // after its first pause, so a 2.5 s period leaves room for a busy machine.
 constexpr Timing FastTiming {
-    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 100};
+    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 400};
 
 // The display rows of the list whose trials are of the given kind.
 QList<int> rowsOfKind(const LiveWindow &window, ServiceQuery &query, bool question)

@@ -15,7 +15,7 @@ namespace {
 
 // As in the application test: room for a trial page and its shop page between two batch ticks.
 constexpr Timing FastTiming {
-    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 100};
+    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 400};
 constexpr int DailyLimit = 2;
 
 } // namespace

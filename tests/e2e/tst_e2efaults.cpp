@@ -18,7 +18,7 @@ namespace {
 // As in the application test: room for a trial page and its shop page between two batch ticks,
 // and collection ticks short enough that a late page is met by several of them.
 constexpr Timing FastTiming {
-    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 100};
+    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 400};
 // Offers that come later than a collection tick, but well within the three ticks after which a
 // page that shows no offers ends the collection.
 constexpr int LateOffersMs = 1800;

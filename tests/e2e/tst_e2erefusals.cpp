@@ -1,7 +1,9 @@
 // The service says no in the middle of a batch: its session ends (the trial addresses lead to the
-// login page), or it asks for a verification code at the trial's address. Nothing is clicked on
-// those pages, the batch stops, the rows say why, and after a new login the same ticks send the
-// trials that did not go out, each once.
+// login page, or a submit is answered by it), it asks for a verification code at the trial's
+// address, or it refuses one application in so many words. Nothing is clicked on those pages,
+// the batch stops where the service turned it away, the rows say why, and after a new login the
+// batch goes on by itself with the trials that did not go out, each once. The user stops a batch
+// with Esc, and nothing is sent after it.
 
 #include "e2esteps.h"
 #include "enginetestmain.h"
@@ -11,6 +13,7 @@
 
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineView>
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +21,7 @@ namespace {
 
 // Room for a trial page and its shop page between two batch ticks.
 constexpr Timing FastTiming {
-    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 100};
+    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 400};
 constexpr int TickedTrials = 4;
 
 // The page events of the service for clicks on its login and verification pages.
@@ -37,14 +40,18 @@ QStringList refusalPageClicks(const RunningService &service)
 // rows ticked and the batch run until it stopped.
 struct StoppedBatch
 {
-    explicit StoppedBatch(const QString &fault)
-        : service({u"--fault"_s, fault})
+    explicit StoppedBatch(const QStringList &arguments)
+        : service(arguments)
         , query(serviceOrigin(service))
-        , window(service.settings(), FastTiming)
+        , window(service.settings(), FastTiming, PageFetcher::defaultTimeLimit,
+                 Journal([this](const QString &line) { journal.append(line); }))
+    { }
+    explicit StoppedBatch(const QString &fault)
+        : StoppedBatch(QStringList {u"--fault"_s, fault})
     { }
 
-    // Check QTest::currentTestFailed() afterwards.
-    void run()
+    // Logged in, the first category collected and its first rows ticked.
+    void tick()
     {
         QVERIFY(service.ready());
         logInAndCollect(window, query);
@@ -53,15 +60,43 @@ struct StoppedBatch
         ids = window.columnTexts(1).first(TickedTrials);
         for (int row = 0; row < TickedTrials; ++row)
             window.clickCheckBox(row);
-        window.click(u"Command19"_s);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
     }
 
+    // Check QTest::currentTestFailed() afterwards.
+    void run()
+    {
+        tick();
+        if (QTest::currentTestFailed())
+            return;
+        window.click(u"Command19"_s);
+        QVERIFY(window.batch().running());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
+    }
+
+    // The journal's "apply" line of trial `id`; empty when there is not exactly one.
+    QString applyLine(const QString &id) const
+    {
+        const QStringList lines = journal.filter(u"apply trial="_s + id + u' ');
+        return lines.size() == 1 ? lines.first() : QString();
+    }
+
+    QStringList journal; // the window's journal, line by line
     RunningService service;
     ServiceQuery query;
     LiveWindow window;
     QStringList ids; // the ticked trials, in display order
 };
+
+// Logs the demo user in again in the main browser, after the service ended the session.
+void logInAgain(LiveWindow &window)
+{
+    window.browser(1)->navigate(u"http://"_s + window.settings().LoginHost);
+    // The login page asked for now, not the one the service may be showing already.
+    QVERIFY(LiveWindow::waitFor([&window] { return window.browser(1)->documentReadSinceRequest(); },
+                                Patience));
+    QVERIFY(window.logIn(u"e2e"_s, u"demo"_s));
+    QVERIFY(window.waitForDocument(1, window.settings().PersonalHost));
+}
 
 } // namespace
 
@@ -70,11 +105,14 @@ class TestE2eRefusals : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void loginEndsMidBatchThenTheBatchFinishes();
+    void loginEndsMidBatchThenTheBatchFinishesByItself();
+    void submitAnsweredByTheLoginPage();
+    void submitRefusedWithAReason();
     void verificationPageStopsTheBatch();
+    void escStopsTheBatch();
 };
 
-void TestE2eRefusals::loginEndsMidBatchThenTheBatchFinishes()
+void TestE2eRefusals::loginEndsMidBatchThenTheBatchFinishesByItself()
 {
     StoppedBatch batch(u"sessionend:2"_s);
     batch.run();
@@ -103,19 +141,99 @@ void TestE2eRefusals::loginEndsMidBatchThenTheBatchFinishes()
     QCOMPARE(window.status(),
              OutcomeMarks::batchStopped(TrialOutcome::Cause::LoginEnded, {}) + scanCount);
 
-    // A new login, then the same ticks: exactly the two that did not go out, each once.
-    window.browser(1)->navigate(u"http://"_s + window.settings().LoginHost);
-    QVERIFY(window.logIn(u"e2e"_s, u"demo"_s));
-    QVERIFY(window.waitForDocument(1, window.settings().PersonalHost));
-    window.click(u"Command19"_s);
+    // A new login: the batch goes on by itself with exactly the two that did not go out, each
+    // once.
+    logInAgain(window);
+    QVERIFY(window.batch().running());
     QCOMPARE(window.status(), window.settings().CreditsLine() + scanCount);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
     QVERIFY(openTrialCentreAsMark(window, service));
     QCOMPARE(appliedTrials(service), ids);
     verifyRightAnswers(service, query);
     QCOMPARE(refusalPageClicks(service), QStringList());
     for (const QString &id : ids)
         QCOMPARE(rowOutcomeText(window, id), submittedRowText(rightAnswer(query, id)));
+}
+
+void TestE2eRefusals::submitAnsweredByTheLoginPage()
+{
+    StoppedBatch batch(u"submitlogin:2"_s);
+    batch.run();
+    if (QTest::currentTestFailed())
+        return;
+    const RunningService &service = batch.service;
+    ServiceQuery &query = batch.query;
+    LiveWindow &window = batch.window;
+    const QStringList &ids = batch.ids;
+    QVERIFY(window.waitForDocument(1, window.settings().LoginHost));
+
+    // Two went out; the third trial's submit was answered with the login page: its row does not
+    // read sent, and the fourth was never opened.
+    QCOMPARE(appliedTrials(service), ids.first(3));
+    QCOMPARE(acceptedTrials(service), ids.first(2));
+    QVERIFY(!servedSince(service, 0, u"/try/item.htm?id="_s + ids.at(3)));
+    using Cause = TrialOutcome::Cause;
+    QCOMPARE(outcomeOf(window, ids.at(2)), std::optional(TrialOutcome::notSent(Cause::LoginEnded)));
+    QCOMPARE(rowOutcomeText(window, ids.at(2)),
+             u"未提交：登录已失效，请重新登录后再按“批量申请”继续"_s);
+    QCOMPARE(rowOutcomeText(window, ids.at(3)),
+             u"未申请：登录已失效，请重新登录后再按“批量申请”继续"_s);
+    for (int row = 0; row < 2; ++row)
+        QCOMPARE(rowOutcomeText(window, ids.at(row)),
+                 submittedRowText(rightAnswer(query, ids.at(row))));
+    QCOMPARE(batch.applyLine(ids.at(2)),
+             u"mossbell: apply trial=%1 outcome=not-sent cause=login-ended"_s.arg(ids.at(2)));
+    QCOMPARE(window.status(), u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s);
+
+    // A new login: the batch goes on by itself, and each trial is taken once.
+    logInAgain(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
+    QCOMPARE(acceptedTrials(service), ids);
+    for (const QString &id : ids)
+        QCOMPARE(rowOutcomeText(window, id), submittedRowText(rightAnswer(query, id)));
+}
+
+void TestE2eRefusals::submitRefusedWithAReason()
+{
+    // The second trial of the first category is refused: learnt from a service of the same seed.
+    QString refused;
+    {
+        RunningService reference;
+        QVERIFY(reference.ready());
+        ServiceQuery query(serviceOrigin(reference));
+        refused = expectedCollection(query, BeautyCategory).at(1);
+    }
+    StoppedBatch batch(u"refuse:"_s + refused);
+    batch.run();
+    if (QTest::currentTestFailed())
+        return;
+    const RunningService &service = batch.service;
+    ServiceQuery &query = batch.query;
+    LiveWindow &window = batch.window;
+    const QStringList &ids = batch.ids;
+    QCOMPARE(ids.at(1), refused);
+
+    // The refusal concerns that trial alone: the batch went on, and its row keeps the reason.
+    QCOMPARE(appliedTrials(service), ids);
+    QCOMPARE(acceptedTrials(service), QStringList({ids.at(0), ids.at(2), ids.at(3)}));
+    const QString reason = u"申请失败：该试用仅限新用户申请。"_s;
+    QCOMPARE(outcomeOf(window, refused),
+             std::optional(TrialOutcome::refused(TrialOutcome::Cause::Refused, reason)));
+    QCOMPARE(rowOutcomeText(window, refused), u"未提交：网站回复："_s + reason);
+    for (const QString &id : {ids.at(0), ids.at(2), ids.at(3)})
+        QCOMPARE(rowOutcomeText(window, id), submittedRowText(rightAnswer(query, id)));
+    QCOMPARE(
+        batch.applyLine(refused),
+        u"mossbell: apply trial=%1 outcome=not-sent cause=refused reply=%2"_s.arg(refused, reason));
+    QVERIFY(batch.applyLine(ids.at(0)).endsWith(u" reply="_s + AcceptedReply));
+    QCOMPARE(window.status(), window.settings().CreditsLine());
+
+    // 批量申请 again leaves out what went out and what was turned away with a reason.
+    const qsizetype mark = allEvents(service).size();
+    window.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
+    QVERIFY(applicationsSince(service, mark).isEmpty());
+    QVERIFY(!servedSince(service, mark, u"/try/item.htm?id="_s + refused));
 }
 
 void TestE2eRefusals::verificationPageStopsTheBatch()
@@ -146,6 +264,48 @@ void TestE2eRefusals::verificationPageStopsTheBatch()
     QCOMPARE(window.status(),
              OutcomeMarks::batchStopped(TrialOutcome::Cause::OtherPage, title)
                  + scanPiece(batch.query.seededApplied().size()));
+}
+
+void TestE2eRefusals::escStopsTheBatch()
+{
+    StoppedBatch batch(QStringList {});
+    batch.tick();
+    if (QTest::currentTestFailed())
+        return;
+    const RunningService &service = batch.service;
+    LiveWindow &window = batch.window;
+    const QStringList &ids = batch.ids;
+    window.form().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.form()));
+    window.click(u"Command19"_s);
+    // Once the first trial has gone out, the user presses Esc with the web page focused.
+    QTRY_VERIFY_WITH_TIMEOUT(acceptedTrials(service).size() == 1, Patience);
+    QWebEngineView *view = window.view(1);
+    QWidget *keys = view->focusProxy() ? view->focusProxy() : view;
+    keys->setFocus();
+    QTRY_VERIFY(keys->hasFocus());
+    QTest::keyClick(keys, Qt::Key_Escape);
+    QVERIFY(!window.batch().running());
+    const qsizetype mark = allEvents(service).size();
+    QCOMPARE(window.status(),
+             u"批量申请已停止：你停止了批量申请；再按“批量申请”会接着提交还没有提交的试用"_s);
+
+    // Nothing is sent after it: by the time the page the user opens next has come, the service
+    // has seen no application since.
+    QVERIFY(!window.timer(3)->isActive());
+    window.click(u"Command4"_s);
+    QVERIFY(LiveWindow::waitFor(
+        [&window] {
+            return window.browser(1)->document() && window.browser(1)->documentReadSinceRequest()
+                && !window.browser(1)->locationUrl().contains(u"item.htm"_s);
+        },
+        Patience));
+    QCOMPARE(acceptedTrials(service), ids.first(1));
+    QCOMPARE(applicationsSince(service, mark), QList<QJsonObject>());
+    for (const QString &id : ids.sliced(1)) {
+        const std::optional<TrialOutcome> outcome = outcomeOf(window, id);
+        QVERIFY2(outcome && outcome->cause == TrialOutcome::Cause::StoppedByUser, qPrintable(id));
+    }
 }
 
 MOSSBELL_ENGINE_TEST_MAIN(TestE2eRefusals)

@@ -21,7 +21,7 @@ namespace {
 
 // Room for a trial page and its shop page between two batch ticks, as in the application test.
 constexpr Timing FastTiming {
-    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 100};
+    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 400};
 constexpr int Picked = 5;
 // The o_cat_id of the category buttons, in their order.
 constexpr int CategoryIds[] = {1, 100, 58, 40, 21, 82, 110, 75, 122};

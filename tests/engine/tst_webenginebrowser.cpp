@@ -39,6 +39,7 @@ private Q_SLOTS:
     void clickPassClicksExactMatchesInDocumentOrder();
     void clickThenStepBack();
     void pagesShownAgainAreRevisits();
+    void onlyTheUsersNavigationsAreTheUsers();
     void setInputValueSetsFirstInputByNameOrId();
     void newWindowIsRefused_data();
     void newWindowIsRefused();
@@ -390,6 +391,48 @@ void TestWebEngineBrowser::pagesShownAgainAreRevisits()
     QVERIFY(!m_browser->revisited());
     QVERIFY(shows([this] { m_browser->goBack(); }, u"/first.htm"_s));
     QVERIFY(m_browser->revisited());
+}
+
+void TestWebEngineBrowser::onlyTheUsersNavigationsAreTheUsers()
+{
+    // The program's navigations, its click passes and the page's own script are not the user's;
+    // a link the user activates with a key inside the page is.
+    m_server->setHtml(
+        "/one.htm",
+        "<html><body><a id=on href=\"/two.htm\">on</a> <a href=\"javascript:void(0)\" "
+        "onclick=\"setTimeout(function () { location.href = '/two.htm'; }, 300)\">"
+        "later</a></body></html>");
+    m_server->setHtml("/two.htm", "<html><body>two</body></html>");
+    QSignalSpy user(m_browser.get(), &Browser::userNavigated);
+    const auto shows = [this](const std::function<void()> &step, const QString &path) {
+        QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
+        step();
+        return completed.wait(10000) && m_browser->locationUrl() == m_server->url(path);
+    };
+    QVERIFY(load(u"/one.htm"_s));
+    QVERIFY(shows([this] { m_browser->navigate(m_server->url(u"/two.htm"_s)); }, u"/two.htm"_s));
+    QVERIFY(shows([this] { m_browser->goBack(); }, u"/one.htm"_s));
+    QVERIFY(shows([this] { m_browser->goForward(); }, u"/two.htm"_s));
+    QVERIFY(shows([this] { m_browser->refresh(); }, u"/two.htm"_s));
+    QVERIFY(shows([this] { m_browser->navigate(m_server->url(u"/one.htm"_s)); }, u"/one.htm"_s));
+    QVERIFY(shows([this] { m_browser->clickAnchors(u"/two.htm"_s); }, u"/two.htm"_s));
+    QVERIFY(load(u"/one.htm"_s));
+    // The page's script changes its address a while after the program's click.
+    QVERIFY(shows([this] { m_browser->clickAnchors(u"javascript:void(0)"_s); }, u"/two.htm"_s));
+    QCOMPARE(user.size(), 0);
+
+    QVERIFY(load(u"/one.htm"_s));
+    auto *view = qobject_cast<QWebEngineView *>(m_browser->view());
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QCOMPARE(pageValue(u"(function () { document.getElementById('on').focus(); "
+                       "return document.activeElement.id; })()"_s),
+             u"on"_s);
+    QVERIFY(shows(
+        [view] { QTest::keyClick(view->focusProxy() ? view->focusProxy() : view, Qt::Key_Return); },
+        u"/two.htm"_s));
+    QCOMPARE(user.size(), 1);
+    view->hide();
 }
 
 void TestWebEngineBrowser::setInputValueSetsFirstInputByNameOrId()

@@ -46,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                                              + u"/item.htm?id="_s),
                            "the lookup goes to the shop's item page", *actions.lookupAddress);
     }
+    // A lookup runs only for the page's own keyword: none answers a question it cannot read.
+    FuzzInput::require(!actions.lookupAddress || actions.questionKey,
+                       "a lookup comes with its own keyword");
+    FuzzInput::require(!(actions.questionKey && actions.questionUnreadable),
+                       "a question is read or unreadable, not both");
     if (actions.questionKey || actions.lookupAddress || actions.answer) {
         FuzzInput::require(input.address.contains(settings.TrialHost + u"/item.htm"_s),
                            "only a trial's item page asks a question");

@@ -31,7 +31,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr Timing FastTiming {
-    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 1500, .batchPauseMs = 100};
+    .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 1500, .batchPauseMs = 400};
 
 const QByteArray SessionCookie = "_demo_sid";
 // The demo user's password for this run: a text that shows nowhere else.
@@ -139,7 +139,8 @@ void TestPrivacy::checkJournal(const LiveWindow &window, const QString &session)
     QStringList applications = m_journal.filter(u"mossbell: apply "_s);
     QStringList expected;
     for (const QString &id : std::as_const(m_batch))
-        expected.append(u"mossbell: apply trial=%1 outcome=submitted answer=试用报告"_s.arg(id));
+        expected.append(u"mossbell: apply trial=%1 outcome=submitted answer=试用报告 "
+                        "reply=申请成功，请等待审核"_s.arg(id));
     applications.sort();
     expected.sort();
     QCOMPARE(applications, expected);

@@ -38,7 +38,7 @@ constexpr qint64 ClickAnswerMs = 200;
 // 300 ms late.
 Timing fastTiming()
 {
-    return {.appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 100};
+    return {.appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 400};
 }
 
 // What a fetch of the first applied-trials page brings back under a fault.

@@ -50,8 +50,11 @@ constexpr int LongPatience = 10 * 60 * 1000;
 // room for a busy machine; the test measures both loads and reports them. The collection runs at
 // a third of the program's 3 s period, so that its two collections take about as long as the one
 // at 1.5 s before them; a page late by a tick is only read at the next.
-constexpr Timing SoakTiming {
-    .appliedScanMs = 100, .categoryPageMs = 1000, .batchStepMs = 900, .batchPauseMs = 50};
+constexpr Timing SoakTiming {.appliedScanMs = 100,
+                             .categoryPageMs = 1000,
+                             .batchStepMs = 900,
+                             .batchPauseMs = 250,
+                             .replyWaitMs = 300};
 
 // The collection's memory is compared over this many list pages at its start and at its end.
 constexpr int ComparedPages = 10;

@@ -26,6 +26,9 @@ void FakeBrowser::navigate(const QString &address)
     m_actions.append(u"navigate "_s + address);
     ++m_requests;
     m_address = address;
+    // The load under way has no document yet.
+    m_document.reset();
+    m_loadFailure.reset();
     if (onNavigate)
         onNavigate(address);
 }
@@ -116,6 +119,15 @@ void FakeBrowser::setDocument(const QString &html)
 {
     m_document = DocumentSnapshot::fromHtml(html);
     m_documentRequest = m_requests;
+}
+
+void FakeBrowser::followLinkByUser(const QString &address)
+{
+    Q_EMIT userNavigated();
+    ++m_requests;
+    m_address = address;
+    m_document.reset();
+    m_loadFailure.reset();
 }
 
 void FakeBrowser::requestNewWindow(const QString &activeHref)

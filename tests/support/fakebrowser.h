@@ -15,8 +15,9 @@
 // events; every action asked of it is recorded, in order, as a readable line:
 //   "navigate http://x", "navigateAnew http://x", "goBack", "goForward", "refresh", "click
 //   javascript:void(0);", "setInputValue J_AnswerInput 试用报告".
-// Actions change nothing but the address (navigate); a test that wants a page to react installs
-// onNavigate or onClickAnchors.
+// Actions change nothing but the address and, as the real browser's loads do, drop the document
+// (navigate, navigateAnew); a test that wants a page to react installs onNavigate or
+// onClickAnchors.
 class FakeBrowser : public Browser
 {
     Q_OBJECT
@@ -60,6 +61,9 @@ public:
     // load under way would. The document counts as read after every request made so far.
     void setDocument(const QString &html);
     void clearDocument() { m_document.reset(); }
+    // The user follows a link inside the page to `address`: userNavigated is raised, then the
+    // load begins as navigate()'s would (the document goes), without being recorded as an action.
+    void followLinkByUser(const QString &address);
     // The page asks for a new window while the element with `activeHref` has the focus:
     // document() reports that href (an empty document is made if there is none), then newWindow2
     // is raised.

@@ -55,7 +55,17 @@ Timing fastTiming()
             .categoryPageMs = 30,
             .batchStepMs = 60,
             .batchPauseMs = 10,
+            .replyWaitMs = 20,
             .answerWaitMs = 200};
+}
+
+// Fast timing, except that a batch's ticks come only after a minute: a batch pressed stays
+// running, with no trial opened, for as long as a test needs.
+Timing waitingBatchTiming()
+{
+    Timing timing = fastTiming();
+    timing.batchStepMs = 60000;
+    return timing;
 }
 
 // A trial's item page: its value text, the report sentence or a question with the shop link.
@@ -197,6 +207,16 @@ public:
         QTRY_VERIFY_WITH_TIMEOUT(!timer(1)->isActive(), 5000);
     }
 
+    // Presses 批量申请 with one trial ticked; with waitingBatchTiming() the batch runs on without
+    // opening it.
+    void startWaitingBatch()
+    {
+        collect({{u"19001"_s}, {u"19009"_s, u"1"_s, true}}, u"Command16"_s);
+        list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        click(u"Command19"_s);
+        QVERIFY(form->batch().running());
+    }
+
     // Collects one list page of the given offers through the category button and the page timer.
     void collect(const QList<Offer> &offers, const QString &categoryButton = u"Command8"_s)
     {
@@ -320,6 +340,16 @@ private Q_SLOTS:
     void batchMeetsPagesThatAreNotItsTrial_data();
     void batchMeetsPagesThatAreNotItsTrial();
     void batchGoesOnAfterANewLogin();
+    void lastTrialsSettleIsStillTheBatch();
+    void dailyLimitAtTheLastSubmitStopsTheBatch();
+    void userStopsABatch_data();
+    void userStopsABatch();
+    void closingStopsTheBatch();
+    void usersOwnBrowsingStopsTheBatch_data();
+    void usersOwnBrowsingStopsTheBatch();
+    void submitIsReadBeforeItCountsAsSent_data();
+    void submitIsReadBeforeItCountsAsSent();
+    void questionWithoutItsKeywordIsNotAnswered();
     void singleApplicationLandsElsewhere_data();
     void singleApplicationLandsElsewhere();
     void applyClickOutsideBatchOnly();
@@ -962,7 +992,7 @@ void TestForm1::progressShowsWhileWorkRuns()
     h.serveTrialPages();
     QStringList *batch = h.recordStatusAfterTicks(3);
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QCOMPARE(batch->size(), 4);
     const QString credits = testSettings().CreditsLine();
     QCOMPARE(batch->at(0), credits + u"  [批量申请 1 / 3]"_s);
@@ -1135,7 +1165,7 @@ void TestForm1::batchAppliesTickedRowsInOrder()
     h.click(u"Command19"_s);
     QVERIFY(h.inFront(u"Frame1"_s));
     QCOMPARE(h.form->batch().BatchIds(), QStringList({u"10001"_s, u"10003"_s, u"10004"_s}));
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     const QString passA = u"click javascript:void(0)"_s;
     const QString passB = u"click javascript:void(0);"_s;
     const QString answer = u"setInputValue J_AnswerInput 试用报告"_s;
@@ -1154,10 +1184,11 @@ void TestForm1::batchWithoutTicks()
 {
     Harness h;
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage({}, {}));
+    QTRY_VERIFY(h.form->state().Outcomes.contains(u"10001"_s));
     h.browser(1)->clearActions();
     h.click(u"Command19"_s);
     QCOMPARE(h.form->batch().BatchCount(), 0);
-    QTRY_VERIFY(!h.timer(3)->isActive() && !h.form->isBatchTickRunning());
+    QTRY_VERIFY(!h.form->batch().running());
     // Only the pages the batch opened are clicked, never the page that happens to be shown.
     QCOMPARE(h.browser(1)->actions(), QStringList());
 }
@@ -1172,7 +1203,7 @@ void TestForm1::batchLeavesATrialWithoutItsAnswerUnsubmitted()
     h.serveTrialPages({{u"10002"_s, trialPage(u"品牌"_s, u"777"_s)}});
     h.browser(1)->clearActions();
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
 
     const QStringList actions = h.browser(1)->actions();
     QCOMPARE(actions.filter(u"navigate"_s),
@@ -1207,7 +1238,7 @@ void TestForm1::secondBatchPressRestarts()
             h.click(u"Command19"_s);
     };
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive() && !h.form->isBatchTickRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QStringList navigations = h.browser(1)->actions().filter(u"navigate"_s);
     // The tick under way stops where it is; the next tick starts again from the first entry, and
     // each trial goes out once.
@@ -1235,7 +1266,7 @@ void TestForm1::rowsShowTheirOutcomes()
     h.serveTrialPages({{u"10002"_s, trialPage(u"品牌"_s, u"777"_s)}});
     const QList<QStringList> textsBefore = rowTexts(h.list());
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
 
     const QString submittedText = u"已提交申请，答案：试用报告"_s;
     const QString noAnswerText
@@ -1312,7 +1343,7 @@ void TestForm1::currentRowFollowsTheBatch()
         serve(address);
     };
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     // The trial being opened is the one marked, alone, until the next is opened or the batch
     // ends.
     QCOMPARE(currentAtEachTrial, QList<QStringList>({{u"10001"_s}, {u"10003"_s}}));
@@ -1359,7 +1390,7 @@ void TestForm1::journalNamesEachDecision()
     h.list()->topLevelItem(2)->setCheckState(0, Qt::Checked);
     h.serveTrialPages();
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
 
     QCOMPARE(h.journal.filter(u"applied-page "_s),
              QStringList {u"mossbell: applied-page page=1 try=1 fetched=yes recognised=yes ids=1 "
@@ -1507,7 +1538,7 @@ void TestForm1::tickMenu()
         answerPopup(h.list(), input);
     QTRY_COMPARE(tickedIds(h.list()), after);
     QCOMPARE(cells(), cellsBefore); // numbers, ids, texts and order unchanged
-    QVERIFY(!h.timer(3)->isActive());
+    QVERIFY(!h.form->batch().running());
 
     // The ticks stay with their rows when the list is sorted.
     h.list()->sortByColumnClick(3);
@@ -1568,7 +1599,7 @@ void TestForm1::dailyLimitDuringWaitEndsBatch()
         }
     };
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive() && !h.form->isBatchTickRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     // The tick under way ends where the service said no: the next trial is not opened.
     QCOMPARE(h.form->batch().BatchIndex(), 2);
     QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
@@ -1576,7 +1607,8 @@ void TestForm1::dailyLimitDuringWaitEndsBatch()
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 1);
     const QHash<QString, TrialOutcome> &outcomes = h.form->state().Outcomes;
     const TrialOutcome limit = TrialOutcome::notReached(TrialOutcome::Cause::DailyLimit);
-    QCOMPARE(outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
+    // The limit came in answer to 10001's submit: that one did not go out either.
+    QCOMPARE(outcomes.value(u"10001"_s), TrialOutcome::notSent(TrialOutcome::Cause::DailyLimit));
     QCOMPARE(outcomes.value(u"10002"_s), limit);
     QCOMPARE(outcomes.value(u"10003"_s), limit);
     // The daily limit is told on the rows; the status line keeps its text.
@@ -1719,7 +1751,7 @@ void TestForm1::batchMeetsPagesThatAreNotItsTrial_data()
         << ServedPages {{u"10003"_s, login}, {u"10004"_s, login}}
         << QList<TrialOutcome> {sent, sent, TrialOutcome::notSent(Cause::LoginEnded),
                                 TrialOutcome::notReached(Cause::LoginEnded)}
-        << 3 << u"批量申请已停止：登录已失效，请重新登录后再按“批量申请”继续"_s;
+        << 3 << u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s;
     QTest::newRow("verification page at the second trial")
         << ServedPages {{u"10002"_s, {Kind::Verification}}}
         << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s),
@@ -1770,18 +1802,26 @@ void TestForm1::batchMeetsPagesThatAreNotItsTrial()
     const QStringList ids {u"10001"_s, u"10002"_s, u"10003"_s, u"10004"_s};
     collectAndTick(h, ids);
     serveService(h, served);
-    QStringList clickedOn; // the address shown at each click
-    h.browser(1)->onClickAnchors
-        = [&h, &clickedOn](const QString &) { clickedOn.append(h.browser(1)->locationUrl()); };
+    // The address and the document shown at each click.
+    QList<std::pair<QString, QString>> clickedOn;
+    h.browser(1)->onClickAnchors = [&h, &clickedOn](const QString &) {
+        const DocumentSnapshot *document = h.browser(1)->document();
+        clickedOn.append({h.browser(1)->locationUrl(),
+                          document ? document->bodyInnerHtml().toString() : QString()});
+    };
     h.browser(1)->clearActions();
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive() && !h.form->isBatchTickRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
 
-    // Every click landed on a trial page the service really showed, never on another page.
-    for (const QString &address : std::as_const(clickedOn)) {
-        const QString id = address.section(u"id="_s, 1);
-        const ServedPage page = served.value(id);
+    // Every click landed on a trial page the service really showed at that trial's address, never
+    // on another page: the login page's address names no trial, and fails here.
+    const QString trialAddress = u"http://try.test/item.htm?id="_s;
+    for (const auto &[address, body] : std::as_const(clickedOn)) {
+        QVERIFY2(address.startsWith(trialAddress), qPrintable(address));
+        const ServedPage page = served.value(address.sliced(trialAddress.size()));
         QVERIFY2(page.kind == ServedPage::Kind::Trial, qPrintable(address));
+        const QString html = page.html.isEmpty() ? trialPage({}, {}) : page.html;
+        QCOMPARE(body, DocumentSnapshot::fromHtml(html).bodyInnerHtml().toString());
     }
     QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s).size(), opened);
     const qsizetype sentCount = std::count_if(outcomes.cbegin(), outcomes.cend(), [](auto &o) {
@@ -1809,22 +1849,320 @@ void TestForm1::batchGoesOnAfterANewLogin()
     serveService(
         h, {{u"10002"_s, {ServedPage::Kind::Login}}, {u"10003"_s, {ServedPage::Kind::Login}}});
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive() && !h.form->isBatchTickRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QCOMPARE(h.form->state().Outcomes.value(u"10002"_s).cause, TrialOutcome::Cause::LoginEnded);
+    QCOMPARE(h.status(), u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s);
 
-    // The user logs in again; the same ticks send exactly the trials that did not go out.
-    h.browser(1)->load(u"http://i.test/my.htm"_s, u"<html><body>查看我的会员特权</body></html>"_s);
+    // The user logs in again: the batch goes on by itself with the trials that did not go out,
+    // each once, and the status line no longer says it stopped.
     serveService(h, {});
     h.browser(1)->clearActions();
-    h.click(u"Command19"_s);
+    h.browser(1)->load(u"http://i.test/my.htm"_s, u"<html><body>查看我的会员特权</body></html>"_s);
+    QVERIFY(h.form->batch().running());
     QCOMPARE(h.status(), testSettings().CreditsLine());
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive() && !h.form->isBatchTickRunning(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
              QStringList({u"navigate http://try.test/item.htm?id=10002"_s,
                           u"navigate http://try.test/item.htm?id=10003"_s}));
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 2);
     for (const QString &id : ids)
         QCOMPARE(h.form->state().Outcomes.value(id), submitted(u"试用报告"_s));
+    QCOMPARE(h.journal.filter(u"batch-resume"_s).size(), 1);
+
+    // Another login later resumes nothing: the batch has ended.
+    h.browser(1)->load(u"http://i.test/my.htm"_s, u"<html><body>查看我的会员特权</body></html>"_s);
+    QVERIFY(!h.form->batch().running());
+}
+
+void TestForm1::lastTrialsSettleIsStillTheBatch()
+{
+    Harness h;
+    collectAndTick(h, {u"10001"_s, u"10002"_s});
+    h.serveTrialPages();
+    // 试用中心 is clicked while the final tick pauses between the last trial's two passes.
+    h.browser(1)->onClickAnchors = [&h](const QString &href) {
+        if (href == u"javascript:void(0)" && h.form->batch().BatchIndex() == 3) {
+            QVERIFY(h.form->batch().running());
+            h.click(u"Command4"_s);
+        }
+    };
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    using Cause = TrialOutcome::Cause;
+    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
+    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s), TrialOutcome::notSent(Cause::LeftByUser));
+    QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 1);
+    QCOMPARE(h.status(),
+             u"批量申请已停止：你打开了别的页面；再按“批量申请”会接着提交还没有提交的试用"_s);
+    QCOMPARE(h.journal.filter(u"batch-stopped cause=left-by-user"_s).size(), 1);
+    QVERIFY(h.journal.filter(u"batch-end"_s).isEmpty());
+    // A trial page that comes now is the user's own: the single application may take it.
+    h.browser(1)->load(u"http://try.test/item.htm?id=10002"_s, trialPage({}, {}));
+    QTRY_COMPARE(h.form->state().Outcomes.value(u"10002"_s), submitted(u"试用报告"_s));
+}
+
+void TestForm1::dailyLimitAtTheLastSubmitStopsTheBatch()
+{
+    Harness h;
+    collectAndTick(h, {u"10001"_s, u"10002"_s});
+    h.serveTrialPages();
+    // The service answers the last trial's submit with its daily-limit page.
+    h.browser(1)->onClickAnchors = [&h](const QString &href) {
+        if (href == u"javascript:void(0);" && h.form->batch().BatchIndex() == 3) {
+            h.browser(1)->load(u"http://try.test/item.htm?id=10002"_s,
+                               u"<html><body>今天申请的次数已经达到上限</body></html>"_s);
+        }
+    };
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    QCOMPARE(h.journal.filter(u"mossbell: daily-limit "_s),
+             QStringList {u"mossbell: daily-limit batch-stopped=yes"_s});
+    QCOMPARE(h.journal.filter(u"batch-stopped cause=daily-limit"_s).size(), 1);
+    QVERIFY(h.journal.filter(u"batch-end"_s).isEmpty());
+    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
+    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s),
+             TrialOutcome::notSent(TrialOutcome::Cause::DailyLimit));
+}
+
+void TestForm1::userStopsABatch_data()
+{
+    QTest::addColumn<QString>("how"); // Esc with the focus on this control, or the menu item
+
+    QTest::newRow("Esc in the address box") << u"Text1"_s;
+    QTest::newRow("Esc in the web page") << u"WebBrowser1"_s;
+    QTest::newRow("Esc on a button") << u"Command4"_s;
+    QTest::newRow("the list menu's first item") << u"menu"_s;
+}
+
+void TestForm1::userStopsABatch()
+{
+    QFETCH(QString, how);
+
+    Harness h;
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+    collectAndTick(h, {u"10001"_s, u"10002"_s, u"10003"_s});
+    h.serveTrialPages();
+    QStringList afterStop; // every action asked of the main browser after the stop
+    bool stopped = false;
+    h.browser(1)->onClickAnchors = [&](const QString &href) {
+        if (stopped)
+            afterStop.append(href);
+        // The stop comes while the second tick pauses between its passes on the first trial.
+        if (href == u"javascript:void(0)" && !std::exchange(stopped, true)) {
+            if (how == u"menu") {
+                QAction *item = h.list()->tickMenu()->actions().constFirst();
+                QCOMPARE(item->text(), u"停止批量申请"_s);
+                QVERIFY(item->isVisible());
+                item->trigger();
+            } else {
+                QWidget *focus
+                    = how == u"WebBrowser1" ? h.browser(1)->view() : h.control<QWidget>(how);
+                focus->setFocus();
+                QTRY_VERIFY(focus->hasFocus());
+                QTest::keyClick(focus, Qt::Key_Escape);
+            }
+        }
+    };
+    const auto serve = h.browser(1)->onNavigate;
+    h.browser(1)->onNavigate = [&](const QString &address) {
+        if (stopped)
+            afterStop.append(address);
+        serve(address);
+    };
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(stopped && !h.form->batch().running(), 5000);
+    // Nothing more is clicked or opened once it stopped.
+    QCOMPARE(afterStop, QStringList());
+    using Cause = TrialOutcome::Cause;
+    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s),
+             TrialOutcome::notSent(Cause::StoppedByUser));
+    for (const QString &id : {u"10002"_s, u"10003"_s})
+        QCOMPARE(h.form->state().Outcomes.value(id),
+                 TrialOutcome::notReached(Cause::StoppedByUser));
+    QCOMPARE(h.status(),
+             u"批量申请已停止：你停止了批量申请；再按“批量申请”会接着提交还没有提交的试用"_s);
+    QVERIFY(!h.list()->tickMenu()->actions().constFirst()->isVisible());
+
+    // 批量申请 again sends exactly what has not gone out.
+    h.browser(1)->onClickAnchors = {};
+    h.browser(1)->onNavigate = serve;
+    h.browser(1)->clearActions();
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s).size(), 3);
+    for (const QString &id : {u"10001"_s, u"10002"_s, u"10003"_s})
+        QCOMPARE(h.form->state().Outcomes.value(id), submitted(u"试用报告"_s));
+}
+
+void TestForm1::closingStopsTheBatch()
+{
+    Harness h;
+    h.form->show();
+    collectAndTick(h, {u"10001"_s, u"10002"_s});
+    h.serveTrialPages();
+    // The window is closed while the second tick pauses between its passes.
+    h.browser(1)->onClickAnchors = [&h](const QString &href) {
+        if (href == u"javascript:void(0)")
+            h.form->close();
+    };
+    h.browser(1)->clearActions();
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    QVERIFY(!h.form->isVisible());
+    // Let the timer's periods pass: nothing more is submitted or opened.
+    QTRY_VERIFY_WITH_TIMEOUT(h.journal.filter(u"batch-stopped"_s).size() == 1, 5000);
+    QCOMPARE(
+        h.browser(1)->actions(),
+        QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
+                     u"setInputValue J_AnswerInput 试用报告"_s, u"click javascript:void(0)"_s}));
+    QCOMPARE(h.journal.filter(u"batch-stopped"_s),
+             QStringList {u"mossbell: batch-stopped cause=window-closed detail=\"\""_s});
+    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s),
+             TrialOutcome::notSent(TrialOutcome::Cause::WindowClosed));
+}
+
+void TestForm1::usersOwnBrowsingStopsTheBatch_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("后退") << u"Command1"_s;
+    QTest::newRow("前进") << u"Command2"_s;
+    QTest::newRow("刷新") << u"Command3"_s;
+    QTest::newRow("转到") << u"Command7"_s;
+    QTest::newRow("已申请") << u"Command5"_s;
+    QTest::newRow("a link inside the page") << u"link"_s;
+}
+
+void TestForm1::usersOwnBrowsingStopsTheBatch()
+{
+    QFETCH(QString, how);
+
+    Harness h;
+    collectAndTick(h, {u"10001"_s, u"10002"_s, u"10003"_s});
+    h.serveTrialPages();
+    h.browser(1)->onClickAnchors = [&](const QString &href) {
+        if (href != u"javascript:void(0)" || h.form->batch().BatchIndex() != 3)
+            return;
+        // On the second trial's page, between its passes, the user browses.
+        if (how == u"link") {
+            h.browser(1)->followLinkByUser(u"http://try.test/index.htm"_s);
+            return;
+        }
+        h.control<QLineEdit>(u"Text1"_s)->setText(u"http://try.test/index.htm"_s);
+        h.click(how);
+    };
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    using Cause = TrialOutcome::Cause;
+    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
+    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s), TrialOutcome::notSent(Cause::LeftByUser));
+    QCOMPARE(h.form->state().Outcomes.value(u"10003"_s),
+             TrialOutcome::notReached(Cause::LeftByUser));
+    QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 1);
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate http://try.test/item.htm"_s).size(), 2);
+    QCOMPARE(h.status(),
+             u"批量申请已停止：你打开了别的页面；再按“批量申请”会接着提交还没有提交的试用"_s);
+}
+
+void TestForm1::submitIsReadBeforeItCountsAsSent_data()
+{
+    QTest::addColumn<QString>("answer"); // how the service answers 10002's submit
+    QTest::addColumn<TrialOutcome>("outcome"); // of 10002
+    QTest::addColumn<bool>("goesOn"); // the batch goes on to 10003
+    QTest::addColumn<QString>("description"); // 10002's row
+
+    using Cause = TrialOutcome::Cause;
+    QTest::newRow("the login page")
+        << u"login"_s << TrialOutcome::notSent(Cause::LoginEnded) << false
+        << u"未提交：登录已失效，请重新登录后再按“批量申请”继续"_s;
+    QTest::newRow("a message of success")
+        << u"申请成功，请等待审核"_s
+        << TrialOutcome::submitted(u"试用报告"_s, u"申请成功，请等待审核"_s) << true
+        << u"已提交申请，答案：试用报告；网站回复：申请成功，请等待审核"_s;
+    QTest::newRow("a refusal") << u"申请失败：该试用仅限新用户申请"_s
+                               << TrialOutcome::refused(Cause::Refused,
+                                                        u"申请失败：该试用仅限新用户申请"_s)
+                               << true << u"未提交：网站回复：申请失败：该试用仅限新用户申请"_s;
+    QTest::newRow("the daily limit")
+        << u"今天申请的次数已经达到上限"_s
+        << TrialOutcome::refused(Cause::DailyLimit, u"今天申请的次数已经达到上限"_s) << false
+        << u"未提交：今天申请的次数已经达到上限（网站回复：今天申请的次数已经达到上限）"_s;
+}
+
+void TestForm1::submitIsReadBeforeItCountsAsSent()
+{
+    QFETCH(QString, answer);
+    QFETCH(TrialOutcome, outcome);
+    QFETCH(bool, goesOn);
+    QFETCH(QString, description);
+
+    Harness h;
+    collectAndTick(h, {u"10001"_s, u"10002"_s, u"10003"_s});
+    h.serveTrialPages();
+    h.browser(1)->onClickAnchors = [&](const QString &href) {
+        if (href != u"javascript:void(0);" || h.browser(1)->locationUrl().right(5) != u"10002")
+            return;
+        if (answer == u"login") {
+            // The service answers the submit with its login page.
+            QTimer::singleShot(0, h.browsers[0], [&h] {
+                h.browser(1)->load(u"http://login.test/?redirect=apply"_s, loginPageHtml);
+            });
+        } else {
+            // The page's script shows the service's reply in the page.
+            h.browser(1)->setDocument(
+                QString(trialPage({}, {}))
+                    .replace(u"</body>"_s, u"<p class=result>"_s + answer + u"</p></body>"_s));
+        }
+    };
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    const QHash<QString, TrialOutcome> &outcomes = h.form->state().Outcomes;
+    QCOMPARE(outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
+    QCOMPARE(outcomes.value(u"10002"_s), outcome);
+    QCOMPARE(outcomes.value(u"10003"_s).kind == TrialOutcome::Kind::Submitted, goesOn);
+    QCOMPARE(h.list()->topLevelItem(1)->toolTip(1), description);
+    // The journal carries the reply beside the outcome.
+    const QStringList line = h.journal.filter(u"apply trial=10002 "_s);
+    QCOMPARE(line.size(), 1);
+    if (!outcome.reply.isEmpty())
+        QVERIFY2(line.first().contains(u"reply="_s), qPrintable(line.first()));
+
+    // A trial turned away with a reason is not tried again; one turned away by the login is.
+    h.browser(1)->onClickAnchors = {};
+    h.browser(1)->clearActions();
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    QCOMPARE(h.browser(1)->actions().contains(u"navigate http://try.test/item.htm?id=10002"_s),
+             !outcome.isFinal());
+}
+
+void TestForm1::questionWithoutItsKeywordIsNotAnswered()
+{
+    Harness h;
+    collectAndTick(h, {u"10001"_s, u"10002"_s});
+    // 10002 asks a question whose keyword is not marked; the shop page answers 10001's question.
+    h.serveTrialPages(
+        {{u"10001"_s, trialPage(u"品牌"_s, u"777"_s)},
+         {u"10002"_s,
+          QString(trialPage(u"品牌"_s, u"777"_s)).replace(u"<em>品牌</em>"_s, u"品牌"_s)}});
+    h.browser(2)->onNavigate = [&h](const QString &address) {
+        QTimer::singleShot(0, h.browsers[1], [&h, address] {
+            h.browser(2)->load(address, u"<html><body>宝贝详情<p>品牌: 美思</p></body></html>"_s);
+        });
+    };
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), submitted(u"美思"_s));
+    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s),
+             TrialOutcome::notSent(TrialOutcome::Cause::QuestionUnreadable));
+    // Nothing was written into 10002's page, and it was not submitted.
+    const QStringList actions = h.browser(1)->actions();
+    const QStringList after
+        = actions.mid(actions.indexOf(u"navigate http://try.test/item.htm?id=10002"_s));
+    QVERIFY2(after.filter(u"setInputValue"_s).isEmpty(), qPrintable(after.join(u", ")));
+    QCOMPARE(after.count(u"click javascript:void(0);"_s), 0);
+    QCOMPARE(h.journal.filter(u"answer-lookup"_s).size(), 1);
 }
 
 void TestForm1::singleApplicationLandsElsewhere_data()
@@ -1878,9 +2216,10 @@ void TestForm1::applyClickOutsideBatchOnly()
     // A report trial without an answer field asks for no answer: it is submitted once loaded.
     h.browser(1)->clearActions();
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, page);
-    QCOMPARE(h.browser(1)->actions(),
-             QStringList({u"setInputValue J_AnswerInput 试用报告"_s, u"click javascript:void(0);"_s,
-                          u"goBack"_s, u"goBack"_s}));
+    // The steps back come once the page's reply to the submit has been read.
+    QTRY_COMPARE(h.browser(1)->actions(),
+                 QStringList({u"setInputValue J_AnswerInput 试用报告"_s,
+                              u"click javascript:void(0);"_s, u"goBack"_s, u"goBack"_s}));
 
     // Not a trial item page: nothing is clicked.
     h.browser(1)->clearActions();
@@ -1888,11 +2227,11 @@ void TestForm1::applyClickOutsideBatchOnly()
     QVERIFY(h.browser(1)->actions().filter(u"click"_s).isEmpty());
 
     // During a batch the driver does its own clicking.
-    h.timer(3)->setInterval(60000);
-    h.timer(3)->start();
-    h.browser(1)->clearActions();
-    h.browser(1)->load(u"http://try.test/item.htm?id=10003"_s, page);
-    QVERIFY(h.browser(1)->actions().filter(u"click"_s).isEmpty());
+    Harness batchRunning(waitingBatchTiming());
+    batchRunning.startWaitingBatch();
+    batchRunning.browser(1)->clearActions();
+    batchRunning.browser(1)->load(u"http://try.test/item.htm?id=10003"_s, page);
+    QVERIFY(batchRunning.browser(1)->actions().filter(u"click"_s).isEmpty());
 }
 
 void TestForm1::singleApplicationWaitsForItsAnswer_data()
@@ -1967,6 +2306,7 @@ void TestForm1::trialIsSubmittedOncePerRun()
     h.browser(1)->clearActions();
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, report);
     QCOMPARE(h.browser(1)->actions().count(click), 1);
+    QTRY_VERIFY(h.browser(1)->actions().contains(u"goBack"_s));
 
     // The step back lands on the page before, in the history: never submitted from there.
     h.browser(1)->load(u"http://try.test/item.htm?id=10002"_s, report,
@@ -1981,7 +2321,7 @@ void TestForm1::trialIsSubmittedOncePerRun()
     h.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
     h.serveTrialPages();
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QCOMPARE(h.browser(1)->actions().count(click), 2);
     h.browser(1)->load(u"http://try.test/item.htm?id=10003"_s, report);
     QCOMPARE(h.browser(1)->actions().count(click), 2);
@@ -1989,9 +2329,8 @@ void TestForm1::trialIsSubmittedOncePerRun()
 
 void TestForm1::lateAnswerStaysWithItsTrial()
 {
-    Harness h;
-    h.timer(3)->setInterval(60000); // a batch is running: no automatic click
-    h.timer(3)->start();
+    Harness h(waitingBatchTiming());
+    h.startWaitingBatch(); // a batch is running: no automatic click
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage(u"品牌"_s, u"777"_s));
     // The next trial is shown before the first one's shop page has answered.
     h.browser(1)->load(u"http://try.test/item.htm?id=10002"_s, trialPage({}, {}));
@@ -2009,11 +2348,10 @@ void TestForm1::lateAnswerStaysWithItsTrial()
 
 void TestForm1::questionAnswerChain()
 {
-    Harness h;
-    h.timer(3)->setInterval(60000); // a batch is running: no automatic click
-    h.timer(3)->start();
+    Harness h(waitingBatchTiming());
+    h.startWaitingBatch(); // a batch is running: no automatic click
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage(u"品牌"_s, u"777"_s));
-    QCOMPARE(h.form->state().QuestionKey, u"品牌"_s);
+    QCOMPARE(h.form->lookup().QuestionKey(), u"品牌"_s);
     QCOMPARE(h.control<QLineEdit>(u"Text2"_s)->text(), u"http://item.test/item.htm?id=777"_s);
     QCOMPARE(h.browser(2)->actions().last(), u"navigate http://item.test/item.htm?id=777"_s);
     QCOMPARE(h.control<QLineEdit>(u"Text1"_s)->text(), u"http://try.test/item.htm?id=10001"_s);
@@ -2034,9 +2372,8 @@ void TestForm1::questionAnswerChain()
 
 void TestForm1::reportTrialGetsFixedAnswer()
 {
-    Harness h;
-    h.timer(3)->setInterval(60000);
-    h.timer(3)->start();
+    Harness h(waitingBatchTiming());
+    h.startWaitingBatch();
     const QString lookupBefore = h.control<QLineEdit>(u"Text2"_s)->text();
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage({}, {}));
     QCOMPARE(h.browser(1)->inputValue(u"J_AnswerInput"_s), u"试用报告"_s);

@@ -16,8 +16,6 @@ private Q_SLOTS:
     void piecesEndOnlyWithTheirWork();
     void scanCount_data();
     void scanCount();
-    void batchTimeLeft_data();
-    void batchTimeLeft();
 };
 
 void TestStatusLine::progressFollowsTheLead_data()
@@ -129,30 +127,6 @@ void TestStatusLine::scanCount()
     line.setCreditsLine(u"信息"_s);
     line.showScanCount(count, missingPages);
     QCOMPARE(line.text(), u"信息"_s + text);
-}
-
-void TestStatusLine::batchTimeLeft_data()
-{
-    QTest::addColumn<qint64>("elapsedMs");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<qint64>("left"); // -1: unknown
-
-    QTest::newRow("first trial: no pace yet") << qint64(100) << 1 << 10 << qint64(-1);
-    QTest::newRow("second of ten") << qint64(4000) << 2 << 10 << qint64(36000);
-    QTest::newRow("slower than the period") << qint64(30000) << 4 << 10 << qint64(70000);
-    QTest::newRow("the last one") << qint64(36000) << 10 << 10 << qint64(4000);
-    QTest::newRow("past the end") << qint64(40000) << 11 << 10 << qint64(-1);
-}
-
-void TestStatusLine::batchTimeLeft()
-{
-    QFETCH(qint64, elapsedMs);
-    QFETCH(int, position);
-    QFETCH(int, count);
-    QFETCH(qint64, left);
-    const std::optional<qint64> computed = StatusLine::batchTimeLeft(elapsedMs, position, count);
-    QCOMPARE(computed.value_or(-1), left);
 }
 
 QTEST_APPLESS_MAIN(TestStatusLine)

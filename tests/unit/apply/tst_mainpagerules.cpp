@@ -226,32 +226,37 @@ void TestMainPageRules::trialItemPage_data()
     QTest::addColumn<QString>("questionKey");
     QTest::addColumn<QString>("lookupAddress");
     QTest::addColumn<QString>("shownStart");
+    QTest::addColumn<bool>("unreadable"); // a question whose keyword cannot be read
 
     const QString lookup = u"http://item.example/item.htm?id=55667788"_s;
     const QString question = u"<P>问题：<EM>颜色</EM>请到"_s + shopLink;
 
     QTest::newRow("question trial")
         << trialPage(question) << trialItem << none << u"颜色"_s << lookup
-        << u"55667788&amp;spm=a1\" target=_blank>宝贝页面</a>"_s;
+        << u"55667788&amp;spm=a1\" target=_blank>宝贝页面</a>"_s << false;
     QTest::newRow("upper-case keyword")
         << trialPage(u"<P>问题：<EM>SIZE</EM>请到"_s + shopLink) << trialItem << none << u"size"_s
-        << lookup << u"55667788&amp;"_s;
+        << lookup << u"55667788&amp;"_s << false;
     QTest::newRow("report trial") << trialPage(
         u"<P>说明：<EM>试用品申请成功后需提交</EM>试用报告"_s)
                                   << trialItem << u"试用报告"_s << none << none
-                                  << u"价值 :<em>199.00</em>"_s;
-    QTest::newRow("shop link without &") << trialPage(
-        u"<P>问题：<EM>颜色</EM>请到<A href=\"http://item.example/item.htm?id=5566\">"_s)
-                                         << trialItem << none << u"颜色"_s << none << u"5566\">"_s;
+                                  << u"价值 :<em>199.00</em>"_s << false;
+    QTest::newRow("shop link without &")
+        << trialPage(
+               u"<P>问题：<EM>颜色</EM>请到<A href=\"http://item.example/item.htm?id=5566\">"_s)
+        << trialItem << none << u"颜色"_s << none << u"5566\">"_s << false;
     QTest::newRow("question without <em>")
-        << trialPage(u"<P>问题：颜色，请到"_s + shopLink) << trialItem << none << none << lookup
-        << u"55667788&amp;"_s;
+        << trialPage(u"<P>问题：颜色，请到"_s + shopLink) << trialItem << none << none << none
+        << u"55667788&amp;"_s << true;
+    QTest::newRow("question with an empty keyword")
+        << trialPage(u"<P>问题：<EM> </EM>请到"_s + shopLink) << trialItem << none << none << none
+        << u"55667788&amp;"_s << true;
     QTest::newRow("value label on another page")
         << trialPage(question) << u"http://try.example/list.htm?page=1"_s << none << none << none
-        << trialPage(question);
+        << trialPage(question) << false;
     QTest::newRow("trial page without the value label")
         << trialPage(question).replace(u"价值 :"_s, u"价值:"_s) << trialItem << none << none << none
-        << trialPage(question).replace(u"价值 :"_s, u"价值:"_s);
+        << trialPage(question).replace(u"价值 :"_s, u"价值:"_s) << false;
 }
 
 void TestMainPageRules::trialItemPage()
@@ -262,8 +267,10 @@ void TestMainPageRules::trialItemPage()
     QFETCH(QString, questionKey);
     QFETCH(QString, lookupAddress);
     QFETCH(QString, shownStart);
+    QFETCH(bool, unreadable);
 
     const MainPageActions actions = decide(body, address, loggedIn, true);
+    QCOMPARE(actions.questionUnreadable, unreadable);
 
     QCOMPARE(orNone(actions.answer), answer);
     QCOMPARE(orNone(actions.questionKey), questionKey);

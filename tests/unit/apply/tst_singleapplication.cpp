@@ -26,6 +26,7 @@ private Q_SLOTS:
     void decisionOnTheAwaitedPage_data();
     void decisionOnTheAwaitedPage();
     void timeOutLeavesTheTrialToTheUser();
+    void replyAfterTheSubmit();
 };
 
 void TestSingleApplication::requestedTrialLandsElsewhere_data()
@@ -145,6 +146,35 @@ void TestSingleApplication::timeOutLeavesTheTrialToTheUser()
     single.pageShown({Kind::Trial, u"10005"_s, {}}, false, false);
     single.cancel();
     QVERIFY(!single.answerTimedOut());
+}
+
+void TestSingleApplication::replyAfterTheSubmit()
+{
+    SingleApplication single;
+    const QString before = u"<P>价值 :1</P><P class=result></P>"_s;
+    const ShownPage trial {Kind::Trial, u"10001"_s, {}};
+    QVERIFY(!single.replyAwaited(trial, before));
+    QVERIFY(!single.replyShown(trial, before));
+
+    single.submitted(u"10001"_s, before, u"美思"_s);
+    QCOMPARE(single.repliedTrial(), u"10001"_s);
+    // The page unchanged, or a load under way: the reply may still come.
+    QVERIFY(single.replyAwaited(trial, before));
+    QVERIFY(single.replyAwaited(ShownPage {Kind::Loading, u"10001"_s, {}}, {}));
+    const QString after = u"<P>价值 :1</P><P class=result>申请失败：名额已满</P>"_s;
+    QVERIFY(!single.replyAwaited(trial, after));
+    const auto replied = single.replyShown(trial, after);
+    QVERIFY(replied);
+    QCOMPARE(replied->first, u"10001"_s);
+    QCOMPARE(replied->second, TrialOutcome::refused(Cause::Refused, u"申请失败：名额已满"_s));
+    // Read once.
+    QCOMPARE(single.repliedTrial(), QString());
+    QVERIFY(!single.replyShown(trial, after));
+
+    // The login page in answer: not sent.
+    single.submitted(u"10002"_s, before, {});
+    const auto login = single.replyShown(ShownPage {Kind::Login, {}, {}}, u"<FORM></FORM>"_s);
+    QCOMPARE(login->second, TrialOutcome::notSent(Cause::LoginEnded));
 }
 
 QTEST_APPLESS_MAIN(TestSingleApplication)
