@@ -344,6 +344,7 @@ private Q_SLOTS:
     void dailyLimitAtTheLastSubmitStopsTheBatch();
     void userStopsABatch_data();
     void userStopsABatch();
+    void escStopsACollectionAndABatchAtOnce();
     void closingStopsTheBatch();
     void usersOwnBrowsingStopsTheBatch_data();
     void usersOwnBrowsingStopsTheBatch();
@@ -1993,6 +1994,35 @@ void TestForm1::userStopsABatch()
     QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s).size(), 3);
     for (const QString &id : {u"10001"_s, u"10002"_s, u"10003"_s})
         QCOMPARE(h.form->state().Outcomes.value(id), submitted(u"试用报告"_s));
+}
+
+void TestForm1::escStopsACollectionAndABatchAtOnce()
+{
+    Harness h(waitingBatchTiming());
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+    h.startWaitingBatch();
+    // A category without end: every page brings a new offer.
+    h.browser(3)->onNavigate = [&h](const QString &address) {
+        const int page = address.section(u"&page="_s, 1).section(u'&', 0, 0).toInt();
+        h.browser(3)->setDocument(listPage({{QString::number(10000 + page)}}));
+    };
+    h.click(u"Command8"_s);
+    QVERIFY(h.timer(2)->isActive());
+    QVERIFY(h.form->batch().running());
+
+    EscapeRecorder escapes;
+    h.control(u"Text1"_s)->installEventFilter(&escapes);
+    QTest::keyClick(h.control(u"Text1"_s), Qt::Key_Escape);
+    QCOMPARE(escapes.count, 0); // taken by the window, not by the focused control
+    QVERIFY(!h.timer(2)->isActive());
+    QVERIFY(!h.form->batch().running());
+    QCOMPARE(h.form->batch().stopCause(), std::optional(TrialOutcome::Cause::StoppedByUser));
+    QVERIFY(h.journal.filter(u"collection-end"_s).constLast().endsWith(u" reason=stopped"_s));
+
+    // With nothing to stop, Esc reaches the focused control again.
+    QTest::keyClick(h.control(u"Text1"_s), Qt::Key_Escape);
+    QCOMPARE(escapes.count, 1);
 }
 
 void TestForm1::closingStopsTheBatch()
