@@ -1,5 +1,6 @@
 #include "fakebrowser.h"
 
+#include <QUrl>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -25,10 +26,17 @@ void FakeBrowser::navigate(const QString &address)
 {
     m_actions.append(u"navigate "_s + address);
     ++m_requests;
+    // A move to another fragment of the same page keeps the document, as the real browser's does;
+    // any other load under way has no document yet.
+    const auto withoutFragment
+        = [](const QString &url) { return QUrl(url).adjusted(QUrl::RemoveFragment); };
+    const bool withinDocument
+        = QUrl(address).hasFragment() && withoutFragment(address) == withoutFragment(m_address);
     m_address = address;
-    // The load under way has no document yet.
-    m_document.reset();
-    m_loadFailure.reset();
+    if (!withinDocument) {
+        m_document.reset();
+        m_loadFailure.reset();
+    }
     if (onNavigate)
         onNavigate(address);
 }
@@ -40,6 +48,7 @@ void FakeBrowser::navigateAnew(const QString &address)
     m_address = address;
     // The document shown is gone at once, as a real new document's load begins with none.
     m_document.reset();
+    m_loadFailure.reset();
     if (onNavigate)
         onNavigate(address);
 }

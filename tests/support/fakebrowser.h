@@ -16,8 +16,8 @@
 //   "navigate http://x", "navigateAnew http://x", "goBack", "goForward", "refresh", "click
 //   javascript:void(0);", "setInputValue J_AnswerInput 试用报告".
 // Actions change nothing but the address and, as the real browser's loads do, drop the document
-// (navigate, navigateAnew); a test that wants a page to react installs onNavigate or
-// onClickAnchors.
+// (navigate, except to another fragment of the page shown, and navigateAnew); a test that wants a
+// page to react installs onNavigate or onClickAnchors.
 class FakeBrowser : public Browser
 {
     Q_OBJECT

@@ -81,7 +81,7 @@ void TestFakeBrowser::documentIsNoneWhileCleared()
 void TestFakeBrowser::navigateAnewEndsTheDocumentShown()
 {
     FakeBrowser browser;
-    browser.setDocument(u"<body>page 1</body>"_s);
+    browser.load(u"http://h/list.htm#!page=1"_s, u"<body>page 1</body>"_s);
     browser.navigate(u"http://h/list.htm#!page=2"_s);
     QVERIFY(browser.document());
     QVERIFY(!browser.documentReadSinceRequest());
