@@ -546,9 +546,6 @@ void Form1::AddTrialEntry(const TrialEntry &entry)
     if (m_state.TrialIds.size() <= m_state.TrialCount)
         m_state.TrialIds.resize(m_state.TrialCount + 1);
     m_state.TrialIds[m_state.TrialCount] = entry.id;
-    RichTextBox2->appendPlainText(u"编号："_s + entry.id + u" 名称："_s + entry.name + u" 价格："_s
-                                  + entry.price + u" 份数："_s + entry.units + u" 申请人数："_s
-                                  + entry.applicants);
     ListView1->addEntry(entry);
 }
 

@@ -597,9 +597,8 @@ void TestForm1::collectionEndsAtEndedOffer()
     QCOMPARE(columnTexts(h.list(), 3), QStringList({u"99"_s, u"99"_s}));
     QCOMPARE(h.form->state().TrialCount, 2);
     QCOMPARE(h.form->state().TrialIds.mid(1, 2), QStringList({u"10001"_s, u"10003"_s}));
-    QVERIFY(h.control<QPlainTextEdit>(u"RichTextBox2"_s)
-                ->toPlainText()
-                .startsWith(u"编号：10001 名称：试品10001 价格：99.00 份数：5 申请人数：12"_s));
+    // The list holds the rows; the hidden box keeps no second copy of them.
+    QCOMPARE(h.control<QPlainTextEdit>(u"RichTextBox2"_s)->toPlainText(), QString());
 }
 
 void TestForm1::secondCategoryClickRestarts()
