@@ -64,10 +64,15 @@ const QString PassBHref = u"javascript:void(0);"_s;
 const QString AnswerField = u"J_AnswerInput"_s;
 const QString Charset = u"gb2312"_s;
 
+// 宋体 9 pt bold. 宋体 has no bold face of its own: its bold is its regular face emboldened. Where
+// 宋体 is missing, the stand-in is drawn the same way, from the regular CJK face that the rest of
+// the window already holds; a face loaded for these three labels alone (a CJK serif or bold face)
+// kept 2 to 4 MB of font pages in the window's process.
 QFont statusFont()
 {
     QFont font;
-    font.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s});
+    font.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Sans CJK SC"_s});
+    font.setStyleName(u"Regular"_s);
     font.setPointSize(9);
     font.setBold(true);
     return font;

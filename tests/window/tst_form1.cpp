@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -259,6 +260,7 @@ private Q_SLOTS:
     void startUp();
     void noticeLoadsWhenTheBatchPanelFirstComesToTheFront();
     void productionPeriods();
+    void statusLabelsInBoldOfTheRegularFace();
     void controlsBeneathThePanelsAreCovered();
     void panelSwitching();
     void browsingButtons_data();
@@ -354,6 +356,19 @@ void TestForm1::productionPeriods()
     QCOMPARE(h.timer(1)->interval(), 1000);
     QCOMPARE(h.timer(2)->interval(), 3000);
     QCOMPARE(h.timer(3)->interval(), 4000);
+}
+
+// 宋体 9 pt bold, drawn as 宋体's bold is: its regular face emboldened. Where 宋体 is missing, the
+// stand-in is the regular face too, never a bold face loaded for these three labels alone.
+void TestForm1::statusLabelsInBoldOfTheRegularFace()
+{
+    Harness h;
+    for (const QString &name : {u"Label1"_s, u"Label2"_s, u"Label3"_s}) {
+        const QFontInfo font(h.control<QLabel>(name)->font());
+        QVERIFY2(font.bold(), qPrintable(name));
+        QCOMPARE(font.pointSize(), 9);
+        QCOMPARE(font.styleName(), u"Regular"_s);
+    }
 }
 
 void TestForm1::controlsBeneathThePanelsAreCovered()
