@@ -18,10 +18,13 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
+#include <string>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -54,6 +57,47 @@ static_assert(CollectPagesCounted + 2 <= BenchServices::CollectPages,
 // Launches take some 50 s each (log-in, scan and 14 periods of 3 s); their CPU time varies from
 // launch to launch as the ticking page's does.
 constexpr int CollectRepetitions = 5;
+
+// The PSS of a launched program's process tree and how it divides among the processes: the
+// program's own (the window and the engine's browser process are one process), the engine's
+// helpers that it started (zygotes), and the renderers that those forked, largest first.
+struct TreeMemory
+{
+    double totalMiB = 0;
+    double programMiB = 0;
+    double helpersMiB = 0;
+    QList<double> renderersMiB;
+};
+
+TreeMemory treeMemory(pid_t root)
+{
+    const ProcessMemory memory = ProcessMemory::of(ProcessTree::from(root));
+    TreeMemory tree;
+    tree.totalMiB = double(memory.pssKb) / 1024.0;
+    for (const ProcessMemory::Process &process : memory.each) {
+        const double mib = double(process.pssKb) / 1024.0;
+        // A renderer forked by a zygote still shows the zygote's command line, so they are told
+        // apart by their place in the tree.
+        if (process.pid == root)
+            tree.programMiB += mib;
+        else if (ProcessTree::parentOf(process.pid) == root)
+            tree.helpersMiB += mib;
+        else
+            tree.renderersMiB.append(mib);
+    }
+    std::sort(tree.renderersMiB.begin(), tree.renderersMiB.end(), std::greater<>());
+    return tree;
+}
+
+// The tree's PSS (the figure) and its parts, as counters of the benchmark's report.
+void countMemory(benchmark::State &state, const TreeMemory &memory)
+{
+    state.counters["pss_mib"] = memory.totalMiB;
+    state.counters["program_mib"] = memory.programMiB;
+    state.counters["helpers_mib"] = memory.helpersMiB;
+    for (qsizetype i = 0; i < memory.renderersMiB.size(); ++i)
+        state.counters["renderer" + std::to_string(i + 1) + "_mib"] = memory.renderersMiB.at(i);
+}
 
 // Which of the login page's requests the service log records from `offset` on.
 struct LoginPageProgress
@@ -103,7 +147,7 @@ void launchToLoginPage(benchmark::State &state, const QString &program,
         return;
     }
     const QString logPath = BenchServices::demoLogPath();
-    double pssMiB = 0;
+    TreeMemory memory;
     double requestMs = 0;
     for (auto _ : state) {
         const QTemporaryDir home;
@@ -129,7 +173,7 @@ void launchToLoginPage(benchmark::State &state, const QString &program,
             QThread::usleep(500);
         }
         QThread::msleep(SettleMs);
-        pssMiB = double(ProcessMemory::of(ProcessTree::from(pid)).pssKb) / 1024.0;
+        memory = treeMemory(pid);
         ChildProcess::endTree(pid);
         if (!progress.loaded) {
             state.SkipWithError("the login page did not load");
@@ -137,7 +181,7 @@ void launchToLoginPage(benchmark::State &state, const QString &program,
         }
         state.SetIterationTime(elapsed.count());
     }
-    state.counters["pss_mib"] = pssMiB;
+    countMemory(state, memory);
     state.counters["request_ms"] = requestMs;
 }
 
@@ -196,7 +240,7 @@ std::optional<LaunchedProgram> launchWithOutputPipe(benchmark::State &state, con
 // its process tree. The words of the ready line after "ready", or nullopt (with the benchmark
 // skipped) when the line did not come.
 std::optional<QStringList> launchUntilReady(benchmark::State &state, const QString &program,
-                                            const QStringList &arguments, double *pssMiB)
+                                            const QStringList &arguments, TreeMemory *memory)
 {
     const QTemporaryDir home;
     const std::optional<LaunchedProgram> launched
@@ -213,7 +257,7 @@ std::optional<QStringList> launchUntilReady(benchmark::State &state, const QStri
         return std::nullopt;
     }
     QThread::msleep(SettleMs);
-    *pssMiB = double(ProcessMemory::of(ProcessTree::from(pid)).pssKb) / 1024.0;
+    *memory = treeMemory(pid);
     ChildProcess::endTree(pid);
     return QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts).mid(1);
 }
@@ -231,28 +275,28 @@ QStringList fourPageAddresses;
 
 void fourPagesMossbell(benchmark::State &state)
 {
-    double pssMiB = 0;
+    TreeMemory memory;
     for (auto _ : state) {
         const auto start = Clock::now();
         const auto addresses
             = launchUntilReady(state, ChildProcess::siblingProgram(u"mossbell-bench-fourpages"_s),
-                               {u"--settings"_s, settingsFile(), u"--user"_s, nextUser()}, &pssMiB);
+                               {u"--settings"_s, settingsFile(), u"--user"_s, nextUser()}, &memory);
         if (!addresses)
             return;
         fourPageAddresses = *addresses;
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    state.counters["pss_mib"] = pssMiB;
+    countMemory(state, memory);
 }
 
 void fourPagesMinimal(benchmark::State &state)
 {
-    double pssMiB = 0;
+    TreeMemory memory;
     if (fourPageAddresses.size() != 4) {
         // The pages are those that Mossbell holds: a first launch of it, not measured, tells them.
         const auto addresses
             = launchUntilReady(state, ChildProcess::siblingProgram(u"mossbell-bench-fourpages"_s),
-                               {u"--settings"_s, settingsFile(), u"--user"_s, nextUser()}, &pssMiB);
+                               {u"--settings"_s, settingsFile(), u"--user"_s, nextUser()}, &memory);
         if (!addresses)
             return;
         fourPageAddresses = *addresses;
@@ -264,11 +308,11 @@ void fourPagesMinimal(benchmark::State &state)
             = QStringList {u"--log-in"_s, loginAddress, nextUser(), u"demo"_s} + fourPageAddresses;
         const auto start = Clock::now();
         if (!launchUntilReady(state, ChildProcess::siblingProgram(u"mossbell-bench-minimal"_s),
-                              arguments, &pssMiB))
+                              arguments, &memory))
             return;
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    state.counters["pss_mib"] = pssMiB;
+    countMemory(state, memory);
 }
 
 QString collectSettingsFile()

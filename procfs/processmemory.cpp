@@ -30,12 +30,13 @@ ProcessMemory ProcessMemory::of(const QList<qint64> &pids)
         // so the first needs one too.
         const QByteArray rollup = '\n' + ProcessTree::procFile(pid, "smaps_rollup");
         memory.rssKb += kilobytes(rollup, "Rss");
-        memory.pssKb += kilobytes(rollup, "Pss");
+        const qint64 pssKb = kilobytes(rollup, "Pss");
+        memory.pssKb += pssKb;
         const qint64 privateDirtyKb = kilobytes(rollup, "Private_Dirty");
         const qint64 privateKb = kilobytes(rollup, "Private_Clean") + privateDirtyKb;
         memory.privateKb += privateKb;
         memory.privateDirtyKb += privateDirtyKb;
-        memory.each.append({pid, privateKb, privateDirtyKb});
+        memory.each.append({pid, pssKb, privateKb, privateDirtyKb});
         ++memory.processes;
     }
     return memory;

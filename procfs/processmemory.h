@@ -13,10 +13,11 @@
 // megabytes as other programs on the machine that use the same libraries start and end.
 struct ProcessMemory
 {
-    // One process of the group and its private pages.
+    // One process of the group, its proportional set and its private pages.
     struct Process
     {
         qint64 pid = 0;
+        qint64 pssKb = 0;
         qint64 privateKb = 0;
         qint64 privateDirtyKb = 0;
     };

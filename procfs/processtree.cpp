@@ -74,6 +74,12 @@ QList<qint64> ProcessTree::thisProgramAndEngine()
     return treeFrom(QCoreApplication::applicationPid(), isEngineHelper);
 }
 
+qint64 ProcessTree::parentOf(qint64 pid)
+{
+    // After the name: state is field 3 of the line, the parent field 4.
+    return statFields(pid).value(1).toLongLong();
+}
+
 QByteArray ProcessTree::procFile(qint64 pid, const char *name)
 {
     QFile file(u"/proc/%1/%2"_s.arg(pid).arg(QLatin1String(name)));

@@ -16,6 +16,9 @@ QList<qint64> from(qint64 root);
 // renderers, utilities); other children, such as a service the test started, are left out.
 QList<qint64> thisProgramAndEngine();
 
+// The parent of `pid`, from its /proc/PID/stat; 0 when the process has gone.
+qint64 parentOf(qint64 pid);
+
 // The contents of /proc/PID/NAME; empty when the process has gone.
 QByteArray procFile(qint64 pid, const char *name);
 

@@ -57,10 +57,15 @@ const QString &PassBHref = TrialPage::SubmitHref;
 const QString &AnswerField = TrialPage::AnswerField;
 const QString Charset = u"gb2312"_s;
 
+// 宋体 9 pt bold. 宋体 has no bold face of its own: its bold is its regular face emboldened. Where
+// 宋体 is missing, the stand-in is drawn the same way, from the regular CJK face that the rest of
+// the window already holds; a face loaded for these three labels alone (a CJK serif or bold face)
+// kept 2 to 4 MB of font pages in the window's process.
 QFont statusFont()
 {
     QFont font;
-    font.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s});
+    font.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Sans CJK SC"_s});
+    font.setStyleName(u"Regular"_s);
     font.setPointSize(9);
     font.setBold(true);
     return font;
@@ -565,9 +570,6 @@ void Form1::AddTrialEntry(const TrialEntry &entry)
     if (m_state.TrialIds.size() <= m_state.TrialCount)
         m_state.TrialIds.resize(m_state.TrialCount + 1);
     m_state.TrialIds[m_state.TrialCount] = entry.id;
-    RichTextBox2->appendPlainText(u"编号："_s + entry.id + u" 名称："_s + entry.name + u" 价格："_s
-                                  + entry.price + u" 份数："_s + entry.units + u" 申请人数："_s
-                                  + entry.applicants);
     ListView1->addEntry(entry);
 }
 

@@ -1,10 +1,13 @@
 // Fuzzes what the trial list's menu does with outside text: the names of trials, cut from pages,
-// as cells of the copied list, and the words and amounts typed into its popups. Six parts of the
-// input, cut at NUL bytes: five cells of a row (the last also the typed words and amount).
+// as cells of the copied list, which a spreadsheet must never run as formulas, and the words and
+// amounts typed into its popups. Six parts of the input, cut at NUL bytes: five cells of a row
+// (the last also the typed words and amount).
 
 #include "fuzzinput.h"
 #include "tabseparatedtext.h"
 #include "tickrules.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +22,19 @@ bool breaksColumnsOrLines(QChar c)
         || c == u'\u2028' || c == u'\u2029';
 }
 
+// Whether a spreadsheet would run a pasted cell as a formula: it begins with one of the marks and
+// is not a negative number such as -12.5.
+bool runsAsFormula(const QString &cell)
+{
+    static const QRegularExpression negativeNumber(u"^-[0-9]+(\\.[0-9]+)?$"_s);
+    return (cell.startsWith(u'=') || cell.startsWith(u'+') || cell.startsWith(u'-')
+            || cell.startsWith(u'@'))
+        && !negativeNumber.match(cell).hasMatch();
+}
+
 // Every line keeps its cells in their columns: as many lines and cells come back out of the text
-// as went in, each cell as it was but for its breaks, each now one blank (CR LF as one).
+// as went in, each cell as it was but for its breaks, each now one blank (CR LF as one), and a
+// cell that a spreadsheet would run has a "'" before it.
 void checkCopiedText(const QStringList &row)
 {
     const QStringList header {u"编号"_s, u"试品名称"_s, u"原价"_s, u"试用份数"_s, u"申请人数"_s};
@@ -38,7 +52,11 @@ void checkCopiedText(const QStringList &row)
             if (breaksColumnsOrLines(c))
                 c = u' ';
         }
-        FuzzInput::require(cells.at(i) == expected, "a cell stays but for its breaks", cells.at(i));
+        if (runsAsFormula(expected))
+            expected.prepend(u'\'');
+        FuzzInput::require(cells.at(i) == expected, "a cell stays but for its breaks and its mark",
+                           cells.at(i));
+        FuzzInput::require(!runsAsFormula(cells.at(i)), "no cell runs as a formula", cells.at(i));
     }
     FuzzInput::require(
         std::none_of(text.cbegin(), text.cend(),

@@ -6,11 +6,10 @@
 // does the same work as the first (a category of the same size on the same pages, the list emptied
 // and filled again with as many rows), so the least the whole program keeps over its last pages
 // may exceed the first collection's by little, and what is left is what the program or its pages
-// keep per page read (besides the first collection's lines in the hidden collection log and its
-// ids among those listed in the run, about 1 kB a row, which the window keeps by design). What a
-// process keeps is its private dirty memory (see ProcessMemory), read after its garbage is
-// collected. Besides, no renderer ever holds more than a ceiling of private memory, and the
-// window's own process grows by at most a few kilobytes per listed row.
+// keep per page read (besides the first collection's ids among those listed in the run, which the
+// window keeps by design). What a process keeps is its private dirty memory (see ProcessMemory),
+// read after its garbage is collected. Besides, no renderer ever holds more than a ceiling of
+// private memory, and the window's own process grows by at most a few kilobytes per listed row.
 
 #include "appliedpagerules.h"
 #include "enginetestmain.h"
@@ -71,7 +70,7 @@ constexpr double MostKeptBySecondCollection = 0.05;
 // carries the zygote's command line, so /proc does not tell them apart.
 constexpr qint64 RendererCeilingKb = 150 * 1024;
 // The most the window's own process may grow per row listed over a collection, in private dirty
-// memory (a row holds its cells' texts, its item and its line in the hidden collection log).
+// memory (a row holds its cells' texts and its item).
 constexpr double MostWindowKbPerRow = 6.0;
 
 double growth(const ProcessMemory &from, const ProcessMemory &to)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -292,6 +293,7 @@ private Q_SLOTS:
     void startUp();
     void noticeLoadsWhenTheBatchPanelFirstComesToTheFront();
     void productionPeriods();
+    void statusLabelsInBoldOfTheRegularFace();
     void controlsBeneathThePanelsAreCovered();
     void panelSwitching();
     void browsingButtons_data();
@@ -404,6 +406,19 @@ void TestForm1::productionPeriods()
     QCOMPARE(h.timer(1)->interval(), 1000);
     QCOMPARE(h.timer(2)->interval(), 3000);
     QCOMPARE(h.timer(3)->interval(), 4000);
+}
+
+// 宋体 9 pt bold, drawn as 宋体's bold is: its regular face emboldened. Where 宋体 is missing, the
+// stand-in is the regular face too, never a bold face loaded for these three labels alone.
+void TestForm1::statusLabelsInBoldOfTheRegularFace()
+{
+    Harness h;
+    for (const QString &name : {u"Label1"_s, u"Label2"_s, u"Label3"_s}) {
+        const QFontInfo font(h.control<QLabel>(name)->font());
+        QVERIFY2(font.bold(), qPrintable(name));
+        QCOMPARE(font.pointSize(), 9);
+        QCOMPARE(font.styleName(), u"Regular"_s);
+    }
 }
 
 void TestForm1::controlsBeneathThePanelsAreCovered()
@@ -672,9 +687,8 @@ void TestForm1::collectionEndsAtEndedOffer()
     QCOMPARE(columnTexts(h.list(), 3), QStringList({u"99"_s, u"99"_s}));
     QCOMPARE(h.form->state().TrialCount, 2);
     QCOMPARE(h.form->state().TrialIds.mid(1, 2), QStringList({u"10001"_s, u"10003"_s}));
-    QVERIFY(h.control<QPlainTextEdit>(u"RichTextBox2"_s)
-                ->toPlainText()
-                .startsWith(u"编号：10001 名称：试品10001 价格：99.00 份数：5 申请人数：12"_s));
+    // The list holds the rows; the hidden box keeps no second copy of them.
+    QCOMPARE(h.control<QPlainTextEdit>(u"RichTextBox2"_s)->toPlainText(), QString());
 }
 
 void TestForm1::secondCategoryClickRestarts()

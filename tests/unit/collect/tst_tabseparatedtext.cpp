@@ -36,6 +36,23 @@ void TestTabSeparatedText::text_data()
         << Lines {{u"a\vb\fc\u0085d\u2028e\u2029f"_s}} << u"a b c d e f\n"_s;
     QTest::newRow("other characters stay: blanks, quotes, markup, ideographic space")
         << Lines {{u" \"新款\"  <B>杯</B>\u3000 "_s}} << u" \"新款\"  <B>杯</B>\u3000 \n"_s;
+    QTest::newRow("formula marks first get a text mark")
+        << Lines {{u"=HYPERLINK(\"http://x.test\")"_s, u"+1+2"_s, u"-2+3"_s, u"@SUM(A1)"_s}}
+        << u"'=HYPERLINK(\"http://x.test\")\t'+1+2\t'-2+3\t'@SUM(A1)\n"_s;
+    QTest::newRow("only a mark, and a mark after a break")
+        << Lines {{u"="_s, u"-"_s, u"\t=1"_s, u"\r\n@a"_s}} << u"'=\t'-\t =1\t @a\n"_s;
+    QTest::newRow("a mark inside a cell, and other marks first")
+        << Lines {{u"a=1"_s, u" =1"_s, u"'=1"_s, u"\uff1d1"_s, u"#1"_s}}
+        << u"a=1\t =1\t'=1\t\uff1d1\t#1\n"_s;
+    QTest::newRow("negative numbers stay numbers")
+        << Lines {{u"-12"_s, u"-0.5"_s, u"-99.95"_s}} << u"-12\t-0.5\t-99.95\n"_s;
+    QTest::newRow("what only looks like a negative number is text")
+        << Lines {{u"-1e5"_s, u"-.5"_s, u"-5."_s, u"-1.2.3"_s, u"-１２"_s, u"--5"_s, u"-5 "_s,
+                   u"+5"_s}}
+        << u"'-1e5\t'-.5\t'-5.\t'-1.2.3\t'-１２\t'--5\t'-5 \t'+5\n"_s;
+    QTest::newRow("a row as the list copies it")
+        << Lines {{u"10001"_s, u"=cmd|' /C calc'!A0"_s, u"-15"_s, u"3"_s, u"0"_s, u"已申请"_s}}
+        << u"10001\t'=cmd|' /C calc'!A0\t-15\t3\t0\t已申请\n"_s;
     QTest::newRow("an empty line") << Lines {{}} << u"\n"_s;
     QTest::newRow("no lines") << Lines {} << QString();
 }

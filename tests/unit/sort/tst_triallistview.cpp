@@ -465,6 +465,8 @@ void TestTrialListView::copyListFromMenu()
     list.addEntry(TrialEntry {u"10002"_s, u"风扇\r\n白色"_s, u"99.5"_s, u"3"_s, u"0"_s});
     list.addEntry(TrialEntry {u"10003"_s, u"茶叶"_s, u"x"_s, u"1"_s, u"7"_s});
     list.addEntry(TrialEntry {u"10004"_s, u"手表"_s, u"30"_s, u"2"_s, u"1"_s});
+    // A name that a spreadsheet would run, and a price below zero.
+    list.addEntry(TrialEntry {u"10005"_s, u"=1+1 手套"_s, u"-15.50"_s, u"2"_s, u"1"_s});
     const QIcon mark = list.style()->standardIcon(QStyle::SP_DialogApplyButton);
     QVERIFY(list.setRowMark(u"10001"_s, mark, u"已提交申请，答案：\n好用"_s));
     QVERIFY(list.setRowMark(u"10002"_s, mark, u"正在申请"_s));
@@ -485,9 +487,11 @@ void TestTrialListView::copyListFromMenu()
                  "10002\t风扇 白色\t99.5\t3\t0\t正在申请\n"
                  "10004\t手表\t30\t2\t1\t\n"
                  "10001\t保温杯 大号\t12\t5\t10\t已提交申请，答案： 好用\n"
-                 "10003\t茶叶\t0\t1\t7\t\n"_s);
+                 "10003\t茶叶\t0\t1\t7\t\n"
+                 "10005\t'=1+1 手套\t-15.5\t2\t1\t\n"_s);
     // Copying changes nothing of the list.
-    QCOMPARE(columnTexts(list, 1), (QStringList {u"10002"_s, u"10004"_s, u"10001"_s, u"10003"_s}));
+    QCOMPARE(columnTexts(list, 1),
+             (QStringList {u"10002"_s, u"10004"_s, u"10001"_s, u"10003"_s, u"10005"_s}));
     QCOMPARE(list.topLevelItem(2)->text(2), u"保温杯\t大号"_s);
     QCOMPARE(list.checkedIds(), QStringList {u"10003"_s});
 }
