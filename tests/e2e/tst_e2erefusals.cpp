@@ -183,7 +183,9 @@ void TestE2eRefusals::submitAnsweredByTheLoginPage()
                  submittedRowText(rightAnswer(query, ids.at(row))));
     QCOMPARE(batch.applyLine(ids.at(2)),
              u"mossbell: apply trial=%1 outcome=not-sent cause=login-ended"_s.arg(ids.at(2)));
-    QCOMPARE(window.status(), u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s);
+    QCOMPARE(window.status(),
+             u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s
+                 + scanPiece(query.seededApplied().size()));
 
     // A new login: the batch goes on by itself, and each trial is taken once.
     logInAgain(window);
@@ -226,7 +228,7 @@ void TestE2eRefusals::submitRefusedWithAReason()
         batch.applyLine(refused),
         u"mossbell: apply trial=%1 outcome=not-sent cause=refused reply=%2"_s.arg(refused, reason));
     QVERIFY(batch.applyLine(ids.at(0)).endsWith(u" reply="_s + AcceptedReply));
-    QCOMPARE(window.status(), window.settings().CreditsLine());
+    QCOMPARE(window.status(), scanLine(window.settings(), query.seededApplied().size()));
 
     // 批量申请 again leaves out what went out and what was turned away with a reason.
     const qsizetype mark = allEvents(service).size();
@@ -288,7 +290,8 @@ void TestE2eRefusals::escStopsTheBatch()
     QVERIFY(!window.batch().running());
     const qsizetype mark = allEvents(service).size();
     QCOMPARE(window.status(),
-             u"批量申请已停止：你停止了批量申请；再按“批量申请”会接着提交还没有提交的试用"_s);
+             u"批量申请已停止：你停止了批量申请；再按“批量申请”会接着提交还没有提交的试用"_s
+                 + scanPiece(batch.query.seededApplied().size()));
 
     // Nothing is sent after it: by the time the page the user opens next has come, the service
     // has seen no application since.
