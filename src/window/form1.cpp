@@ -205,14 +205,11 @@ void Form1::createControls()
     m_replyWait = new QTimer(this);
     m_replyWait->setSingleShot(true);
 
-    // Esc stops a running collection; at any other time the key is left to the focused control.
-    m_stopCollectionKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    m_stopCollectionKey->setContext(Qt::WindowShortcut);
-    m_stopCollectionKey->setEnabled(false);
-    // Esc stops a running batch the same way, wherever the keyboard focus is in the window.
-    m_stopBatchKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    m_stopBatchKey->setContext(Qt::WindowShortcut);
-    m_stopBatchKey->setEnabled(false);
+    // Esc stops the collection and the batch under way, wherever the keyboard focus is in the
+    // window; while neither runs the key is left to the focused control.
+    m_stopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopKey->setContext(Qt::WindowShortcut);
+    m_stopKey->setEnabled(false);
 }
 
 void Form1::stackControls()
@@ -258,16 +255,11 @@ void Form1::connectHandlers()
     }
     connect(ListView1, &TrialListView::collectAllRequested, this, &Form1::CollectAllCategories);
     connect(ListView1, &TrialListView::stopCollectionRequested, this, &Form1::StopCollection);
-    connect(m_stopCollectionKey, &QShortcut::activated, this, &Form1::StopCollection);
     connect(ListView1, &TrialListView::stopBatchRequested, this, &Form1::StopBatch);
-    connect(m_stopBatchKey, &QShortcut::activated, this, &Form1::StopBatch);
-    // With a collection and a batch running, Esc is both keys at once: it stops both.
-    for (QShortcut *key : {m_stopCollectionKey, m_stopBatchKey}) {
-        connect(key, &QShortcut::activatedAmbiguously, this, [this] {
-            StopBatch();
-            StopCollection();
-        });
-    }
+    connect(m_stopKey, &QShortcut::activated, this, [this] {
+        StopBatch();
+        StopCollection();
+    });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &Form1::ListView1_DblClick);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &Form1::ListView1_ColumnClick);
 
@@ -499,7 +491,7 @@ void Form1::startCollection(const QList<CollectionDriver::Category> &categories)
     if (!Timer2->isActive())
         Timer2->start();
     ListView1->setCollecting(true);
-    m_stopCollectionKey->setEnabled(true);
+    enableStopKey();
 }
 
 // The notice of the category read now, on the status line.
@@ -577,7 +569,7 @@ void Form1::EndCollection()
 {
     Timer2->stop();
     ListView1->setCollecting(false);
-    m_stopCollectionKey->setEnabled(false);
+    enableStopKey();
     m_status.clearCollection();
     showStatus();
 }
@@ -671,8 +663,13 @@ void Form1::resumeBatchAfterLogin()
 
 void Form1::showBatchRunning()
 {
-    m_stopBatchKey->setEnabled(m_batch.running());
+    enableStopKey();
     ListView1->setBatchRunning(m_batch.running());
+}
+
+void Form1::enableStopKey()
+{
+    m_stopKey->setEnabled(m_collection.running() || m_batch.running());
 }
 
 QSet<QString> Form1::settledTrials() const

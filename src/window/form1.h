@@ -116,6 +116,8 @@ private:
     void resumeBatchAfterLogin();
     // Enables the controls that stop a batch while one runs.
     void showBatchRunning();
+    // Esc is the window's while a collection or a batch runs, the focused control's otherwise.
+    void enableStopKey();
     // The trials settled for this run (sent, or turned away with a reason): never tried again.
     QSet<QString> settledTrials() const;
     void Timer3_Timer();
@@ -206,6 +208,5 @@ private:
     QTimer *m_answerWait = nullptr; // the single application's limit for its answer
     QTimer *m_replyWait = nullptr; // the single application's pause before reading the reply
     QDeadlineTimer m_replyDeadline; // the single application's limit for the reply
-    QShortcut *m_stopCollectionKey = nullptr;
-    QShortcut *m_stopBatchKey = nullptr;
+    QShortcut *m_stopKey = nullptr; // Esc while a collection or a batch runs
 };
