@@ -4,6 +4,8 @@
 # (default 300), two at a time, starting from its seed corpus in tests/fuzz/corpus/.
 #
 #     ./fuzz.sh [SECONDS]
+#     ./fuzz.sh --build-only          builds the targets and runs none (test.sh builds them early)
+#     ./fuzz.sh --no-build [SECONDS]  runs the targets already built
 #
 # Fails on any crash, leak, undefined behaviour, hang (one input running over 10 s) or broken
 # property; the input that did it is kept in tests/fuzz/crashes/ with the target's log.
@@ -11,18 +13,27 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 
+build=yes
+run=yes
+case "${1:-}" in
+    --build-only) run=no; shift ;;
+    --no-build) build=no; shift ;;
+esac
 seconds=${1:-300}
-if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
-    echo "usage: ./fuzz.sh [SECONDS]" >&2
+if [ $# -gt 1 ] || ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
+    echo "usage: ./fuzz.sh [--build-only | --no-build] [SECONDS]" >&2
     exit 2
 fi
 targets=(leadingnumber listpage appliedpage listcopy mainpage answerlookup submitreply sortkeys bytestotext documentsnapshot)
 parallel=2
 
-mossbell_install_missing "${MOSSBELL_PACKAGES[@]}" "${MOSSBELL_FUZZ_PACKAGES[@]}"
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
-    -DMOSSBELL_SANITIZE=ON -DMOSSBELL_FUZZ=ON -DMOSSBELL_TESTS=OFF -DMOSSBELL_WERROR=ON >/dev/null
-cmake --build build-fuzz --target fuzz_all
+if [ $build = yes ]; then
+    mossbell_install_missing "${MOSSBELL_PACKAGES[@]}" "${MOSSBELL_FUZZ_PACKAGES[@]}"
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+        -DMOSSBELL_SANITIZE=ON -DMOSSBELL_FUZZ=ON -DMOSSBELL_TESTS=OFF -DMOSSBELL_WERROR=ON >/dev/null
+    cmake --build build-fuzz --target fuzz_all
+fi
+[ $run = yes ] || exit 0
 
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:symbolize=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

@@ -1,22 +1,65 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite headless.
+#
+#     ./test.sh           every test once, our code under AddressSanitizer and UBSan (build-asan/);
+#                         the soak, which measures memory, on a Release build (build/); every
+#                         fuzz target for 20 s (build-fuzz/)
+#     ./test.sh --quick   the unit and window tests alone, in build-asan/, for the edit-build-test
+#                         loop
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 
-mossbell_install_missing "${MOSSBELL_PACKAGES[@]}"
-mossbell_build build -DMOSSBELL_WERROR=ON -DMOSSBELL_TESTS=ON
+quick=no
+case "${1:-}" in
+    "") ;;
+    --quick) quick=yes ;;
+    *)
+        echo "usage: ./test.sh [--quick]" >&2
+        exit 2
+        ;;
+esac
 
+if [ $quick = yes ]; then
+    mossbell_install_missing "${MOSSBELL_PACKAGES[@]}"
+    exec tests/sanitizer/run.sh --quick
+fi
+
+mossbell_install_missing "${MOSSBELL_PACKAGES[@]}" "${MOSSBELL_FUZZ_PACKAGES[@]}"
+mossbell_configure_sanitized build-asan
+cmake --build build-asan
+
+# While the sanitized suite runs (its engine and end-to-end tests mostly wait on pages and on the
+# service's pace), the soak's Release build and the fuzz targets are built beside it at the lowest
+# priority, so that they take only the time the tests leave idle.
+logs=build-asan/side-builds
+mkdir -p "$logs"
+(
+    nice -n 19 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOSSBELL_TESTS=ON \
+        -DMOSSBELL_WERROR=ON >/dev/null
+    nice -n 19 cmake --build build --target tst_soak mossbell-demo-service
+) >"$logs/release.log" 2>&1 &
+release_build=$!
+(nice -n 19 ./fuzz.sh --build-only) >"$logs/fuzz.log" 2>&1 &
+fuzz_build=$!
+
+suite=0
+tests/sanitizer/run.sh || suite=$?
+
+side_builds=0
+wait "$release_build" || { side_builds=1; tail -40 "$logs/release.log"; }
+wait "$fuzz_build" || { side_builds=1; tail -40 "$logs/fuzz.log"; }
+if [ $suite -ne 0 ] || [ $side_builds -ne 0 ]; then
+    exit 1
+fi
+
+# The soak, alone: nothing else may slow its pages or share the memory it measures.
 export QT_QPA_PLATFORM=offscreen
 if [ "$(id -u)" -eq 0 ]; then
     # Chromium refuses to start its sandbox as root; tests run as root on CI.
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
-cd build
-ctest --output-on-failure --parallel 2
-cd ..
+ctest --test-dir build --output-on-failure -L '^soak$'
 
-# The same suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
-tests/sanitizer/run.sh
-# Every fuzz target for a short run.
-./fuzz.sh 20
+# Every fuzz target for a short run, from its corpus.
+./fuzz.sh --no-build 20

@@ -12,17 +12,33 @@ if(MOSSBELL_WERROR)
     target_compile_options(mossbell_common INTERFACE -Werror)
 endif()
 if(MOSSBELL_SANITIZE)
-    target_compile_options(mossbell_common INTERFACE
+    # -O1, as the sanitizers advise: their reports keep readable stacks, and the tree compiles in
+    # little more than half the time it takes at the build type's -O3 (the later -O wins).
+    target_compile_options(mossbell_common INTERFACE -O1
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(mossbell_common INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The Qt modules every test is built against. One set for all, so that the Qt headers of the tests
+# are parsed once, into the precompiled header of mossbell_testpch (tests/CMakeLists.txt), and every
+# test compiles with the same Qt macros that the header was made with (QtTest's headers choose
+# what they declare by the QT_*_LIB macros, so a test with another set could not reuse it).
+set(MOSSBELL_TEST_QT_MODULES
+    Qt6::Test Qt6::Widgets Qt6::Network Qt6::WebEngineCore Qt6::WebEngineWidgets)
+# Qt's test module defines the folders of each test's build and sources, for QFINDTESTDATA, which
+# no test of ours uses; they differ from folder to folder and would keep every test of another
+# folder than the header's from reusing it.
+set(MOSSBELL_TEST_UNDEFINES -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
 
 # mossbell_add_test(NAME name SOURCES files... LIBS targets... [TIMEOUT seconds] [LABELS labels...])
 # Every test runs headless; the test scripts add the WebEngine sandbox switch when run as root.
 function(mossbell_add_test)
     cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
-    target_link_libraries(${ARG_NAME} PRIVATE mossbell_common Qt6::Test ${ARG_LIBS})
+    target_link_libraries(${ARG_NAME}
+        PRIVATE mossbell_common ${MOSSBELL_TEST_QT_MODULES} ${ARG_LIBS})
+    target_compile_options(${ARG_NAME} PRIVATE ${MOSSBELL_TEST_UNDEFINES})
+    target_precompile_headers(${ARG_NAME} REUSE_FROM mossbell_testpch)
     add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)

@@ -36,3 +36,16 @@ mossbell_build() {
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
     cmake --build "$dir"
 }
+
+# mossbell_configure_sanitized BUILD_DIR: the test build, with AddressSanitizer and
+# UndefinedBehaviorSanitizer (at -O1, see cmake/MossbellCommon.cmake) and warnings as errors.
+mossbell_configure_sanitized() {
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOSSBELL_SANITIZE=ON \
+        -DMOSSBELL_TESTS=ON -DMOSSBELL_WERROR=ON >/dev/null
+}
+
+# mossbell_tests_labelled BUILD_DIR LABEL_REGEX: the names of the tests with such a label, one a
+# line; each test's executable target has the test's name.
+mossbell_tests_labelled() {
+    (cd "$1" && ctest -N -L "$2") | sed -n 's/^ *Test *#[0-9]*: //p'
+}
