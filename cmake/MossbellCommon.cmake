@@ -30,10 +30,13 @@ set(MOSSBELL_TEST_QT_MODULES
 # folder than the header's from reusing it.
 set(MOSSBELL_TEST_UNDEFINES -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
 
-# mossbell_add_test(NAME name SOURCES files... LIBS targets... [TIMEOUT seconds] [LABELS labels...])
+# mossbell_add_test(NAME name SOURCES files... LIBS targets... [TIMEOUT seconds] [COST seconds]
+#                   [LABELS labels...])
 # Every test runs headless; the test scripts add the WebEngine sandbox switch when run as root.
+# COST is about how long the test runs: ctest starts the longest first, also in a new build that
+# has no timings of its own yet, so that a parallel run does not end on one long test alone.
 function(mossbell_add_test)
-    cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;TIMEOUT;COST" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME}
         PRIVATE mossbell_common ${MOSSBELL_TEST_QT_MODULES} ${ARG_LIBS})
@@ -47,4 +50,7 @@ function(mossbell_add_test)
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${ARG_LABELS}"
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MOSSBELL_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    if(ARG_COST)
+        set_tests_properties(${ARG_NAME} PROPERTIES COST ${ARG_COST})
+    endif()
 endfunction()
