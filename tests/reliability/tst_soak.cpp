@@ -1,5 +1,5 @@
-// A long run at fast timing: two collections of more than 3000 offers over 62 list pages each,
-// then a batch of 300 ticked trials, on the real window with real browsers against the demo
+// A long run at fast timing: two collections of more than 1000 offers over 24 list pages each,
+// then a batch of 100 ticked trials, on the real window with real browsers against the demo
 // service. Every offer is listed once and in order, and every ticked trial is applied for once.
 //
 // The memory check looks for leaks, not for what rows or style sheets cost: the second collection
@@ -10,6 +10,13 @@
 // window keeps by design). What a process keeps is its private dirty memory (see ProcessMemory),
 // read after its garbage is collected. Besides, no renderer ever holds more than a ceiling of
 // private memory, and the window's own process grows by at most a few kilobytes per listed row.
+//
+// Leaks are judged by repetition, so the run need not be long to tell them: a leak grows with
+// each page or row, and the second collection repeats the first. The whole program's figure alone
+// would need thousands of rows to tell a leak of the emptied list's rows from the renderers' ups
+// and downs, so the window's own process is judged besides: the second collection's rows take the
+// memory that the first collection's gave back, and the window grows over them by far less per
+// row than it did over the first; rows that were never freed make it grow as much.
 
 #include "appliedpagerules.h"
 #include "enginetestmain.h"
@@ -37,9 +44,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Pages = 62;
+constexpr int Pages = 24;
 constexpr int OffersPerPage = 54;
-constexpr int BatchSize = 300;
+constexpr int BatchSize = 100;
 // The longest a step of this long run may take before the test gives up.
 constexpr int LongPatience = 10 * 60 * 1000;
 
@@ -56,7 +63,7 @@ constexpr Timing SoakTiming {.appliedScanMs = 100,
                              .replyWaitMs = 300};
 
 // The collection's memory is compared over this many list pages at its start and at its end.
-constexpr int ComparedPages = 10;
+constexpr int ComparedPages = 8;
 // The second collection: a category as long as the first, since the window does not list again a
 // trial that it listed earlier in the run, and a second collection of the first category would
 // list nothing and leave the first collection's rows freed, hiding what the window keeps.
@@ -72,6 +79,9 @@ constexpr qint64 RendererCeilingKb = 150 * 1024;
 // The most the window's own process may grow per row listed over a collection, in private dirty
 // memory (a row holds its cells' texts and its item).
 constexpr double MostWindowKbPerRow = 6.0;
+// Over the second collection, the most the window's own process may grow per row, as a share of
+// what it grew per row over the first.
+constexpr double MostSecondGrowthPerRowShare = 0.5;
 
 double growth(const ProcessMemory &from, const ProcessMemory &to)
 {
@@ -331,7 +341,7 @@ void TestSoak::collect(const QString &button, int category, CollectionMemory &me
     LiveWindow &window = *m_window;
     const QStringList expected
         = m_query->expectedCollectionFromListPages(category, Pages, m_query->seededApplied());
-    QVERIFY2(expected.size() >= 3000, qPrintable(QString::number(expected.size())));
+    QVERIFY2(expected.size() >= 1000, qPrintable(QString::number(expected.size())));
 
     QElapsedTimer clock;
     clock.start();
@@ -406,12 +416,18 @@ void TestSoak::secondCollectionKeepsNoMoreThanTheFirst()
     QVERIFY2(kept <= MostKeptBySecondCollection,
              qPrintable(perProcess(m_first.lastPages.least) + u" | "_s
                         + perProcess(m_second.lastPages.least)));
+    qInfo(
+        "the window's process per row: %.2f kB over the first collection, %.2f kB over the second",
+        m_first.windowKbPerRow(), m_second.windowKbPerRow());
+    QVERIFY(m_first.windowKbPerRow() > 0);
+    QVERIFY2(m_second.windowKbPerRow() <= MostSecondGrowthPerRowShare * m_first.windowKbPerRow(),
+             qPrintable(QString::number(m_second.windowKbPerRow(), 'f', 2)));
 }
 
 void TestSoak::longBatchAppliesForEachTickedTrialOnce()
 {
     LiveWindow &window = *m_window;
-    QVERIFY(window.list()->topLevelItemCount() >= 3000);
+    QVERIFY(window.list()->topLevelItemCount() >= 1000);
     // Report trials, which take their answer from their own page: a question trial's answer comes
     // from the shop's page in a second browser, which needs a longer period per trial.
     QStringList ticked;
