@@ -36,7 +36,8 @@ public:
 
     // The service showed the page after a login: the scan begins, once per run.
     void loginSeen();
-    // The window closes: the scan ends, and a fetch still out is abandoned.
+    // The window closes: a scan under way ends (its end's reason is "closed"), and a fetch still
+    // out is abandoned.
     void windowClosed();
 
     // The pace's tick.

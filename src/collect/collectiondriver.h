@@ -32,7 +32,8 @@ public:
     };
 
     // How a category's reading ended: "ended" (its ended offer), "page-missing" (a page did not
-    // come), "restarted" (another collection took its place) or "stopped" (by the user).
+    // come), "restarted" (another collection took its place), "stopped" (by the user) or
+    // "closed" (with the window).
     struct CategoryEnd
     {
         int categoryId = 0;
