@@ -187,7 +187,7 @@ void Form1::Form_Load()
     ListView1->setUp();
 }
 
-// Form_Resize.
+// Form_Resize: the layout table applied to the controls (WindowLayout).
 void Form1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
