@@ -20,6 +20,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -164,7 +165,14 @@ void fetchPage(benchmark::State &state)
     qsizetype chars = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        chars = engine->fetcher.FetchPage(url, u"gb2312"_s).size();
+        std::optional<QString> page;
+        engine->fetcher.FetchPage(url, u"gb2312"_s, engine->browser.get(),
+                                  [&page](const QString &text) { page = text; });
+        if (!waitFor([&page] { return page.has_value(); })) {
+            state.SkipWithError("the page did not come");
+            return;
+        }
+        chars = page->size();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
     state.counters["page_chars"] = double(chars);

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -71,9 +72,13 @@ private:
     // Asked with the window's own page fetch, so that the driver adds no network stack of its own.
     bool isQuestionTrial(const QString &id)
     {
-        const QString trial = window().fetcher().FetchPage(
-            origin(settings()) + u"/demo/trial?id="_s + id, u"utf-8"_s);
-        return QJsonDocument::fromJson(trial.toUtf8()).object().value(u"kind"_s).toString()
+        QObject receiver;
+        std::optional<QString> trial;
+        window().fetcher().FetchPage(origin(settings()) + u"/demo/trial?id="_s + id, u"utf-8"_s,
+                                     &receiver, [&trial](const QString &text) { trial = text; });
+        if (!waitUntil([&trial] { return trial.has_value(); }))
+            return false;
+        return QJsonDocument::fromJson(trial->toUtf8()).object().value(u"kind"_s).toString()
             == u"question";
     }
 

@@ -16,6 +16,7 @@ CollectionDriver::start(const QList<Category> &categories)
     m_current = m_queue.isEmpty() ? Category() : m_queue.takeFirst();
     m_categoriesInRun = int(categories.size());
     m_page = 0;
+    m_pageRead = false;
     m_misses = 0;
     m_listedInCategory = 0;
     m_running = !categories.isEmpty();
@@ -44,13 +45,20 @@ void CollectionDriver::listEmptied()
     m_listedCategories.clear();
 }
 
-std::optional<CollectionDriver::CategoryEnd> CollectionDriver::stop()
+std::optional<CollectionDriver::CategoryEnd> CollectionDriver::stop(const QString &reason)
 {
     if (!m_running)
         return std::nullopt;
     m_running = false;
     m_queue.clear();
-    return endOfCurrent(u"stopped"_s);
+    return endOfCurrent(reason);
+}
+
+CollectionDriver::Phase CollectionDriver::phase() const
+{
+    if (!m_running)
+        return Phase::Idle;
+    return m_page == 0 || m_pageRead ? Phase::Pacing : Phase::AwaitingPage;
 }
 
 CollectionDriver::Tick CollectionDriver::tick(const DocumentSnapshot *shown, bool readSinceRequest,
@@ -63,42 +71,85 @@ CollectionDriver::Tick CollectionDriver::tick(const DocumentSnapshot *shown, boo
         beginCategory(shown, tick);
         return tick;
     }
+    if (m_pageRead) {
+        // Read when it loaded: the page shown now may have changed since.
+        m_offersWhenAsked = offersShown(shown);
+        askForNextPage(tick);
+        return tick;
+    }
     // The page asked for is read once it is there; until then a tick only waits for it, and a
     // page that does not come within a few ticks ends the category, as its ended offer does.
-    const ListPageCut cut
-        = shown ? cutTrialList(shown->pageText(), m_seenIds, appliedIds) : ListPageCut();
-    if (!shown || !listPageArrived(cut, readSinceRequest, m_offersWhenAsked)) {
+    if (!readIfArrived(shown, readSinceRequest, appliedIds, tick)) {
         ++m_misses;
         if (m_misses < listPageMissesToEnd) {
             tick.awaited = PageAwaited {m_current.id, m_page, m_misses};
             return tick;
         }
         tick.categoryEnd = endOfCurrent(u"page-missing"_s);
-    } else {
-        m_misses = 0;
-        // These are the offers shown when the next page is asked for.
-        m_offersWhenAsked = cut.offerIds;
-        for (const TrialEntry &entry : cut.accepted)
-            m_seenIds.insert(entry.id);
-        m_listedInCategory += int(cut.accepted.size());
-        tick.read = PageRead {cut, m_current.id, m_page};
-        if (cut.ended)
-            tick.categoryEnd = endOfCurrent(u"ended"_s);
     }
-    if (!tick.categoryEnd) {
-        ++m_page;
-        tick.request = PageRequest {
-            TrialCategories::pageAddress(m_current.pageAddressPrefix, m_page), false};
-    } else if (m_queue.isEmpty()) {
+    if (!tick.categoryEnd)
+        askForNextPage(tick);
+    else
+        goOnAfterCategory(shown, true, tick);
+    return tick;
+}
+
+CollectionDriver::Tick CollectionDriver::pageLoaded(const DocumentSnapshot *shown,
+                                                    bool readSinceRequest,
+                                                    const QSet<QString> &appliedIds)
+{
+    Tick tick;
+    if (phase() != Phase::AwaitingPage || !readIfArrived(shown, readSinceRequest, appliedIds, tick))
+        return tick;
+    if (tick.categoryEnd)
+        goOnAfterCategory(shown, false, tick);
+    else
+        m_pageRead = true;
+    return tick;
+}
+
+bool CollectionDriver::readIfArrived(const DocumentSnapshot *shown, bool readSinceRequest,
+                                     const QSet<QString> &appliedIds, Tick &tick)
+{
+    const ListPageCut cut
+        = shown ? cutTrialList(shown->pageText(), m_seenIds, appliedIds) : ListPageCut();
+    if (!shown || !listPageArrived(cut, readSinceRequest, m_offersWhenAsked))
+        return false;
+    m_misses = 0;
+    // These are the offers shown when the next page is asked for.
+    m_offersWhenAsked = cut.offerIds;
+    for (const TrialEntry &entry : cut.accepted)
+        m_seenIds.insert(entry.id);
+    m_listedInCategory += int(cut.accepted.size());
+    tick.read = PageRead {cut, m_current.id, m_page};
+    if (cut.ended)
+        tick.categoryEnd = endOfCurrent(u"ended"_s);
+    return true;
+}
+
+void CollectionDriver::askForNextPage(Tick &tick)
+{
+    ++m_page;
+    m_pageRead = false;
+    tick.request
+        = PageRequest {TrialCategories::pageAddress(m_current.pageAddressPrefix, m_page), false};
+}
+
+void CollectionDriver::goOnAfterCategory(const DocumentSnapshot *shown, bool askNow, Tick &tick)
+{
+    if (m_queue.isEmpty()) {
         m_running = false;
         tick.finished = true;
-    } else {
-        m_current = m_queue.takeFirst();
-        m_misses = 0;
-        m_listedInCategory = 0;
-        beginCategory(shown, tick);
+        return;
     }
-    return tick;
+    m_current = m_queue.takeFirst();
+    m_misses = 0;
+    m_listedInCategory = 0;
+    m_pageRead = false;
+    if (askNow)
+        beginCategory(shown, tick);
+    else
+        m_page = 0;
 }
 
 // Asks for the category's first page, as a new document. Whatever the list browser shows before
@@ -107,10 +158,16 @@ CollectionDriver::Tick CollectionDriver::tick(const DocumentSnapshot *shown, boo
 void CollectionDriver::beginCategory(const DocumentSnapshot *shown, Tick &tick)
 {
     m_listedCategories.insert(m_current.id);
-    m_offersWhenAsked = shown ? cutTrialList(shown->pageText(), {}, {}).offerIds : QStringList();
+    m_offersWhenAsked = offersShown(shown);
     m_page = 1;
+    m_pageRead = false;
     tick.request
         = PageRequest {TrialCategories::pageAddress(m_current.pageAddressPrefix, m_page), true};
+}
+
+QStringList CollectionDriver::offersShown(const DocumentSnapshot *shown)
+{
+    return shown ? cutTrialList(shown->pageText(), {}, {}).offerIds : QStringList();
 }
 
 CollectionDriver::CategoryEnd CollectionDriver::endOfCurrent(const QString &reason) const

@@ -15,11 +15,15 @@ class DocumentSnapshot;
 // the categories still to come, the page asked for last, what the list browser showed when it was
 // asked for, the ticks in a row on which it has not come, and the offers and categories listed
 // since the list was last emptied (so that a page read again, or an offer of two categories, lists
-// nothing twice). It decides from the page the list browser shows; the window asks for pages,
-// lists offers and writes the journal.
+// nothing twice). It decides from the page the list browser shows; CollectionMachine asks for the
+// pages, hands the offers on and writes the journal.
 class CollectionDriver
 {
 public:
+    // Where the collection stands: not running; waiting for the pace's next tick to ask for a page
+    // (a category's first, or the one after a page read); or waiting for the page asked for.
+    enum class Phase { Idle, Pacing, AwaitingPage };
+
     // A category to collect: its id and a list page's address up to and including "&page=".
     struct Category
     {
@@ -28,7 +32,8 @@ public:
     };
 
     // How a category's reading ended: "ended" (its ended offer), "page-missing" (a page did not
-    // come), "restarted" (another collection took its place) or "stopped" (by the user).
+    // come), "restarted" (another collection took its place), "stopped" (by the user) or
+    // "closed" (with the window).
     struct CategoryEnd
     {
         int categoryId = 0;
@@ -87,15 +92,24 @@ public:
     bool hasListed(int id) const;
     // The list was emptied: its offers and categories may be listed again.
     void listEmptied();
-    // The user stops the collection; gives the end of the category read now ("stopped").
-    std::optional<CategoryEnd> stop();
+    // The collection stops; gives the end of the category read now, for `reason` ("stopped" by
+    // the user, "closed" with the window).
+    std::optional<CategoryEnd> stop(const QString &reason = QStringLiteral("stopped"));
 
-    // Reads the page the list browser shows (none while it loads), if it is the one asked for;
-    // `readSinceRequest` says whether it was read after the latest request. The end of a
-    // category that is not the last goes on with the next one in the same tick.
+    // The pace's tick. Asks for the next page when the page before has been read (or the
+    // category's first page is due); otherwise reads the page the list browser shows (none while
+    // it loads), if it is the one asked for, and asks for the next one; `readSinceRequest` says
+    // whether it was read after the latest request. A tick without the page counts a miss. The
+    // end of a category that is not the last goes on with the next one in the same tick.
     Tick tick(const DocumentSnapshot *shown, bool readSinceRequest,
               const QSet<QString> &appliedIds);
+    // The list browser has loaded a page: it is read at once if it is the one asked for, as the
+    // tick reads it, but nothing is asked for (the next page, or the next category's first page,
+    // waits for the pace's next tick) and a page that is not there yet counts no miss.
+    Tick pageLoaded(const DocumentSnapshot *shown, bool readSinceRequest,
+                    const QSet<QString> &appliedIds);
 
+    Phase phase() const;
     bool running() const { return m_running; }
     int CategoryId() const { return m_current.id; }
     const QString &CategoryUrl() const { return m_current.pageAddressPrefix; }
@@ -107,14 +121,24 @@ public:
     int categoryCount() const { return m_categoriesInRun; }
 
 private:
+    // Reads the page shown into `tick` if it is the one asked for; whether it was.
+    bool readIfArrived(const DocumentSnapshot *shown, bool readSinceRequest,
+                       const QSet<QString> &appliedIds, Tick &tick);
+    // The next page has come once the offers shown are no longer m_offersWhenAsked.
+    void askForNextPage(Tick &tick);
+    // After the end of the category read now: the next one, whose first page is asked for at
+    // once when `askNow`; the collection is over when there is none.
+    void goOnAfterCategory(const DocumentSnapshot *shown, bool askNow, Tick &tick);
     void beginCategory(const DocumentSnapshot *shown, Tick &tick);
     CategoryEnd endOfCurrent(const QString &reason) const;
+    static QStringList offersShown(const DocumentSnapshot *shown);
 
     bool m_running = false;
     Category m_current;
     QList<Category> m_queue; // the categories still to come, in their order
     int m_categoriesInRun = 0;
     int m_page = 0;
+    bool m_pageRead = false; // the page asked for last has been read; the next is due
     int m_misses = 0;
     int m_listedInCategory = 0;
     QStringList m_offersWhenAsked;

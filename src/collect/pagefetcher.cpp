@@ -2,14 +2,12 @@
 
 #include "bytestotext.h"
 
-#include <QEventLoop>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -35,10 +33,15 @@ bool isAnswer(const QNetworkReply &reply)
         || (httpStatusError && reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
 }
 
-struct LaterDeleter
+// Ends `reply` for good: neither its end nor its time limit reaches `fetcher` any more.
+void abandon(QNetworkReply *reply, const QObject *fetcher)
 {
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
-};
+    for (QTimer *deadline : reply->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+        deadline->disconnect(fetcher);
+    reply->disconnect(fetcher);
+    reply->abort();
+    reply->deleteLater();
+}
 
 // The address as the journal may show it: a user name or password typed into it stays out, and
 // text that is no address with a host is not written at all, since it may be anything the user
@@ -62,49 +65,72 @@ PageFetcher::PageFetcher(QNetworkCookieJar *cookieJar, QObject *parent)
     cookieJar->setParent(jarOwner);
 }
 
-QString PageFetcher::FetchPage(const QString &url, const QString &charset)
+PageFetcher::~PageFetcher()
+{
+    for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>())
+        abandon(reply, this);
+}
+
+void PageFetcher::FetchPage(const QString &url, const QString &charset, QObject *receiver,
+                            PageAnswer answer)
 {
     const QUrl address(url, QUrl::TolerantMode);
-    const auto failed = [this, &address](const QString &reason) {
-        m_lastFailure = reason;
-        m_journal.write(u"fetch-failed"_s,
-                        {{u"address"_s, addressForJournal(address)}, {u"reason"_s, reason}});
-        return QString();
-    };
-    if (!isRequestable(address))
-        return failed(u"not an http address"_s);
+    if (!isRequestable(address)) {
+        // Answered from the event loop, as every fetch is, so that no caller is re-entered.
+        QTimer::singleShot(0, this,
+                           [this, owner = QPointer(receiver), address, answer = std::move(answer)] {
+                               if (owner)
+                                   answerWith(answer, address, {}, u"not an http address"_s);
+                           });
+        return;
+    }
 
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
-    const std::unique_ptr<QNetworkReply, LaterDeleter> reply(m_network.get(request));
+    QNetworkReply *const reply = m_network.get(request);
+    auto *const deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    deadline->setTimerType(Qt::PreciseTimer); // a coarse timer may end the wait up to 5 % early
 
-    // Block on the event loop until the reply ends or the time is up: other events run meanwhile,
-    // and nothing spins.
-    QEventLoop wait;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer); // a coarse timer may end the wait up to 5 % early
-    connect(&deadline, &QTimer::timeout, &wait, &QEventLoop::quit);
-    connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
-    if (!reply->isFinished()) {
-        deadline.start(m_timeLimit);
-        wait.exec();
-    }
-    if (!reply->isFinished()) {
-        reply->abort();
-        return failed(u"no reply within %1 ms"_s.arg(m_timeLimit.count()));
-    }
-    if (!isAnswer(*reply))
-        return failed(reply->errorString());
-    const QByteArray body = reply->readAll();
+    // The first of the reply's end and the time limit answers, and cuts the other off.
+    connect(reply, &QNetworkReply::finished, this, [=, this] {
+        deadline->stop();
+        reply->deleteLater();
+        const auto [text, failure] = readReply(*reply, charset);
+        answerWith(answer, address, text, failure);
+    });
+    connect(deadline, &QTimer::timeout, this, [=, this, limit = m_timeLimit] {
+        abandon(reply, this);
+        answerWith(answer, address, {}, u"no reply within %1 ms"_s.arg(limit.count()));
+    });
+    connect(receiver, &QObject::destroyed, reply, [this, reply] { abandon(reply, this); });
+    deadline->start(m_timeLimit);
+}
+
+std::pair<QString, QString> PageFetcher::readReply(QNetworkReply &reply,
+                                                   const QString &charset) const
+{
+    if (!isAnswer(reply))
+        return {{}, reply.errorString()};
+    const QByteArray body = reply.readAll();
     if (body.isEmpty())
-        return failed(u"empty reply"_s);
+        return {{}, u"empty reply"_s};
     const QString text = BytesToText(body, charset);
     if (text.isEmpty())
-        return failed(u"not readable as %1"_s.arg(charset));
-    m_lastFailure.clear();
-    return text;
+        return {{}, u"not readable as %1"_s.arg(charset)};
+    return {text, {}};
+}
+
+void PageFetcher::answerWith(const PageAnswer &answer, const QUrl &address, const QString &text,
+                             const QString &failure)
+{
+    m_lastFailure = failure;
+    if (!failure.isEmpty()) {
+        m_journal.write(u"fetch-failed"_s,
+                        {{u"address"_s, addressForJournal(address)}, {u"reason"_s, failure}});
+    }
+    answer(text);
 }

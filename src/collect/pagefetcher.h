@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal.h"
+#include "pagefetch.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -9,12 +10,13 @@
 #include <chrono>
 
 class QNetworkCookieJar;
+class QNetworkReply;
+class QUrl;
 
 // Reads a web page without showing it: an HTTP GET that carries the browsers' cookies.
 //
-// While a fetch waits for its reply, the window's other events keep running (timers, clicks,
-// browser notifications); a handler that runs meanwhile may start another fetch, which then
-// returns first. A fetch never waits longer than its time limit.
+// A fetch never waits: FetchPage sends the request and returns, and the answer comes later from
+// the event loop, after the reply has ended or the time limit has passed.
 class PageFetcher : public QObject
 {
     Q_OBJECT
@@ -25,15 +27,22 @@ public:
     // `cookieJar` is shared with whoever owns it (normally the browsers' CookieBridge); the
     // fetcher does not take it over, and it must outlive the fetcher.
     explicit PageFetcher(QNetworkCookieJar *cookieJar, QObject *parent = nullptr);
+    // Fetches still out are abandoned: none of them answers.
+    ~PageFetcher() override;
 
-    // The body of the page at `url`, decoded with `charset` (see BytesToText). Redirects are
-    // followed and the HTTP status is not examined, so an error page's body comes back like any
-    // other. The result is the empty text when the body is empty, when the address cannot be
-    // requested (then at once), when the connection fails or breaks off, and when the reply has
-    // not completed within the time limit.
-    QString FetchPage(const QString &url, const QString &charset);
+    // Asks for the page at `url` and gives `answer` its body decoded with `charset` (see
+    // BytesToText), once, later (never within this call). Redirects are followed and the HTTP
+    // status is not examined, so an error page's body comes back like any other. The answer is
+    // the empty text when the body is empty, when the address cannot be requested (then at the
+    // next turn of the event loop), when the connection fails or breaks off, and when the reply
+    // has not ended within the time limit.
+    //
+    // The fetch belongs to `receiver`: when the receiver goes before the answer, the request is
+    // aborted and nothing is answered or journalled.
+    void FetchPage(const QString &url, const QString &charset, QObject *receiver,
+                   PageAnswer answer);
 
-    // Why the latest fetch to return brought the empty text; empty when it brought a page.
+    // Why the latest fetch to answer brought the empty text; empty when it brought a page.
     const QString &lastFailure() const { return m_lastFailure; }
 
     // Each fetch that brings nothing is written to `journal` with its address and why.
@@ -42,6 +51,12 @@ public:
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
 
 private:
+    // What the ended `reply` brought: its decoded body, or the empty text and why.
+    std::pair<QString, QString> readReply(QNetworkReply &reply, const QString &charset) const;
+    // Gives the answer, after the journal has been told why it is empty (`failure`).
+    void answerWith(const PageAnswer &answer, const QUrl &address, const QString &text,
+                    const QString &failure);
+
     QNetworkAccessManager m_network;
     std::chrono::milliseconds m_timeLimit = defaultTimeLimit;
     QString m_lastFailure;

@@ -1,13 +1,10 @@
 #include "form1.h"
 
-#include "appliedpagerules.h"
 #include "batchdriver.h"
 #include "browser.h"
 #include "clickablelabel.h"
 #include "documentsnapshot.h"
-#include "layouttable.h"
 #include "leadingnumber.h"
-#include "listpagerules.h"
 #include "mainpagerules.h"
 #include "mossbellversion.h"
 #include "outcomemarks.h"
@@ -19,6 +16,7 @@
 #include "triallistview.h"
 #include "twips.h"
 #include "waitms.h"
+#include "windowlayout.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -28,26 +26,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QShortcut>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The classic window frame the layout offsets were made for: 6 pixels of border on each side and
-// a caption bar, 12 × 32 pixels in all, so that the panels span the whole client width and leave
-// the status line its strip at the bottom. The layout works from the client size plus this frame,
-// so it looks the same under every window manager (and without one).
-constexpr int FrameWidthTwips = 180;
-constexpr int FrameHeightTwips = 480;
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return {Twips::toPixels(left), Twips::toPixels(top), Twips::toPixels(width),
-            Twips::toPixels(height)};
-}
 
 const QString Caption = QStringLiteral(MOSSBELL_CAPTION);
 // How often the page is looked at while the service's reply to a submit is awaited.
@@ -57,27 +41,6 @@ const QString &PassBHref = TrialPage::SubmitHref;
 const QString &AnswerField = TrialPage::AnswerField;
 const QString Charset = u"gb2312"_s;
 
-// 宋体 9 pt bold. 宋体 has no bold face of its own: its bold is its regular face emboldened. Where
-// 宋体 is missing, the stand-in is drawn the same way, from the regular CJK face that the rest of
-// the window already holds; a face loaded for these three labels alone (a CJK serif or bold face)
-// kept 2 to 4 MB of font pages in the window's process.
-QFont statusFont()
-{
-    QFont font;
-    font.setFamilies({u"宋体"_s, u"SimSun"_s, u"Noto Sans CJK SC"_s});
-    font.setStyleName(u"Regular"_s);
-    font.setPointSize(9);
-    font.setBold(true);
-    return font;
-}
-
-template<typename Widget> Widget *named(Widget *widget, const QString &name, const QRect &rect)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(rect);
-    return widget;
-}
-
 } // namespace
 
 Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFetch fetchPage,
@@ -86,7 +49,6 @@ Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFe
     , m_settings(settings)
     , m_timing(timing)
     , m_journal(std::move(journal))
-    , m_collectionJournal(m_journal)
     , m_fetchPage(std::move(fetchPage))
 {
     setObjectName(u"Form1"_s);
@@ -97,9 +59,13 @@ Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFe
     WebBrowser2 = makeBrowser(this);
     WebBrowser3 = makeBrowser(this);
     WebBrowser4 = makeBrowser(this);
-    createControls();
-    stackControls();
-    connectHandlers();
+    m_status.setCreditsLine(m_settings.CreditsLine());
+    setUpControls(this, m_status.text());
+    createTimers();
+    createMachines();
+    connectBrowsing();
+    connectCollection();
+    connectApplication();
     Form_Load();
 }
 
@@ -111,94 +77,12 @@ Browser *Form1::browser(int number) const
     return number >= 1 && number <= 4 ? browsers[std::size_t(number - 1)] : nullptr;
 }
 
-void Form1::createControls()
+void Form1::createTimers()
 {
-    const auto button
-        = [](QWidget *parent, const QString &name, const QString &caption, QRect rect) {
-              return named(new QPushButton(caption, parent), name, rect);
-          };
-    const auto place = [](Browser *browser, QWidget *parent, const QString &name, QRect rect) {
-        QWidget *view = browser->view();
-        view->setParent(parent);
-        browser->setObjectName(name);
-        named(view, name, rect);
-    };
-
-    Frame1 = named(new QGroupBox(u"淘宝试用单页申请"_s, this), u"Frame1"_s,
-                   twipsRect(0, 0, 12132, 6252));
-    Command1 = button(Frame1, u"Command1"_s, u"后退"_s, twipsRect(0, 240, 732, 372));
-    Command2 = button(Frame1, u"Command2"_s, u"前进"_s, twipsRect(720, 240, 732, 372));
-    Command3 = button(Frame1, u"Command3"_s, u"刷新"_s, twipsRect(1440, 240, 732, 372));
-    Command4 = button(Frame1, u"Command4"_s, u"试用中心"_s, twipsRect(2160, 240, 1092, 372));
-    Command20 = button(Frame1, u"Command20"_s, u"领金币"_s, twipsRect(3240, 240, 732, 372));
-    Command6 = button(Frame1, u"Command6"_s, u"任务盒子"_s, twipsRect(3960, 240, 972, 372));
-    Command5 = button(Frame1, u"Command5"_s, u"已申请"_s, twipsRect(4920, 240, 732, 372));
-    Command7 = button(Frame1, u"Command7"_s, u"转到"_s, twipsRect(5640, 240, 732, 372));
-    Text1 = named(new QLineEdit(Settings::AddressScheme.toString(), Frame1), u"Text1"_s,
-                  twipsRect(6360, 240, 5412, 384));
-    Label2
-        = named(new ClickableLabel(u"《"_s, Frame1), u"Label2"_s, twipsRect(11880, 300, 372, 312));
-    place(WebBrowser1, Frame1, u"WebBrowser1"_s, twipsRect(0, 720, 6012, 5172));
-
-    Frame2 = named(new QGroupBox(u"淘宝试用批量申请"_s, this), u"Frame2"_s,
-                   twipsRect(0, 720, 12252, 7212));
-    place(WebBrowser4, Frame2, u"WebBrowser4"_s, twipsRect(0, 240, 1932, 6252));
-    ListView1 = named(new TrialListView(Frame2), u"ListView1"_s, twipsRect(1920, 240, 9132, 6972));
-    place(WebBrowser3, Frame2, u"WebBrowser3"_s, twipsRect(1800, 960, 7932, 5292));
-    RichTextBox2
-        = named(new QPlainTextEdit(Frame2), u"RichTextBox2"_s, twipsRect(1080, 4560, 1572, 4092));
-    RichTextBox2->hide();
-    for (int i = 0; i < int(TrialCategories::all().size()); ++i) {
-        m_categoryButtons.append(button(Frame2, u"Command%1"_s.arg(8 + i),
-                                        TrialCategories::all().at(i).caption,
-                                        twipsRect(11160, 720 + 480 * i, 972, 372)));
-    }
-    Command19 = button(Frame2, u"Command19"_s, u"批量申请"_s, twipsRect(11160, 5880, 972, 372));
-    Label3
-        = named(new ClickableLabel(u"》"_s, Frame2), u"Label3"_s, twipsRect(11760, 300, 372, 312));
-
-    // The panels are opaque: the one in front hides the other and whatever lies beneath.
-    for (QGroupBox *panel : {Frame1, Frame2})
-        panel->setAutoFillBackground(true);
-
-    m_status.setCreditsLine(m_settings.CreditsLine());
-    Label1 = named(new ClickableLabel(m_status.text(), this), u"Label1"_s,
-                   twipsRect(120, 8640, 11892, 252));
-    place(WebBrowser2, this, u"WebBrowser2"_s, twipsRect(1440, 1800, 8892, 4932));
-    Text2 = named(new QLineEdit(u"Text2"_s, this), u"Text2"_s, twipsRect(480, 6240, 5052, 372));
-    Text3 = named(new QLineEdit(u"Text3"_s, this), u"Text3"_s, twipsRect(480, 6600, 1692, 372));
-    RichTextBox1
-        = named(new QPlainTextEdit(this), u"RichTextBox1"_s, twipsRect(240, 6840, 13092, 1452));
-    Text4 = named(new QLineEdit(u"Text4"_s, this), u"Text4"_s, twipsRect(1080, 8160, 8772, 372));
-    Command18 = button(this, u"Command18"_s, u"Command18"_s, twipsRect(240, 8160, 612, 372));
-    // Helpers between steps that no user should reach: hidden, so that neither the keyboard nor a
-    // screen reader finds them; they still take their text and their clicks. The shop-page
-    // browser is not hidden, which would slow its page's scripts down, but takes no input.
-    for (QWidget *helper : std::initializer_list<QWidget *> {Text2, Text3, Text4, Command18})
-        helper->hide();
-    WebBrowser2->view()->setEnabled(false);
-
-    const QFont font = statusFont();
-    const auto colour = [&font](QLabel *label, Qt::GlobalColor textColour) {
-        label->setFont(font);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, textColour);
-        label->setPalette(palette);
-    };
-    colour(Label1, Qt::blue);
-    colour(Label2, Qt::red);
-    colour(Label3, Qt::red);
-
-    const auto timer = [this](const QString &name, int periodMs) {
-        auto *timer = new QTimer(this);
-        timer->setObjectName(name);
-        timer->setInterval(periodMs);
-        timer->setTimerType(Qt::PreciseTimer);
-        return timer;
-    };
-    Timer1 = timer(u"Timer1"_s, m_timing.appliedScanMs);
-    Timer2 = timer(u"Timer2"_s, m_timing.categoryPageMs);
-    Timer3 = timer(u"Timer3"_s, m_timing.batchStepMs);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(u"Timer3"_s);
+    Timer3->setInterval(m_timing.batchStepMs);
+    Timer3->setTimerType(Qt::PreciseTimer);
     m_answerWait = new QTimer(this);
     m_answerWait->setSingleShot(true);
     m_answerWait->setInterval(m_timing.answerWaitMs);
@@ -212,28 +96,16 @@ void Form1::createControls()
     m_stopKey->setEnabled(false);
 }
 
-void Form1::stackControls()
+void Form1::createMachines()
 {
-    // Raised from the back to the front; the labels are painted on the surface behind the rest.
-    const auto raiseInOrder = [](std::initializer_list<QWidget *> backToFront) {
-        for (QWidget *widget : backToFront)
-            widget->raise();
-    };
-    raiseInOrder({Command1, Command2, Text1, Command3, Command4, WebBrowser1->view(), Command20,
-                  Command6, Command5, Command7});
-    Label2->lower();
-
-    for (auto it = m_categoryButtons.crbegin(); it != m_categoryButtons.crend(); ++it)
-        (*it)->raise();
-    raiseInOrder({WebBrowser3->view(), RichTextBox2, ListView1, WebBrowser4->view(), Command19});
-    Label3->lower();
-
-    raiseInOrder(
-        {Command18, Text3, Text2, WebBrowser2->view(), RichTextBox1, Text4, Frame2, Frame1});
-    Label1->lower();
+    m_scan = new AppliedScanMachine(m_fetchPage, m_settings.TrialHost, m_timing.appliedScanMs,
+                                    m_journal, this);
+    m_collection = new CollectionMachine(
+        WebBrowser3, m_settings.TrialHost, m_timing.categoryPageMs,
+        [this] { return appliedOrSentIds(); }, m_journal, this);
 }
 
-void Form1::connectHandlers()
+void Form1::connectBrowsing()
 {
     connect(Label1, &ClickableLabel::clicked, this, &Form1::Label1_Click);
     connect(Label2, &ClickableLabel::clicked, this, &Form1::Label2_Click);
@@ -246,32 +118,52 @@ void Form1::connectHandlers()
     connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
     connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
     connect(Command18, &QPushButton::clicked, this, &Form1::Command18_Click);
-    connect(Command19, &QPushButton::clicked, this, &Form1::Command19_Click);
     connect(Command20, &QPushButton::clicked, this, &Form1::Command20_Click);
-    for (int i = 0; i < m_categoryButtons.size(); ++i) {
-        connect(m_categoryButtons[i], &QPushButton::clicked, this, [this, i] {
+    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &Form1::ListView1_DblClick);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this, &Form1::ListView1_ColumnClick);
+    connect(WebBrowser1, &Browser::newWindow2, this, &Form1::WebBrowser1_NewWindow2);
+}
+
+void Form1::connectCollection()
+{
+    for (int i = 0; i < categoryButtons.size(); ++i) {
+        connect(categoryButtons[i], &QPushButton::clicked, this, [this, i] {
             CategoryButton_Click(i, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
         });
     }
-    connect(ListView1, &TrialListView::collectAllRequested, this, &Form1::CollectAllCategories);
-    connect(ListView1, &TrialListView::stopCollectionRequested, this, &Form1::StopCollection);
+    connect(ListView1, &TrialListView::collectAllRequested, m_collection,
+            &CollectionMachine::collectAll);
+    connect(ListView1, &TrialListView::stopCollectionRequested, m_collection,
+            &CollectionMachine::stop);
+    connect(m_collection, &CollectionMachine::entryFound, this, &Form1::AddTrialEntry);
+    connect(m_collection, &CollectionMachine::noticeChanged, this, [this](const QString &notice) {
+        m_status.showCollection(notice);
+        showStatus();
+    });
+    connect(m_collection, &CollectionMachine::progressChanged, this,
+            &Form1::showCollectionProgress);
+    connect(m_collection, &CollectionMachine::noteShown, this, [this](const QString &note) {
+        m_status.showCollectionNote(note);
+        showStatus();
+    });
+    connect(m_collection, &CollectionMachine::runningChanged, this, &Form1::showCollectionRunning);
+    connect(m_scan, &AppliedScanMachine::ended, this, &Form1::showAppliedScanEnd);
+}
+
+void Form1::connectApplication()
+{
+    connect(Command19, &QPushButton::clicked, this, &Form1::Command19_Click);
     connect(ListView1, &TrialListView::stopBatchRequested, this, &Form1::StopBatch);
     connect(m_stopKey, &QShortcut::activated, this, [this] {
         StopBatch();
-        StopCollection();
+        m_collection->stop();
     });
-    connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &Form1::ListView1_DblClick);
-    connect(ListView1->header(), &QHeaderView::sectionClicked, this, &Form1::ListView1_ColumnClick);
-
-    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-    connect(Timer2, &QTimer::timeout, this, &Form1::Timer2_Timer);
     connect(Timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
     connect(m_answerWait, &QTimer::timeout, this, &Form1::AnswerWait_Timeout);
     connect(m_replyWait, &QTimer::timeout, this, &Form1::ReplyWait_Timeout);
 
     connect(WebBrowser1, &Browser::documentComplete, this, &Form1::WebBrowser1_DocumentComplete);
     connect(WebBrowser1, &Browser::downloadComplete, this, &Form1::WebBrowser1_DownloadComplete);
-    connect(WebBrowser1, &Browser::newWindow2, this, &Form1::WebBrowser1_NewWindow2);
     connect(WebBrowser1, &Browser::userNavigated, this, &Form1::WebBrowser1_UserNavigated);
     connect(WebBrowser2, &Browser::documentComplete, this, &Form1::WebBrowser2_DocumentComplete);
     connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
@@ -295,45 +187,19 @@ void Form1::Form_Load()
     ListView1->setUp();
 }
 
+// Form_Resize: the layout table applied to the controls (WindowLayout).
 void Form1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Form_Resize();
+    WindowLayout::apply(*this);
 }
 
 void Form1::closeEvent(QCloseEvent *event)
 {
     stopBatch(TrialOutcome::Cause::WindowClosed, {});
+    m_collection->windowClosed();
+    m_scan->windowClosed();
     QWidget::closeEvent(event);
-}
-
-void Form1::Form_Resize()
-{
-    const int outerWidth = Twips::fromPixels(width()) + FrameWidthTwips;
-    const int outerHeight = Twips::fromPixels(height()) + FrameHeightTwips;
-    const auto rows = resizeLayout(outerWidth, outerHeight, Twips::fromPixels(Frame2->height()));
-    for (const LayoutAssignment &row : rows) {
-        QWidget *control = findChild<QWidget *>(row.control);
-        if (!control || !row.applicable())
-            continue;
-        QRect rect = control->geometry();
-        const int pixels = Twips::toPixels(row.value);
-        switch (row.property) {
-        case LayoutAssignment::Property::Left:
-            rect.moveLeft(pixels);
-            break;
-        case LayoutAssignment::Property::Top:
-            rect.moveTop(pixels);
-            break;
-        case LayoutAssignment::Property::Width:
-            rect.setWidth(pixels);
-            break;
-        case LayoutAssignment::Property::Height:
-            rect.setHeight(pixels);
-            break;
-        }
-        control->setGeometry(rect);
-    }
 }
 
 QString Form1::serviceAddress(const QString &host, const QString &pathAndQuery) const
@@ -399,9 +265,12 @@ void Form1::Command7_Click()
     openInMainBrowser(Text1->text());
 }
 
+// Only the page asked for last is shown: a new click abandons the fetch of the one before.
 void Form1::Command18_Click()
 {
-    RichTextBox1->setPlainText(m_fetchPage(Text4->text(), Charset));
+    m_shownFetch = std::make_unique<QObject>();
+    m_fetchPage(Text4->text(), Charset, m_shownFetch.get(),
+                [this](const QString &text) { RichTextBox1->setPlainText(text); });
 }
 
 void Form1::Command20_Click()
@@ -444,116 +313,30 @@ void Form1::ListView1_ColumnClick(int column)
 // ---- Collection ----------------------------------------------------------------------------
 
 // A plain click empties the list, the offers it held with it, and collects the category; held with
-// Ctrl, the click adds the category to the list (after those a running collection still has to
-// read), unless it is in the list already.
+// Ctrl, the click adds the category to the list.
 void Form1::CategoryButton_Click(int category, bool addToList)
 {
-    const TrialCategory &chosen = TrialCategories::all().at(category);
-    if (addToList && m_collection.hasListed(chosen.oCatId)) {
-        m_status.showCollectionNote(TrialCategories::alreadyListedNote(chosen.caption));
-        showStatus();
+    const int categoryId = TrialCategories::all().at(category).oCatId;
+    if (addToList) {
+        m_collection->addCategory(categoryId);
         return;
     }
-    if (addToList && m_collection.running()) {
-        m_collection.append(collectionCategory(chosen.oCatId));
-        showCollectionProgress();
-        return;
-    }
-    if (!addToList) {
-        ListView1->removeAllRows();
-        m_currentBatchRow.clear();
-        m_state.TrialCount = 0;
-        m_collection.listEmptied();
-    }
-    startCollection({collectionCategory(chosen.oCatId)});
-}
-
-// Every category in turn into the list as it stands: an offer listed already stays listed once.
-void Form1::CollectAllCategories()
-{
-    QList<CollectionDriver::Category> all;
-    for (const TrialCategory &category : TrialCategories::all())
-        all.append(collectionCategory(category.oCatId));
-    startCollection(all);
-}
-
-CollectionDriver::Category Form1::collectionCategory(int oCatId) const
-{
-    return {oCatId, TrialCategories::pageAddressPrefix(m_settings.TrialHost, oCatId)};
-}
-
-void Form1::startCollection(const QList<CollectionDriver::Category> &categories)
-{
-    if (const auto left = m_collection.start(categories))
-        m_collectionJournal.categoryEnd(*left);
-    showCollectionNotice();
-    // A running collection simply continues with the new categories from its next tick.
-    if (!Timer2->isActive())
-        Timer2->start();
-    ListView1->setCollecting(true);
-    enableStopKey();
-}
-
-// The notice of the category read now, on the status line.
-void Form1::showCollectionNotice()
-{
-    const auto category = TrialCategories::byId(m_collection.CategoryId());
-    m_status.showCollection(
-        TrialCategories::collectionNotice(category ? category->caption : QString()));
-    showCollectionProgress();
-}
-
-void Form1::showCollectionProgress()
-{
-    if (m_collection.CategoryPage() > 0) {
-        m_status.showCollectionProgress(m_collection.categoryNumber(), m_collection.categoryCount(),
-                                        m_collection.CategoryPage(), m_state.TrialCount);
-    }
-    showStatus();
-}
-
-void Form1::Timer2_Timer()
-{
-    const CollectionDriver::Tick tick = m_collection.tick(
-        WebBrowser3->document(), WebBrowser3->documentReadSinceRequest(), appliedOrSentIds());
-    if (tick.awaited)
-        m_collectionJournal.pageAwaited(*tick.awaited);
-    if (tick.read)
-        ParseTrialList(*tick.read);
-    if (tick.categoryEnd)
-        m_collectionJournal.categoryEnd(*tick.categoryEnd);
-    if (tick.finished) {
-        EndCollection();
-        return;
-    }
-    if (tick.request && tick.request->newDocument)
-        WebBrowser3->navigateAnew(tick.request->address);
-    else if (tick.request)
-        WebBrowser3->navigate(tick.request->address);
-    if (tick.categoryEnd)
-        showCollectionNotice();
-    else
-        showCollectionProgress();
+    ListView1->removeAllRows();
+    m_currentBatchRow.clear();
+    m_state.TrialCount = 0;
+    m_collection->collectAnew(categoryId);
 }
 
 // The trials that stay out of the list whatever it held before: those applied for before this run
 // (as the scan has found them so far) and those sent in it.
 QSet<QString> Form1::appliedOrSentIds() const
 {
-    QSet<QString> ids = m_scan.appliedIdSet();
+    QSet<QString> ids = m_scan->driver().appliedIdSet();
     for (auto it = m_state.Outcomes.cbegin(); it != m_state.Outcomes.cend(); ++it) {
         if (it->kind == TrialOutcome::Kind::Submitted)
             ids.insert(it.key());
     }
     return ids;
-}
-
-// Lists the offers of the list page that has arrived, and says in the journal what it took.
-void Form1::ParseTrialList(const CollectionDriver::PageRead &read)
-{
-    m_collectionJournal.pageRead(read);
-    for (const TrialEntry &entry : read.cut.accepted)
-        AddTrialEntry(entry);
 }
 
 void Form1::AddTrialEntry(const TrialEntry &entry)
@@ -565,57 +348,33 @@ void Form1::AddTrialEntry(const TrialEntry &entry)
     ListView1->addEntry(entry);
 }
 
-void Form1::EndCollection()
+void Form1::showCollectionProgress(int categoryNumber, int categoryCount, int page)
 {
-    Timer2->stop();
-    ListView1->setCollecting(false);
-    enableStopKey();
-    m_status.clearCollection();
+    m_status.showCollectionProgress(categoryNumber, categoryCount, page, m_state.TrialCount);
     showStatus();
 }
 
-// The user stops a running collection: what it listed stays listed.
-void Form1::StopCollection()
+void Form1::showCollectionRunning(bool running)
 {
-    const std::optional<CollectionDriver::CategoryEnd> end = m_collection.stop();
-    if (!end)
-        return;
-    m_collectionJournal.categoryEnd(*end);
-    EndCollection();
+    ListView1->setCollecting(running);
+    enableStopKey();
+    if (!running) {
+        m_status.clearCollection();
+        showStatus();
+    }
+}
+
+void Form1::showAppliedScanEnd(const QString &appliedIds, qsizetype count,
+                               const QList<int> &missingPages)
+{
+    RichTextBox2->setPlainText(appliedIds);
+    m_status.showScanCount(count, missingPages);
+    showStatus();
 }
 
 void Form1::showStatus()
 {
     Label1->setText(m_status.text());
-}
-
-void Form1::Timer1_Timer()
-{
-    // The fetch lets other events run; a tick that comes meanwhile waits for the next period.
-    if (m_scanTickRunning)
-        return;
-    const QScopedValueRollback running(m_scanTickRunning, true);
-
-    // The scan rests between the tries of a page that did not come.
-    const std::optional<QString> address = m_scan.nextPageAddress(m_settings.TrialHost);
-    if (!address)
-        return;
-    const QString page = m_fetchPage(*address, Charset);
-    const AppliedScanDriver::PageTaken taken = m_scan.take(page, m_settings.TrialHost);
-    m_collectionJournal.appliedPage(m_scan.AppliedScanPage(), !page.isEmpty(), taken);
-    if (taken.end)
-        EndAppliedScan(*taken.end);
-}
-
-void Form1::EndAppliedScan(const QString &reason)
-{
-    const qsizetype count = appliedIdCount(m_scan.AppliedIds());
-    m_collectionJournal.appliedScanEnd(m_scan.AppliedScanPage(), count, m_scan.missingPages(),
-                                       reason);
-    Timer1->stop();
-    RichTextBox2->setPlainText(m_scan.AppliedIds());
-    m_status.showScanCount(count, m_scan.missingPages());
-    showStatus();
 }
 
 // ---- Application ---------------------------------------------------------------------------
@@ -669,7 +428,7 @@ void Form1::showBatchRunning()
 
 void Form1::enableStopKey()
 {
-    m_stopKey->setEnabled(m_collection.running() || m_batch.running());
+    m_stopKey->setEnabled(m_collection->running() || m_batch.running());
 }
 
 QSet<QString> Form1::settledTrials() const
@@ -847,7 +606,7 @@ void Form1::WebBrowser1_DocumentComplete()
     stopBatchWhereServiceSaysNo();
     if (actions.startScan) {
         m_state.LoginSeen = true;
-        Timer1->start();
+        m_scan->loginSeen();
     }
     if (actions.loggedIn)
         resumeBatchAfterLogin();

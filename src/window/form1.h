@@ -1,10 +1,11 @@
 #pragma once
 
-#include "appliedscandriver.h"
+#include "appliedscanmachine.h"
 #include "batchdriver.h"
-#include "collectiondriver.h"
-#include "collectionjournal.h"
+#include "collectionmachine.h"
+#include "form1controls.h"
 #include "journal.h"
+#include "pagefetch.h"
 #include "questionlookup.h"
 #include "settings.h"
 #include "singleapplication.h"
@@ -17,16 +18,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
-class Browser;
-class ClickableLabel;
-class QGroupBox;
 class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QShortcut;
 class QTimer;
-class TrialListView;
 struct TrialEntry;
 
 // The one window of Mossbell: two stacked panels (single-page apply with the main browser, batch
@@ -34,17 +30,18 @@ struct TrialEntry;
 // as hidden browsers, text views and triggers between steps.
 //
 // Handlers are thin: they read controls and documents, call the page rules and apply what those
-// decide. Controls carry their names as object names, so tests and the layout find them.
-class Form1 : public QWidget
+// decide. The collection and the applied-trials scan run themselves (CollectionMachine,
+// AppliedScanMachine); the window shows what they hand on. Controls carry their names as object
+// names, so tests and the layout find them.
+class Form1 : public QWidget, private Form1Controls
 {
     Q_OBJECT
 
 public:
     // Makes one browser, owned by `owner`; called four times, for WebBrowser1 to WebBrowser4.
     using BrowserFactory = std::function<Browser *(QObject *owner)>;
-    // Fetches a page by HTTP GET with the browsers' cookies and decodes it with the named
-    // character set; the empty text on any failure. Lets the window's events run meanwhile.
-    using PageFetch = std::function<QString(const QString &url, const QString &charset)>;
+    // Fetches a page and answers later (see pagefetch.h).
+    using PageFetch = ::PageFetch;
 
     Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFetch fetchPage,
           const Timing &timing = {}, Journal journal = {}, QWidget *parent = nullptr);
@@ -52,23 +49,26 @@ public:
 
     const WindowState &state() const { return m_state; }
     const BatchDriver &batch() const { return m_batch; }
-    const CollectionDriver &collection() const { return m_collection; }
-    const AppliedScanDriver &scan() const { return m_scan; }
+    const CollectionDriver &collection() const { return m_collection->driver(); }
+    const AppliedScanDriver &scan() const { return m_scan->driver(); }
+    const AppliedScanMachine &scanMachine() const { return *m_scan; }
     const QuestionLookup &lookup() const { return m_lookup; }
     Browser *browser(int number) const; // 1 to 4
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    // Closing stops a running batch first: nothing more is clicked, submitted or opened.
+    // Closing stops the work under way first: nothing more is clicked, submitted, opened or
+    // fetched.
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void createControls();
-    void stackControls();
-    void connectHandlers();
+    void createTimers();
+    void createMachines();
+    void connectBrowsing();
+    void connectCollection();
+    void connectApplication();
 
     void Form_Load();
-    void Form_Resize();
 
     // Panel switching and the browsing buttons.
     void Label2_Click();
@@ -87,21 +87,14 @@ private:
     void ListView1_DblClick();
     void ListView1_ColumnClick(int column);
 
-    // Collection.
+    // Collection and scan: what the machines hand on.
     void CategoryButton_Click(int category, bool addToList);
-    void CollectAllCategories();
-    void StopCollection();
-    CollectionDriver::Category collectionCategory(int oCatId) const;
-    void startCollection(const QList<CollectionDriver::Category> &categories);
-    void showCollectionNotice();
-    void showCollectionProgress();
-    void Timer2_Timer();
     QSet<QString> appliedOrSentIds() const;
-    void ParseTrialList(const CollectionDriver::PageRead &read);
     void AddTrialEntry(const TrialEntry &entry);
-    void EndCollection();
-    void Timer1_Timer();
-    void EndAppliedScan(const QString &reason);
+    void showCollectionProgress(int categoryNumber, int categoryCount, int page);
+    void showCollectionRunning(bool running);
+    void showAppliedScanEnd(const QString &appliedIds, qsizetype count,
+                            const QList<int> &missingPages);
 
     // Application.
     void Command19_Click();
@@ -162,51 +155,22 @@ private:
     const Settings m_settings;
     const Timing m_timing;
     const Journal m_journal;
-    const CollectionJournal m_collectionJournal;
     const PageFetch m_fetchPage;
     WindowState m_state;
-    bool m_scanTickRunning = false;
     BatchDriver m_batch;
-    CollectionDriver m_collection;
-    AppliedScanDriver m_scan;
+    CollectionMachine *m_collection = nullptr;
+    AppliedScanMachine *m_scan = nullptr;
     SingleApplication m_single;
     QuestionLookup m_lookup;
     qsizetype m_backStepsAfterReply = 0; // outside a batch: steps back once the reply is read
     QString m_currentBatchRow; // the trial whose row is marked as the one being applied for
     StatusLine m_status;
 
-    QGroupBox *Frame1 = nullptr;
-    QGroupBox *Frame2 = nullptr;
-    QPushButton *Command1 = nullptr;
-    QPushButton *Command2 = nullptr;
-    QPushButton *Command3 = nullptr;
-    QPushButton *Command4 = nullptr;
-    QPushButton *Command5 = nullptr;
-    QPushButton *Command6 = nullptr;
-    QPushButton *Command7 = nullptr;
-    QPushButton *Command18 = nullptr;
-    QPushButton *Command19 = nullptr;
-    QPushButton *Command20 = nullptr;
-    QList<QPushButton *> m_categoryButtons; // Command8 to Command16
-    QLineEdit *Text1 = nullptr;
-    QLineEdit *Text2 = nullptr;
-    QLineEdit *Text3 = nullptr;
-    QLineEdit *Text4 = nullptr;
-    ClickableLabel *Label1 = nullptr;
-    ClickableLabel *Label2 = nullptr;
-    ClickableLabel *Label3 = nullptr;
-    QPlainTextEdit *RichTextBox1 = nullptr;
-    QPlainTextEdit *RichTextBox2 = nullptr;
-    TrialListView *ListView1 = nullptr;
-    Browser *WebBrowser1 = nullptr;
-    Browser *WebBrowser2 = nullptr;
-    Browser *WebBrowser3 = nullptr;
-    Browser *WebBrowser4 = nullptr;
-    QTimer *Timer1 = nullptr;
-    QTimer *Timer2 = nullptr;
     QTimer *Timer3 = nullptr;
     QTimer *m_answerWait = nullptr; // the single application's limit for its answer
     QTimer *m_replyWait = nullptr; // the single application's pause before reading the reply
     QDeadlineTimer m_replyDeadline; // the single application's limit for the reply
     QShortcut *m_stopKey = nullptr; // Esc while a collection or a batch runs
+    // The receiver of Command18's fetch out; a new click abandons the fetch before it.
+    std::unique_ptr<QObject> m_shownFetch;
 };

@@ -11,8 +11,8 @@ WiredWindow::WiredWindow(const Settings &settings, const Timing &timing,
     m_fetcher.setJournal(journal);
     m_form = std::make_unique<Form1>(
         settings, [this](QObject *owner) { return new WebEngineBrowser(&m_profile, owner); },
-        [this](const QString &url, const QString &charset) {
-            return m_fetcher.FetchPage(url, charset);
+        [this](const QString &url, const QString &charset, QObject *receiver, PageAnswer answer) {
+            m_fetcher.FetchPage(url, charset, receiver, std::move(answer));
         },
         timing, journal);
 }

@@ -14,6 +14,7 @@
 #include <QWebEngineCookieStore>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -37,11 +38,16 @@ private Q_SLOTS:
     void failedFetchJournalsNoCredentials_data();
     void failedFetchJournalsNoCredentials();
     void givesUpAfterTheTimeLimit();
-    void letsEventsRunWhileWaiting();
+    void answersLaterWithoutWaiting();
+    void abandonedFetchNeverAnswers_data();
+    void abandonedFetchNeverAnswers();
     void sendsTheBrowsersCookies();
     void cookiesSetByAFetchReachTheBrowsers();
 
 private:
+    // Fetches `address` and waits for the answer: the text, or nothing when no answer came in
+    // time or one came more than once or within the call.
+    std::optional<QString> fetch(const QString &address);
     bool loadInBrowser(const QString &address);
     QString closedPortAddress() const;
 
@@ -73,6 +79,21 @@ void TestPageFetcher::cleanupTestCase()
 void TestPageFetcher::init()
 {
     m_fetcher->setTimeLimit(PageFetcher::defaultTimeLimit);
+}
+
+std::optional<QString> TestPageFetcher::fetch(const QString &address)
+{
+    QObject receiver;
+    QStringList answers;
+    m_fetcher->FetchPage(address, u"gb2312"_s, &receiver,
+                         [&answers](const QString &text) { answers.append(text); });
+    if (!answers.isEmpty())
+        return std::nullopt;
+    if (!QTest::qWaitFor([&answers] { return !answers.isEmpty(); }, 10000))
+        return std::nullopt;
+    // Whatever else was due now (the reply's end after its time limit) answers nothing more.
+    QCoreApplication::processEvents();
+    return answers.size() == 1 ? std::optional(answers.first()) : std::nullopt;
 }
 
 bool TestPageFetcher::loadInBrowser(const QString &address)
@@ -121,7 +142,7 @@ void TestPageFetcher::returnsDecodedBody()
     reply.body = body;
     m_server->setReply("/body.htm", reply);
 
-    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/body.htm?case=1"_s), u"gb2312"_s), expected);
+    QCOMPARE(fetch(m_server->url(u"/body.htm?case=1"_s)), expected);
     // A page that came has no failure; the empty one says why it brought nothing.
     QCOMPARE(m_fetcher->lastFailure(), expected.isEmpty() ? u"empty reply"_s : QString());
 }
@@ -135,7 +156,7 @@ void TestPageFetcher::followsRedirects()
     m_server->setReply("/old.htm", moved);
     m_server->setHtml("/moved/here.htm", "here");
 
-    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/old.htm"_s), u"gb2312"_s), u"here"_s);
+    QCOMPARE(fetch(m_server->url(u"/old.htm"_s)), u"here"_s);
 }
 
 void TestPageFetcher::failsAtOnceWhenNothingCanBeRequested_data()
@@ -160,7 +181,7 @@ void TestPageFetcher::failsAtOnceWhenNothingCanBeRequested()
 
     QElapsedTimer elapsed;
     elapsed.start();
-    QCOMPARE(m_fetcher->FetchPage(address, u"gb2312"_s), QString());
+    QCOMPARE(fetch(address), QString());
     QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
     QVERIFY2(m_fetcher->lastFailure().startsWith(failure), qPrintable(m_fetcher->lastFailure()));
 }
@@ -187,7 +208,7 @@ void TestPageFetcher::failedFetchJournalsNoCredentials()
     QStringList journal;
     m_fetcher->setJournal(Journal([&journal](const QString &line) { journal.append(line); }));
 
-    QCOMPARE(m_fetcher->FetchPage(address, u"gb2312"_s), QString());
+    QCOMPARE(fetch(address), QString());
     m_fetcher->setJournal({});
     QCOMPARE(journal.size(), 1);
     QVERIFY2(journal.first().startsWith(u"mossbell: fetch-failed address="_s + journalled + u' '),
@@ -203,36 +224,86 @@ void TestPageFetcher::givesUpAfterTheTimeLimit()
 
     QElapsedTimer elapsed;
     elapsed.start();
-    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/never.htm"_s), u"gb2312"_s), QString());
+    QCOMPARE(fetch(m_server->url(u"/never.htm"_s)), QString());
     QCOMPARE(m_fetcher->lastFailure(), u"no reply within 300 ms"_s);
     QVERIFY(elapsed.elapsed() >= 300);
     QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
     QCOMPARE(m_server->requestsFor("/never.htm").size(), 1);
 }
 
-void TestPageFetcher::letsEventsRunWhileWaiting()
+// A fetch returns at once and answers from the event loop; a second one started meanwhile
+// answers first when its reply comes first.
+void TestPageFetcher::answersLaterWithoutWaiting()
 {
-    // While a slow fetch waits, a timer keeps ticking and one tick runs a second fetch, which
-    // returns before the first.
     m_server->setNeverAnswer("/slow.htm");
     m_server->setHtml("/quick.htm", "quick");
     m_fetcher->setTimeLimit(600ms);
 
-    QStringList finished;
-    int ticks = 0;
-    QTimer ticker;
-    ticker.setInterval(20);
-    connect(&ticker, &QTimer::timeout, this, [&] {
-        if (++ticks == 2)
-            finished << u"inner:"_s
-                    + m_fetcher->FetchPage(m_server->url(u"/quick.htm"_s), u"gb2312"_s);
-    });
-    ticker.start();
-    finished << u"outer:"_s + m_fetcher->FetchPage(m_server->url(u"/slow.htm"_s), u"gb2312"_s);
-    ticker.stop();
+    QObject receiver;
+    QStringList answers;
+    const auto answerAs = [&answers](const QString &name) {
+        return [&answers, name](const QString &text) { answers.append(name + u':' + text); };
+    };
+    QElapsedTimer elapsed;
+    elapsed.start();
+    m_fetcher->FetchPage(m_server->url(u"/slow.htm"_s), u"gb2312"_s, &receiver,
+                         answerAs(u"slow"_s));
+    m_fetcher->FetchPage(m_server->url(u"/quick.htm"_s), u"gb2312"_s, &receiver,
+                         answerAs(u"quick"_s));
+    m_fetcher->FetchPage(u"Text4"_s, u"gb2312"_s, &receiver, answerAs(u"none"_s));
+    QVERIFY2(elapsed.elapsed() < 100, qPrintable(QString::number(elapsed.elapsed())));
+    QCOMPARE(answers, QStringList());
 
-    QVERIFY(ticks >= 5);
-    QCOMPARE(finished, QStringList({u"inner:quick"_s, u"outer:"_s}));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 3, 5000);
+    QCOMPARE(answers, QStringList({u"none:"_s, u"quick:quick"_s, u"slow:"_s}));
+    QVERIFY(elapsed.elapsed() >= 600);
+}
+
+void TestPageFetcher::abandonedFetchNeverAnswers_data()
+{
+    QTest::addColumn<bool>("replyComes"); // or the time limit ends the fetch
+
+    QTest::newRow("its reply comes after its receiver went") << true;
+    QTest::newRow("its time limit passes after its receiver went") << false;
+}
+
+// A fetch whose receiver goes before its answer is abandoned: its request is aborted, and neither
+// its reply nor its time limit answers or writes to the journal. A fetch of another receiver
+// asked for later, that answers after the abandoned one would have, still answers.
+void TestPageFetcher::abandonedFetchNeverAnswers()
+{
+    QFETCH(bool, replyComes);
+    TestHttpServer::Reply late;
+    late.body = "late";
+    late.delayMs = 200;
+    m_server->setReply("/late.htm", late);
+    m_server->setNeverAnswer("/never.htm");
+    TestHttpServer::Reply later;
+    later.body = "later";
+    later.delayMs = 600;
+    m_server->setReply("/later.htm", later);
+    m_fetcher->setTimeLimit(replyComes ? 5000ms : 300ms);
+    QStringList journal;
+    m_fetcher->setJournal(Journal([&journal](const QString &line) { journal.append(line); }));
+
+    const QString abandoned = m_server->url(replyComes ? u"/late.htm"_s : u"/never.htm"_s);
+    int abandonedAnswers = 0;
+    auto receiver = std::make_unique<QObject>();
+    m_fetcher->FetchPage(abandoned, u"gb2312"_s, receiver.get(),
+                         [&abandonedAnswers](const QString &) { ++abandonedAnswers; });
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsFor(replyComes ? "/late.htm" : "/never.htm").size(),
+                              1, 5000);
+    receiver.reset();
+
+    m_fetcher->setTimeLimit(5000ms);
+    QObject other;
+    QStringList answers;
+    m_fetcher->FetchPage(m_server->url(u"/later.htm"_s), u"gb2312"_s, &other,
+                         [&answers](const QString &text) { answers.append(text); });
+    QTRY_COMPARE_WITH_TIMEOUT(answers, QStringList {u"later"_s}, 5000);
+    m_fetcher->setJournal({});
+    QCOMPARE(abandonedAnswers, 0);
+    QCOMPARE(journal, QStringList());
 }
 
 void TestPageFetcher::sendsTheBrowsersCookies()
@@ -248,8 +319,7 @@ void TestPageFetcher::sendsTheBrowsersCookies()
 
     const QUrl site(m_server->url(u"/"_s));
     QTRY_COMPARE_WITH_TIMEOUT(m_cookies->cookiesForUrl(site).size(), 2, 5000);
-    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/my_try_item.htm?&type=2"_s), u"gb2312"_s),
-             u"mine"_s);
+    QCOMPARE(fetch(m_server->url(u"/my_try_item.htm?&type=2"_s)), u"mine"_s);
 
     const QByteArray sent = m_server->requestsFor("/my_try_item.htm").last().header("Cookie");
     QVERIFY2(sent.contains("session=s3cr3t"), sent.constData());
@@ -267,7 +337,7 @@ void TestPageFetcher::cookiesSetByAFetchReachTheBrowsers()
     bool reachedStore = false;
     connect(m_profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, this,
             [&](const QNetworkCookie &cookie) { reachedStore |= cookie.name() == "fetched"; });
-    QCOMPARE(m_fetcher->FetchPage(m_server->url(u"/setcookie.htm"_s), u"gb2312"_s), u"ok"_s);
+    QCOMPARE(fetch(m_server->url(u"/setcookie.htm"_s)), u"ok"_s);
     QTRY_VERIFY_WITH_TIMEOUT(reachedStore, 5000);
 
     QVERIFY(loadInBrowser(m_server->url(u"/show.htm"_s)));

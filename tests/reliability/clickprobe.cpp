@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QThread>
 
 ClickProbe::ClickProbe(QWidget *target, std::function<bool()> when, std::function<bool()> effect,
                        QObject *parent)
@@ -26,7 +25,6 @@ void ClickProbe::look()
     }
     if (m_effect()) {
         m_latencyMs = m_clock.elapsed();
-        m_loopLevelAtEffect = QThread::currentThread()->loopLevel();
         m_answered = true;
         m_look.stop();
     }
@@ -39,7 +37,6 @@ void ClickProbe::postClick()
     const QPointF local = m_target->rect().center();
     const QPointF global = m_target->mapToGlobal(local);
     m_clicked = true;
-    m_loopLevelAtClick = QThread::currentThread()->loopLevel();
     m_clock.start();
     QCoreApplication::postEvent(m_target,
                                 new QMouseEvent(QEvent::MouseButtonPress, local, global,

@@ -13,9 +13,8 @@
 // posted to `target` (not sent directly, so they wait in the event queue like real input), and
 // the time until `effect` holds is taken.
 //
-// The probe looks every few milliseconds from a timer of its own. A timer also runs inside the
-// nested event loops of the window (a page fetch, a pause), so the probe sees and clicks while a
-// handler is still waiting; whether it did is kept in `loopLevelAtClick` and `loopLevelAtEffect`.
+// The probe looks every few milliseconds from a timer of its own, so it sees and clicks while the
+// window's work (a page fetch, a batch) is still under way.
 class ClickProbe : public QObject
 {
     Q_OBJECT
@@ -27,10 +26,6 @@ public:
     bool clicked() const { return m_clicked; }
     bool answered() const { return m_answered; }
     qint64 latencyMs() const { return m_latencyMs; }
-    // QThread::loopLevel() when the click was posted and when its effect was seen: above 0 means
-    // inside a nested event loop of a handler.
-    int loopLevelAtClick() const { return m_loopLevelAtClick; }
-    int loopLevelAtEffect() const { return m_loopLevelAtEffect; }
 
 private:
     void look();
@@ -44,6 +39,4 @@ private:
     bool m_clicked = false;
     bool m_answered = false;
     qint64 m_latencyMs = -1;
-    int m_loopLevelAtClick = -1;
-    int m_loopLevelAtEffect = -1;
 };

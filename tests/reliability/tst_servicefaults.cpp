@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -161,10 +160,14 @@ void TestServiceFaults::appliedPageFaults()
 
     // The login starts the applied-trials scan on the faulty pages. While one of its fetches
     // waits, a click on the panel arrow must still bring the batch panel forward at once.
-    ClickProbe arrow(
-        window.control(u"Label2"_s),
-        [&] { return window.timer(1)->isActive() && QThread::currentThread()->loopLevel() > 0; },
-        [&] { return window.inFront(u"Frame2"_s); });
+    const auto fetching = [&window] {
+        return window.form().scanMachine().phase() == AppliedScanMachine::Phase::Fetching;
+    };
+    bool fetchingAtEffect = false;
+    ClickProbe arrow(window.control(u"Label2"_s), fetching, [&] {
+        fetchingAtEffect = fetching();
+        return window.inFront(u"Frame2"_s);
+    });
     QVERIFY(window.logIn(u"reliability"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
     // Whatever the pages bring, the scan ends as its last page ends it, with the count it found;
@@ -181,26 +184,26 @@ void TestServiceFaults::appliedPageFaults()
     }
     if (fetchWaitsToLimit || fault.startsWith(u"slow")) {
         QTRY_VERIFY_WITH_TIMEOUT(arrow.answered(), Patience);
-        qInfo("a click during a waiting fetch took effect after %lld ms (loop level %d, then %d)",
-              arrow.latencyMs(), arrow.loopLevelAtClick(), arrow.loopLevelAtEffect());
-        QVERIFY(arrow.loopLevelAtClick() > 0);
+        qInfo("a click during a waiting fetch took effect after %lld ms", arrow.latencyMs());
         QVERIFY2(arrow.latencyMs() < ClickAnswerMs, qPrintable(QString::number(arrow.latencyMs())));
         if (fetchWaitsToLimit)
-            QVERIFY(arrow.loopLevelAtEffect() > 0);
+            QVERIFY(fetchingAtEffect);
     }
 
     // One fetch of the first applied-trials page through the window's fetch control, timed alone:
-    // the test code runs between events, so no scan fetch is waiting now, and the scan is stopped
-    // so that none starts inside this one.
-    window.timer(1)->stop();
+    // the scan has ended, so no fetch of its own runs beside this one.
     const QString firstPage
         = u"http://"_s + window.settings().TrialHost + AppliedPage + u"?&type=2&area=1&page=1"_s;
     window.control<QLineEdit>(u"Text4"_s)->setText(firstPage);
+    auto *shown = window.control<QPlainTextEdit>(u"RichTextBox1"_s);
+    const QString asked = u"(asked)"_s;
+    shown->setPlainText(asked);
     QElapsedTimer clock;
     clock.start();
     window.click(u"Command18"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(shown->toPlainText() != asked, FetchLimit.count() + FetchSlack);
     const qint64 fetchMs = clock.elapsed();
-    const QString text = window.control<QPlainTextEdit>(u"RichTextBox1"_s)->toPlainText();
+    const QString text = shown->toPlainText();
     qInfo("the fetch took %lld ms and brought %lld characters", fetchMs, qlonglong(text.size()));
     QVERIFY2(fetchMs < FetchLimit.count() + FetchSlack, qPrintable(QString::number(fetchMs)));
     switch (fetched) {

@@ -1,6 +1,10 @@
 #include "layouttable.h"
+#include "windowlayout.h"
 
 #include <QTest>
+#include <QWidget>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +23,28 @@ std::optional<int> valueOf(const QList<LayoutAssignment> &rows, const QString &c
     return value;
 }
 
+// A window with the controls the layout moves, each at 10, 10, 50 × 20 pixels, inside the panel
+// it belongs to; Command12 is missing, which the layout passes over.
+std::unique_ptr<QWidget> windowOfControls()
+{
+    auto window = std::make_unique<QWidget>();
+    const auto control = [](QWidget *parent, const QString &name) {
+        auto *widget = new QWidget(parent);
+        widget->setObjectName(name);
+        widget->setGeometry(10, 10, 50, 20);
+        return widget;
+    };
+    QWidget *frame1 = control(window.get(), u"Frame1"_s);
+    QWidget *frame2 = control(window.get(), u"Frame2"_s);
+    control(window.get(), u"Label1"_s);
+    for (const QString &name : {u"Text1"_s, u"Label2"_s, u"WebBrowser1"_s})
+        control(frame1, name);
+    for (const QString &name : {u"ListView1"_s, u"WebBrowser4"_s, u"Command8"_s, u"Command16"_s,
+                                u"Command19"_s, u"Label3"_s})
+        control(frame2, name);
+    return window;
+}
+
 } // namespace
 
 class TestLayoutTable : public QObject
@@ -31,6 +57,8 @@ private Q_SLOTS:
     void orderAndCount();
     void negativeSizesAreNotApplicable();
     void listFollowsFrame2HeightKeptFromBefore();
+    void appliedToTheWindowsControls_data();
+    void appliedToTheWindowsControls();
 };
 
 void TestLayoutTable::workedExample_data()
@@ -115,5 +143,52 @@ void TestLayoutTable::listFollowsFrame2HeightKeptFromBefore()
     QCOMPARE(valueOf(rows, u"WebBrowser4"_s, P::Height), 8490);
 }
 
-QTEST_APPLESS_MAIN(TestLayoutTable)
+void TestLayoutTable::appliedToTheWindowsControls_data()
+{
+    QTest::addColumn<bool>("minimised"); // after being laid out at the worked example's size
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("geometry"); // in pixels
+
+    // A client of 828 × 608 pixels is the worked example's outer size with the classic frame.
+    QTest::newRow("Frame1: its size") << false << u"Frame1"_s << QRect(10, 10, 828, 584);
+    QTest::newRow("Frame2: its place and size") << false << u"Frame2"_s << QRect(0, 0, 828, 584);
+    QTest::newRow("list") << false << u"ListView1"_s << QRect(10, 10, 614, 567);
+    QTest::newRow("notice browser") << false << u"WebBrowser4"_s << QRect(10, 10, 50, 566);
+    QTest::newRow("category button") << false << u"Command16"_s << QRect(749, 10, 50, 20);
+    QTest::newRow("batch button") << false << u"Command19"_s << QRect(749, 10, 50, 20);
+    QTest::newRow("main browser") << false << u"WebBrowser1"_s << QRect(10, 10, 828, 533);
+    QTest::newRow("status line") << false << u"Label1"_s << QRect(10, 588, 50, 20);
+    QTest::newRow("address box") << false << u"Text1"_s << QRect(10, 10, 375, 20);
+    QTest::newRow("arrow on Frame1") << false << u"Label2"_s << QRect(802, 10, 50, 20);
+    QTest::newRow("arrow on Frame2") << false << u"Label3"_s << QRect(802, 10, 50, 20);
+
+    // 200 × 20 pixels: sizes below zero are not applied, positions are.
+    QTest::newRow("minimised Frame1: keeps its height")
+        << true << u"Frame1"_s << QRect(10, 10, 200, 584);
+    QTest::newRow("minimised list: keeps its width, follows Frame2's height")
+        << true << u"ListView1"_s << QRect(10, 10, 614, 567);
+    QTest::newRow("minimised main browser") << true << u"WebBrowser1"_s << QRect(10, 10, 200, 533);
+    QTest::newRow("minimised button still moves")
+        << true << u"Command8"_s << QRect(121, 10, 50, 20);
+    QTest::newRow("minimised status line") << true << u"Label1"_s << QRect(10, 0, 50, 20);
+    QTest::newRow("minimised address box") << true << u"Text1"_s << QRect(10, 10, 375, 20);
+}
+
+void TestLayoutTable::appliedToTheWindowsControls()
+{
+    QFETCH(bool, minimised);
+    QFETCH(QString, control);
+    QFETCH(QRect, geometry);
+
+    const std::unique_ptr<QWidget> window = windowOfControls();
+    window->resize(828, 608);
+    WindowLayout::apply(*window);
+    if (minimised) {
+        window->resize(200, 20);
+        WindowLayout::apply(*window);
+    }
+    QCOMPARE(window->findChild<QWidget *>(control)->geometry(), geometry);
+}
+
+QTEST_MAIN(TestLayoutTable)
 #include "tst_layouttable.moc"

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -26,7 +27,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -104,13 +107,19 @@ public:
                 browsers.append(browser);
                 return browser;
             },
-            [this](const QString &url, const QString &charset) {
+            [this](const QString &url, const QString &charset, QObject *receiver,
+                   const PageAnswer &answer) {
                 fetches.append(url + u' ' + charset);
+                QString text = pages.value(url);
                 if (failures.value(url) > 0) {
                     --failures[url];
-                    return QString();
+                    text.clear();
                 }
-                return pages.value(url);
+                // Answered from the event loop, as the real fetch answers, unless held back.
+                if (holdAnswers)
+                    heldAnswers.append({receiver, [answer, text] { answer(text); }});
+                else
+                    QTimer::singleShot(0, receiver, [answer, text] { answer(text); });
             },
             timing, Journal([this](const QString &line) { journal.append(line); }));
     }
@@ -218,6 +227,21 @@ public:
         QVERIFY(form->batch().running());
     }
 
+    // Gives the answers held back so far, to the fetches whose receivers are still there, and
+    // answers the fetches that come later at once; returns how many were given.
+    int releaseAnswers()
+    {
+        holdAnswers = false;
+        int given = 0;
+        for (const auto &[receiver, give] : std::exchange(heldAnswers, {})) {
+            if (receiver) {
+                give();
+                ++given;
+            }
+        }
+        return given;
+    }
+
     // Collects one list page of the given offers through the category button and the page timer.
     void collect(const QList<Offer> &offers, const QString &categoryButton = u"Command8"_s)
     {
@@ -231,6 +255,8 @@ public:
     QStringList journal;
     QHash<QString, QString> pages;
     QHash<QString, int> failures; // fetches of an address that fail before it is served
+    bool holdAnswers = false; // the fetches' answers wait for releaseAnswers()
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> heldAnswers;
     std::unique_ptr<Form1> form;
     std::vector<std::unique_ptr<QStringList>> recorded;
 };
@@ -324,6 +350,8 @@ private Q_SLOTS:
     void appliedScanEndsWhenPagesStopComing();
     void appliedScanTriesAFailedPageAgain_data();
     void appliedScanTriesAFailedPageAgain();
+    void appliedScanWaitsForALateFetch();
+    void closingEndsTheCollectionAndTheScan();
     void doubleClickOpensTheRowsTrial();
 
     void batchAppliesTickedRowsInOrder();
@@ -547,12 +575,22 @@ void TestForm1::fetchButtonWithInitialText()
     view->setPlainText(u"old"_s);
     h.click(u"Command18"_s);
     QCOMPARE(h.fetches, QStringList {u"Text4 gb2312"_s});
-    QCOMPARE(view->toPlainText(), QString());
+    QTRY_COMPARE(view->toPlainText(), QString());
 
     h.pages.insert(u"http://try.test/x"_s, u"页面"_s);
     h.control<QLineEdit>(u"Text4"_s)->setText(u"http://try.test/x"_s);
     h.click(u"Command18"_s);
-    QCOMPARE(view->toPlainText(), u"页面"_s);
+    QCOMPARE(view->toPlainText(), QString()); // the answer comes later
+    QTRY_COMPARE(view->toPlainText(), u"页面"_s);
+
+    // Clicked again before the page came: only the page asked for last is shown.
+    h.pages.insert(u"http://try.test/y"_s, u"新页面"_s);
+    h.holdAnswers = true;
+    h.click(u"Command18"_s);
+    h.control<QLineEdit>(u"Text4"_s)->setText(u"http://try.test/y"_s);
+    h.click(u"Command18"_s);
+    QCOMPARE(h.releaseAnswers(), 1);
+    QCOMPARE(view->toPlainText(), u"新页面"_s);
 }
 
 void TestForm1::resizeLaysOutPanels()
@@ -1141,6 +1179,60 @@ void TestForm1::appliedScanTriesAFailedPageAgain()
     h.collect({{u"11111"_s}, {u"22222"_s}, {u"33333"_s}, {u"44444"_s, u"1"_s, true}});
     QCOMPARE(columnTexts(h.list(), 1).contains(u"22222"_s), failures >= appliedPageTries);
     QVERIFY(!columnTexts(h.list(), 1).contains(u"11111"_s));
+}
+
+// A fetch slower than the scan's pace: the ticks that come while it is out fetch nothing more,
+// and the page it brings counts when it comes.
+void TestForm1::appliedScanWaitsForALateFetch()
+{
+    Harness h;
+    const QString page = u"<a href=\"http://try.test/item.htm?id=%1\">a</a> 到第 1 页"_s;
+    h.pages.insert(appliedPage(1), page.arg(11111) + u" 下一页"_s);
+    h.pages.insert(appliedPage(2), page.arg(22222));
+    h.holdAnswers = true;
+    QSignalSpy ticks(h.timer(1), &QTimer::timeout);
+    h.browser(1)->load(u"http://i.test/home.htm"_s,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
+    QTRY_COMPARE(h.fetches.size(), 1);
+    const qsizetype tickOfFetch = ticks.size();
+    QTRY_VERIFY(ticks.size() >= tickOfFetch + 3);
+    QCOMPARE(h.fetches, QStringList {appliedPage(1) + u" gb2312"_s});
+    QCOMPARE(h.form->scanMachine().phase(), AppliedScanMachine::Phase::Fetching);
+
+    QCOMPARE(h.releaseAnswers(), 1);
+    QTRY_VERIFY(!h.timer(1)->isActive());
+    QCOMPARE(h.fetches,
+             QStringList({appliedPage(1) + u" gb2312"_s, appliedPage(2) + u" gb2312"_s}));
+    QCOMPARE(h.form->scan().AppliedIds(), u" 11111  22222 "_s);
+    QCOMPARE(h.status(), testSettings().CreditsLine() + u" [扫描到申请试用: 2个]"_s);
+}
+
+// The window's close ends a collection under way and the scan, whose fetch still out is
+// abandoned: its answer is never given.
+void TestForm1::closingEndsTheCollectionAndTheScan()
+{
+    Harness h;
+    h.form->show();
+    h.browser(3)->onNavigate = [&h](const QString &address) {
+        const int page = address.section(u"&page="_s, 1).section(u'&', 0, 0).toInt();
+        h.browser(3)->setDocument(listPage({{QString::number(10000 + page)}}));
+    };
+    h.click(u"Command8"_s);
+    h.holdAnswers = true;
+    h.browser(1)->load(u"http://i.test/home.htm"_s,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
+    QTRY_COMPARE(h.heldAnswers.size(), 1);
+    QTRY_VERIFY(h.list()->topLevelItemCount() >= 1);
+
+    h.form->close();
+    QVERIFY(!h.timer(1)->isActive());
+    QVERIFY(!h.timer(2)->isActive());
+    QCOMPARE(h.releaseAnswers(), 0);
+    QCOMPARE(h.journal.filter(u"collection-end "_s).size(), 1);
+    QVERIFY(h.journal.filter(u"collection-end "_s).constFirst().endsWith(u" reason=closed"_s));
+    QCOMPARE(h.journal.filter(u"applied-scan-end "_s),
+             QStringList {u"mossbell: applied-scan-end pages=1 ids=0 missing-pages=none "
+                          "reason=closed"_s});
 }
 
 void TestForm1::doubleClickOpensTheRowsTrial()

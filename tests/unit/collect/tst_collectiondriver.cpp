@@ -7,6 +7,9 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(CollectionDriver::Phase)
+Q_DECLARE_METATYPE(std::optional<CollectionDriver::PageRequest>)
+
 namespace {
 
 const QString prefix = u"http://try.test/list.htm?&catid=40#!/search/?o_cat_id=1&page="_s;
@@ -60,6 +63,8 @@ private Q_SLOTS:
     void goesThroughCategoriesInTurn();
     void emptiedListForgetsItsOffers();
     void everyCategoryBegunGetsItsEnd();
+    void pageLoadedIsReadAtOnce_data();
+    void pageLoadedIsReadAtOnce();
     void scanGathersIdsUntilItsEnd_data();
     void scanGathersIdsUntilItsEnd();
 };
@@ -242,6 +247,81 @@ void TestCollectionDriver::everyCategoryBegunGetsItsEnd()
     QVERIFY(!driver.running());
     QVERIFY(!driver.stop());
     QVERIFY(!driver.tick(&first, true, {}).request);
+    QCOMPARE(driver.phase(), CollectionDriver::Phase::Idle);
+    // Ended with the window, the category says so.
+    driver.start({{1, prefixOf(1)}});
+    QCOMPARE(driver.stop(u"closed"_s)->reason, u"closed"_s);
+}
+
+void TestCollectionDriver::pageLoadedIsReadAtOnce_data()
+{
+    using Phase = CollectionDriver::Phase;
+    QTest::addColumn<int>("ticksBefore"); // after starting categories 1 and 100
+    QTest::addColumn<QList<Offer>>("loaded"); // what the list browser shows when it has loaded
+    QTest::addColumn<bool>("readSinceRequest");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("categoryEnd"); // its reason, or empty
+    QTest::addColumn<Phase>("phase"); // after the load
+    // The request of the tick after the load: the page that is due then.
+    QTest::addColumn<std::optional<CollectionDriver::PageRequest>>("nextTick");
+
+    const QList<Offer> first {{u"10001"_s}, {u"10002"_s}};
+    const QList<Offer> last {{u"10003"_s}, {u"10009"_s, u"1"_s, true}};
+    QTest::newRow("before the first page is asked for: nothing")
+        << 0 << first << true << QStringList() << QString() << Phase::Pacing
+        << request(prefixOf(1), 1);
+    QTest::newRow("the page asked for: read, the next one due at the tick")
+        << 1 << first << true << QStringList({u"10001"_s, u"10002"_s}) << QString() << Phase::Pacing
+        << request(prefixOf(1), 2);
+    QTest::newRow("a reading from before the request: not there yet")
+        << 1 << first << false << QStringList() << QString() << Phase::AwaitingPage
+        << std::optional<CollectionDriver::PageRequest>();
+    QTest::newRow("the offers shown when it was asked for: not there yet")
+        << 2 << first << true << QStringList() << QString() << Phase::AwaitingPage
+        << std::optional<CollectionDriver::PageRequest>();
+    QTest::newRow("the category's last page: the next category's first page at the tick")
+        << 1 << last << true << QStringList {u"10003"_s} << u"ended"_s << Phase::Pacing
+        << request(prefixOf(100), 1);
+}
+
+// The list browser's page loaded is read at once when it is the page asked for; it never counts
+// a miss and never asks for a page: the next request waits for the pace.
+void TestCollectionDriver::pageLoadedIsReadAtOnce()
+{
+    QFETCH(int, ticksBefore);
+    QFETCH(QList<Offer>, loaded);
+    QFETCH(bool, readSinceRequest);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, categoryEnd);
+    QFETCH(CollectionDriver::Phase, phase);
+    QFETCH(std::optional<CollectionDriver::PageRequest>, nextTick);
+
+    CollectionDriver driver;
+    driver.start({{1, prefixOf(1)}, {100, prefixOf(100)}});
+    QCOMPARE(driver.phase(), CollectionDriver::Phase::Pacing);
+    // The second tick reads the first page, so that page 2 is awaited while it still shows.
+    const DocumentSnapshot firstPage = page({{u"10001"_s}, {u"10002"_s}});
+    for (int tick = 0; tick < ticksBefore; ++tick)
+        driver.tick(tick == 0 ? nullptr : &firstPage, true, {});
+    const int misses = driver.misses();
+
+    const DocumentSnapshot shown = page(loaded);
+    const CollectionDriver::Tick read = driver.pageLoaded(&shown, readSinceRequest, {});
+    QCOMPARE(read.read ? acceptedIds(read.read->cut) : QStringList(), listed);
+    QCOMPARE(read.categoryEnd ? read.categoryEnd->reason : QString(), categoryEnd);
+    QVERIFY(!read.request);
+    QVERIFY(!read.awaited);
+    QVERIFY(!read.finished);
+    QCOMPARE(driver.misses(), read.read ? 0 : misses);
+    QCOMPARE(driver.phase(), phase);
+    // Loaded again, a page read is not read twice.
+    QVERIFY(!driver.pageLoaded(&shown, readSinceRequest, {}).read);
+
+    const CollectionDriver::Tick next = driver.tick(&shown, true, {});
+    if (nextTick) {
+        QCOMPARE(next.request, nextTick);
+        QVERIFY(!next.read);
+    }
 }
 
 void TestCollectionDriver::scanGathersIdsUntilItsEnd_data()
