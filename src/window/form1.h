@@ -5,20 +5,23 @@
 #include "collectiondriver.h"
 #include "collectionjournal.h"
 #include "journal.h"
+#include "mainpagerules.h"
 #include "questionlookup.h"
 #include "settings.h"
-#include "singleapplication.h"
 #include "statusline.h"
-#include "submitrules.h"
 #include "timing.h"
+#include "trialoutcomes.h"
 #include "windowstate.h"
 
-#include <QDeadlineTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class BatchRunner;
 class Browser;
+class MainBrowserPage;
+class SingleApplication;
 class ClickableLabel;
 class QGroupBox;
 class QLineEdit;
@@ -51,7 +54,8 @@ public:
     ~Form1() override;
 
     const WindowState &state() const { return m_state; }
-    const BatchDriver &batch() const { return m_batch; }
+    const TrialOutcomes &outcomes() const { return m_outcomes; }
+    const BatchDriver &batch() const;
     const CollectionDriver &collection() const { return m_collection; }
     const AppliedScanDriver &scan() const { return m_scan; }
     const QuestionLookup &lookup() const { return m_lookup; }
@@ -64,8 +68,11 @@ protected:
 
 private:
     void createControls();
+    // The batch and the single application, on the main browser.
+    void createApplication();
     void stackControls();
     void connectHandlers();
+    void connectApplication();
 
     void Form_Load();
     void Form_Resize();
@@ -103,53 +110,37 @@ private:
     void Timer1_Timer();
     void EndAppliedScan(const QString &reason);
 
-    // Application.
+    // Application: the batch and the single application run themselves; the window passes them
+    // the user's and the main browser's events and shows what they tell.
     void Command19_Click();
-    // The batch the driver has (re)started begins: the window shows it and paces it.
-    void beginBatch();
     // The user stops the running batch (Esc, the list menu).
     void StopBatch();
     // The user navigates the main browser (its buttons, the address box, a link or key inside
-    // the page): a running batch stops, for the user's cause.
+    // the page): a running batch stops, for the user's cause, and the single application ends.
     void WebBrowser1_UserNavigated();
-    // The service showed the page after a new login: a batch stopped for the login goes on.
-    void resumeBatchAfterLogin();
-    // Enables the controls that stop a batch while one runs.
+    void showBatchStarted();
+    void showBatchProgress(int position, int count, std::optional<qint64> msLeft);
+    void showBatchStopped(TrialOutcome::Cause cause, const QString &detail, bool goesOnByItself);
+    // The batch ended, or gave way to an emptied list.
+    void showBatchOver();
+    // Enables the controls that stop a batch while one runs or waits to go on.
     void showBatchRunning();
     // Esc is the window's while a collection or a batch runs, the focused control's otherwise.
     void enableStopKey();
-    // The trials settled for this run (sent, or turned away with a reason): never tried again.
-    QSet<QString> settledTrials() const;
-    void Timer3_Timer();
-    void WaitMs(int ms);
     void WebBrowser1_DocumentComplete();
     void WebBrowser1_DownloadComplete();
+    // A trial page read starts its own answer lookup or ends the one under way.
+    void startAnswerLookup(const MainPageActions &actions);
     void Text2_Change();
     void WebBrowser2_DocumentComplete();
     void Text3_Change();
-    void ApplyWhenAnswered();
-    void AnswerWait_Timeout();
-    // Outside a batch: the page shown a moment after the submit tells what became of it.
-    void ReplyWait_Timeout();
-    bool settleBatchTrial(const ShownPage &page);
-    // Reads the page shown after the batch's submit: its reply settles the submitted trial.
-    void settleSubmittedTrial();
-    void stopBatch(TrialOutcome::Cause cause, const QString &detail);
-    void stopBatchWhereServiceSaysNo();
-    // What the main browser shows, as a fact of its page.
-    ShownPage shownPage() const;
-    // The facts about the trial page the main browser shows (`page`), when it is the visit's
-    // trial page; nothing while another page (or none) is shown.
-    std::optional<TrialPageFacts> shownTrialFacts(const ShownPage &page) const;
-    // The inner markup of the main browser's body; empty while a load is under way.
-    QString shownBody() const;
-    void submitShownTrial(const TrialPageFacts &facts);
-    void recordOutcome(const QString &trialId, const TrialOutcome &outcome);
     // Shows the row of the trial the batch opens now as the current one; an empty id shows none.
     void markCurrentBatchRow(const QString &trialId);
     void showRowOutcome(const QString &trialId);
     // Opens a page in the main browser for the user (not for the batch).
     void openInMainBrowser(const QString &address);
+    // The program's own way back to the trial centre after the coins: not the user's navigation.
+    void returnToTrialCentre();
 
     // Shows the status line's text: the pieces of the work under way and of work that ended.
     void showStatus();
@@ -166,12 +157,13 @@ private:
     const PageFetch m_fetchPage;
     WindowState m_state;
     bool m_scanTickRunning = false;
-    BatchDriver m_batch;
+    TrialOutcomes m_outcomes;
+    std::unique_ptr<MainBrowserPage> m_page;
+    BatchRunner *m_batch = nullptr;
+    SingleApplication *m_single = nullptr;
     CollectionDriver m_collection;
     AppliedScanDriver m_scan;
-    SingleApplication m_single;
     QuestionLookup m_lookup;
-    qsizetype m_backStepsAfterReply = 0; // outside a batch: steps back once the reply is read
     QString m_currentBatchRow; // the trial whose row is marked as the one being applied for
     StatusLine m_status;
 
@@ -204,9 +196,5 @@ private:
     Browser *WebBrowser4 = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *Timer2 = nullptr;
-    QTimer *Timer3 = nullptr;
-    QTimer *m_answerWait = nullptr; // the single application's limit for its answer
-    QTimer *m_replyWait = nullptr; // the single application's pause before reading the reply
-    QDeadlineTimer m_replyDeadline; // the single application's limit for the reply
     QShortcut *m_stopKey = nullptr; // Esc while a collection or a batch runs
 };

@@ -732,8 +732,8 @@ void TestForm1::emptiedListIsFilledAgain()
     h.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
     h.serveTrialPages();
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s).kind, TrialOutcome::Kind::Submitted);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    QCOMPARE(h.form->outcomes().value(u"10001"_s).kind, TrialOutcome::Kind::Submitted);
     h.journal.clear();
     collectBeauty();
     QCOMPARE(columnTexts(h.list(), 1), QStringList({u"10002"_s, u"10004"_s}));
@@ -1008,14 +1008,15 @@ void TestForm1::progressShowsWhileWorkRuns()
     QStringList *batch = h.recordStatusAfterTicks(3);
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
-    QCOMPARE(batch->size(), 4);
+    // The pace opens each trial; the batch ends as soon as the last one is settled.
+    QCOMPARE(batch->size(), 3);
     const QString credits = testSettings().CreditsLine();
     QCOMPARE(batch->at(0), credits + u"  [批量申请 1 / 3]"_s);
     const QRegularExpression withTimeLeft(QRegularExpression::escape(credits)
                                           + uR"(  \[批量申请 ([23]) / 3 · 约剩 \d+ 秒\])"_s);
     QVERIFY2(withTimeLeft.match(batch->at(1)).captured(1) == u"2", qPrintable(batch->at(1)));
     QVERIFY2(withTimeLeft.match(batch->at(2)).captured(1) == u"3", qPrintable(batch->at(2)));
-    QCOMPARE(batch->at(3), credits);
+    QCOMPARE(h.status(), credits);
 }
 
 void TestForm1::appliedScanSkipsAppliedTrials()
@@ -1192,14 +1193,14 @@ void TestForm1::batchAppliesTickedRowsInOrder()
                           answer, passB, u"navigate http://try.test/item.htm?id=10004"_s, answer,
                           passA, answer, passB}));
     for (const QString &id : {u"10001"_s, u"10003"_s, u"10004"_s})
-        QCOMPARE(h.form->state().Outcomes.value(id), submitted(u"试用报告"_s));
+        QCOMPARE(h.form->outcomes().value(id), submitted(u"试用报告"_s));
 }
 
 void TestForm1::batchWithoutTicks()
 {
     Harness h;
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage({}, {}));
-    QTRY_VERIFY(h.form->state().Outcomes.contains(u"10001"_s));
+    QTRY_VERIFY(h.form->outcomes().contains(u"10001"_s));
     h.browser(1)->clearActions();
     h.click(u"Command19"_s);
     QCOMPARE(h.form->batch().BatchCount(), 0);
@@ -1232,7 +1233,7 @@ void TestForm1::batchLeavesATrialWithoutItsAnswerUnsubmitted()
     const qsizetype opened3 = actions.indexOf(u"navigate http://try.test/item.htm?id=10003"_s);
     QCOMPARE(actions.mid(opened2 + 1, opened3 - opened2 - 1),
              QStringList {u"click javascript:void(0)"_s});
-    const QHash<QString, TrialOutcome> &outcomes = h.form->state().Outcomes;
+    const TrialOutcomes &outcomes = h.form->outcomes();
     QCOMPARE(outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
     QCOMPARE(outcomes.value(u"10002"_s), TrialOutcome::notSent(TrialOutcome::Cause::NoAnswer));
     QCOMPARE(outcomes.value(u"10003"_s), submitted(u"试用报告"_s));
@@ -1607,20 +1608,21 @@ void TestForm1::dailyLimitDuringWaitEndsBatch()
         h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
     h.serveTrialPages();
     h.browser(1)->clearActions();
+    // The service answers the first trial's submit with its daily-limit page.
     h.browser(1)->onClickAnchors = [&](const QString &href) {
-        if (href == u"javascript:void(0);" && h.form->batch().BatchIndex() == 2) {
+        if (href == u"javascript:void(0);" && h.browser(1)->locationUrl().endsWith(u"10001")) {
             h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s,
                                u"<html><body>今天申请的次数已经达到上限</body></html>"_s);
         }
     };
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
-    // The tick under way ends where the service said no: the next trial is not opened.
-    QCOMPARE(h.form->batch().BatchIndex(), 2);
+    // The batch ends where the service said no: the next trial is not opened.
+    QCOMPARE(h.form->batch().BatchIndex(), 1);
     QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
              QStringList {u"navigate http://try.test/item.htm?id=10001"_s});
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 1);
-    const QHash<QString, TrialOutcome> &outcomes = h.form->state().Outcomes;
+    const TrialOutcomes &outcomes = h.form->outcomes();
     const TrialOutcome limit = TrialOutcome::notReached(TrialOutcome::Cause::DailyLimit);
     // The limit came in answer to 10001's submit: that one did not go out either.
     QCOMPARE(outcomes.value(u"10001"_s), TrialOutcome::notSent(TrialOutcome::Cause::DailyLimit));
@@ -1723,7 +1725,7 @@ void TestForm1::statusLinePiecesKeepApart()
     // The service shows its login page for the second trial: the batch stops and says why.
     serveService(h, {{u"10002"_s, {ServedPage::Kind::Login}}});
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QVERIFY2(h.status().endsWith(scan), qPrintable(h.status()));
     const QString stopped = h.status().chopped(scan.size());
     QVERIFY(!stopped.isEmpty() && stopped != credits);
@@ -1747,7 +1749,7 @@ void TestForm1::statusLinePiecesKeepApart()
              qPrintable(h.status()));
     QVERIFY(!h.status().contains(stopped));
     QVERIFY(h.status().contains(scan));
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive() && !h.timer(3)->isActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive() && !h.form->batch().running(), 10000);
     QVERIFY2(h.status().endsWith(scan), qPrintable(h.status()));
 }
 
@@ -1764,15 +1766,17 @@ void TestForm1::batchMeetsPagesThatAreNotItsTrial_data()
     const ServedPage login {Kind::Login};
     QTest::newRow("login ends at the third trial")
         << ServedPages {{u"10003"_s, login}, {u"10004"_s, login}}
-        << QList<TrialOutcome> {sent, sent, TrialOutcome::notSent(Cause::LoginEnded),
-                                TrialOutcome::notReached(Cause::LoginEnded)}
+        << QList<TrialOutcome> {sent, sent, TrialOutcome::notSent(Cause::LoginEnded).resuming(),
+                                TrialOutcome::notReached(Cause::LoginEnded).resuming()}
         << 3 << u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s;
     QTest::newRow("verification page at the second trial")
         << ServedPages {{u"10002"_s, {Kind::Verification}}}
-        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s),
-                                TrialOutcome::notReached(Cause::OtherPage, u"访问受限"_s),
-                                TrialOutcome::notReached(Cause::OtherPage, u"访问受限"_s)}
-        << 2 << u"批量申请已停止：网站显示了别的页面（访问受限）"_s;
+        << QList<
+               TrialOutcome> {sent,
+                              TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s).resuming(),
+                              TrialOutcome::notReached(Cause::OtherPage, u"访问受限"_s).resuming(),
+                              TrialOutcome::notReached(Cause::OtherPage, u"访问受限"_s).resuming()}
+        << 2 << u"批量申请已停止：网站显示了别的页面（访问受限）；回到试用页后将自动继续"_s;
     QTest::newRow("one failed load, then good pages")
         << ServedPages {{u"10002"_s, {Kind::Failed, {}, {500, {}}}}}
         << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::LoadFailed, u"HTTP 500"_s), sent,
@@ -1844,7 +1848,7 @@ void TestForm1::batchMeetsPagesThatAreNotItsTrial()
     });
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), sentCount);
     for (int i = 0; i < ids.size(); ++i) {
-        QCOMPARE(h.form->state().Outcomes.value(ids[i]), outcomes[i]);
+        QCOMPARE(h.form->outcomes().value(ids[i]), outcomes[i]);
         // One journal line per trial, with the same outcome and cause.
         const QStringList lines = h.journal.filter(u"apply trial="_s + ids[i] + u' ');
         QCOMPARE(lines.size(), 1);
@@ -1865,7 +1869,7 @@ void TestForm1::batchGoesOnAfterANewLogin()
         h, {{u"10002"_s, {ServedPage::Kind::Login}}, {u"10003"_s, {ServedPage::Kind::Login}}});
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
-    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s).cause, TrialOutcome::Cause::LoginEnded);
+    QCOMPARE(h.form->outcomes().value(u"10002"_s).cause, TrialOutcome::Cause::LoginEnded);
     QCOMPARE(h.status(), u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s);
 
     // The user logs in again: the batch goes on by itself with the trials that did not go out,
@@ -1881,7 +1885,7 @@ void TestForm1::batchGoesOnAfterANewLogin()
                           u"navigate http://try.test/item.htm?id=10003"_s}));
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 2);
     for (const QString &id : ids)
-        QCOMPARE(h.form->state().Outcomes.value(id), submitted(u"试用报告"_s));
+        QCOMPARE(h.form->outcomes().value(id), submitted(u"试用报告"_s));
     QCOMPARE(h.journal.filter(u"batch-resume"_s).size(), 1);
 
     // Another login later resumes nothing: the batch has ended.
@@ -1894,9 +1898,9 @@ void TestForm1::lastTrialsSettleIsStillTheBatch()
     Harness h;
     collectAndTick(h, {u"10001"_s, u"10002"_s});
     h.serveTrialPages();
-    // 试用中心 is clicked while the final tick pauses between the last trial's two passes.
+    // 试用中心 is clicked while the last trial pauses between its two passes.
     h.browser(1)->onClickAnchors = [&h](const QString &href) {
-        if (href == u"javascript:void(0)" && h.form->batch().BatchIndex() == 3) {
+        if (href == u"javascript:void(0)" && h.browser(1)->locationUrl().endsWith(u"10002")) {
             QVERIFY(h.form->batch().running());
             h.click(u"Command4"_s);
         }
@@ -1904,8 +1908,8 @@ void TestForm1::lastTrialsSettleIsStillTheBatch()
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     using Cause = TrialOutcome::Cause;
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
-    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s), TrialOutcome::notSent(Cause::LeftByUser));
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), submitted(u"试用报告"_s));
+    QCOMPARE(h.form->outcomes().value(u"10002"_s), TrialOutcome::notSent(Cause::LeftByUser));
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 1);
     QCOMPARE(h.status(),
              u"批量申请已停止：你打开了别的页面；再按“批量申请”会接着提交还没有提交的试用"_s);
@@ -1913,7 +1917,7 @@ void TestForm1::lastTrialsSettleIsStillTheBatch()
     QVERIFY(h.journal.filter(u"batch-end"_s).isEmpty());
     // A trial page that comes now is the user's own: the single application may take it.
     h.browser(1)->load(u"http://try.test/item.htm?id=10002"_s, trialPage({}, {}));
-    QTRY_COMPARE(h.form->state().Outcomes.value(u"10002"_s), submitted(u"试用报告"_s));
+    QTRY_COMPARE(h.form->outcomes().value(u"10002"_s), submitted(u"试用报告"_s));
 }
 
 void TestForm1::dailyLimitAtTheLastSubmitStopsTheBatch()
@@ -1923,7 +1927,7 @@ void TestForm1::dailyLimitAtTheLastSubmitStopsTheBatch()
     h.serveTrialPages();
     // The service answers the last trial's submit with its daily-limit page.
     h.browser(1)->onClickAnchors = [&h](const QString &href) {
-        if (href == u"javascript:void(0);" && h.form->batch().BatchIndex() == 3) {
+        if (href == u"javascript:void(0);" && h.browser(1)->locationUrl().endsWith(u"10002")) {
             h.browser(1)->load(u"http://try.test/item.htm?id=10002"_s,
                                u"<html><body>今天申请的次数已经达到上限</body></html>"_s);
         }
@@ -1934,8 +1938,8 @@ void TestForm1::dailyLimitAtTheLastSubmitStopsTheBatch()
              QStringList {u"mossbell: daily-limit batch-stopped=yes"_s});
     QCOMPARE(h.journal.filter(u"batch-stopped cause=daily-limit"_s).size(), 1);
     QVERIFY(h.journal.filter(u"batch-end"_s).isEmpty());
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
-    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s),
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), submitted(u"试用报告"_s));
+    QCOMPARE(h.form->outcomes().value(u"10002"_s),
              TrialOutcome::notSent(TrialOutcome::Cause::DailyLimit));
 }
 
@@ -1990,11 +1994,9 @@ void TestForm1::userStopsABatch()
     // Nothing more is clicked or opened once it stopped.
     QCOMPARE(afterStop, QStringList());
     using Cause = TrialOutcome::Cause;
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s),
-             TrialOutcome::notSent(Cause::StoppedByUser));
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), TrialOutcome::notSent(Cause::StoppedByUser));
     for (const QString &id : {u"10002"_s, u"10003"_s})
-        QCOMPARE(h.form->state().Outcomes.value(id),
-                 TrialOutcome::notReached(Cause::StoppedByUser));
+        QCOMPARE(h.form->outcomes().value(id), TrialOutcome::notReached(Cause::StoppedByUser));
     QCOMPARE(h.status(),
              u"批量申请已停止：你停止了批量申请；再按“批量申请”会接着提交还没有提交的试用"_s);
     QVERIFY(!h.list()->tickMenu()->actions().constFirst()->isVisible());
@@ -2007,7 +2009,7 @@ void TestForm1::userStopsABatch()
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s).size(), 3);
     for (const QString &id : {u"10001"_s, u"10002"_s, u"10003"_s})
-        QCOMPARE(h.form->state().Outcomes.value(id), submitted(u"试用报告"_s));
+        QCOMPARE(h.form->outcomes().value(id), submitted(u"试用报告"_s));
 }
 
 void TestForm1::escStopsACollectionAndABatchAtOnce()
@@ -2062,7 +2064,7 @@ void TestForm1::closingStopsTheBatch()
                      u"setInputValue J_AnswerInput 试用报告"_s, u"click javascript:void(0)"_s}));
     QCOMPARE(h.journal.filter(u"batch-stopped"_s),
              QStringList {u"mossbell: batch-stopped cause=window-closed detail=\"\""_s});
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s),
+    QCOMPARE(h.form->outcomes().value(u"10001"_s),
              TrialOutcome::notSent(TrialOutcome::Cause::WindowClosed));
 }
 
@@ -2086,7 +2088,7 @@ void TestForm1::usersOwnBrowsingStopsTheBatch()
     collectAndTick(h, {u"10001"_s, u"10002"_s, u"10003"_s});
     h.serveTrialPages();
     h.browser(1)->onClickAnchors = [&](const QString &href) {
-        if (href != u"javascript:void(0)" || h.form->batch().BatchIndex() != 3)
+        if (href != u"javascript:void(0)" || !h.browser(1)->locationUrl().endsWith(u"10002"))
             return;
         // On the second trial's page, between its passes, the user browses.
         if (how == u"link") {
@@ -2099,10 +2101,9 @@ void TestForm1::usersOwnBrowsingStopsTheBatch()
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     using Cause = TrialOutcome::Cause;
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
-    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s), TrialOutcome::notSent(Cause::LeftByUser));
-    QCOMPARE(h.form->state().Outcomes.value(u"10003"_s),
-             TrialOutcome::notReached(Cause::LeftByUser));
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), submitted(u"试用报告"_s));
+    QCOMPARE(h.form->outcomes().value(u"10002"_s), TrialOutcome::notSent(Cause::LeftByUser));
+    QCOMPARE(h.form->outcomes().value(u"10003"_s), TrialOutcome::notReached(Cause::LeftByUser));
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 1);
     QCOMPARE(h.browser(1)->actions().filter(u"navigate http://try.test/item.htm"_s).size(), 2);
     QCOMPARE(h.status(),
@@ -2118,8 +2119,8 @@ void TestForm1::submitIsReadBeforeItCountsAsSent_data()
 
     using Cause = TrialOutcome::Cause;
     QTest::newRow("the login page")
-        << u"login"_s << TrialOutcome::notSent(Cause::LoginEnded) << false
-        << u"未提交：登录已失效，请重新登录后再按“批量申请”继续"_s;
+        << u"login"_s << TrialOutcome::notSent(Cause::LoginEnded).resuming() << false
+        << u"未提交：登录已失效，请重新登录，登录后将自动继续"_s;
     QTest::newRow("a message of success")
         << u"申请成功，请等待审核"_s
         << TrialOutcome::submitted(u"试用报告"_s, u"申请成功，请等待审核"_s) << true
@@ -2161,7 +2162,7 @@ void TestForm1::submitIsReadBeforeItCountsAsSent()
     };
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
-    const QHash<QString, TrialOutcome> &outcomes = h.form->state().Outcomes;
+    const TrialOutcomes &outcomes = h.form->outcomes();
     QCOMPARE(outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
     QCOMPARE(outcomes.value(u"10002"_s), outcome);
     QCOMPARE(outcomes.value(u"10003"_s).kind == TrialOutcome::Kind::Submitted, goesOn);
@@ -2197,8 +2198,8 @@ void TestForm1::questionWithoutItsKeywordIsNotAnswered()
     };
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), submitted(u"美思"_s));
-    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s),
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), submitted(u"美思"_s));
+    QCOMPARE(h.form->outcomes().value(u"10002"_s),
              TrialOutcome::notSent(TrialOutcome::Cause::QuestionUnreadable));
     // Nothing was written into 10002's page, and it was not submitted.
     const QStringList actions = h.browser(1)->actions();
@@ -2239,8 +2240,8 @@ void TestForm1::singleApplicationLandsElsewhere()
     const QRect rect = h.list()->visualItemRect(row);
     QTest::mouseClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
-    QTRY_VERIFY(h.form->state().Outcomes.contains(u"10001"_s));
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), outcome);
+    QTRY_VERIFY(h.form->outcomes().contains(u"10001"_s));
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), outcome);
     QCOMPARE(h.browser(1)->actions(),
              QStringList {u"navigate http://try.test/item.htm?id=10001"_s});
     QCOMPARE(h.list()->topLevelItem(0)->toolTip(1), OutcomeMarks::description(outcome));
@@ -2330,9 +2331,9 @@ void TestForm1::singleApplicationWaitsForItsAnswer()
     QVERIFY(clicked < 0 || (clicked > 0 && early[clicked - 1].startsWith(u"setInputValue")));
     if (!shop.isEmpty())
         h.browser(2)->load(h.control<QLineEdit>(u"Text2"_s)->text(), shop);
-    QTRY_VERIFY(h.form->state().Outcomes.contains(u"10001"_s));
+    QTRY_VERIFY(h.form->outcomes().contains(u"10001"_s));
     QCOMPARE(h.browser(1)->actions(), actions);
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), outcome);
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), outcome);
 
     // An answer that comes after the limit is written for the user, and still not submitted.
     if (outcome.cause == TrialOutcome::Cause::NoAnswer && trial.contains(u"品牌")) {
@@ -2358,7 +2359,7 @@ void TestForm1::trialIsSubmittedOncePerRun()
     // The same trial opened again: it went out already.
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, report);
     QCOMPARE(h.browser(1)->actions().count(click), 1);
-    QVERIFY(!h.form->state().Outcomes.contains(u"10002"_s));
+    QVERIFY(!h.form->outcomes().contains(u"10002"_s));
 
     // A trial the batch has submitted is not submitted again by opening it by hand.
     h.collect({{u"10003"_s}, {u"10009"_s, u"1"_s, true}});
