@@ -94,8 +94,12 @@ void BatchRunner::dailyLimitShown()
         return;
     // The limit may be the reply to the submit under way, in the trial page: read it as such.
     if (m_driver.phase() == Phase::Submitted && m_page.shown().kind == ShownPage::Kind::Trial) {
-        m_phaseTime->stop();
-        afterStep(m_driver.settleSubmitted(m_page.shown(), m_page.body()));
+        const BatchDriver::Step step = m_driver.settleSubmitted(m_page.shown(), m_page.body());
+        if (!m_driver.running()) {
+            announceStop(step.outcomes);
+            return;
+        }
+        record(step.outcomes);
     }
     stopFor(Cause::DailyLimit);
 }

@@ -62,6 +62,8 @@ void SingleApplication::pageArrived()
 
 void SingleApplication::pageComplete()
 {
+    if (!m_replied.isEmpty())
+        readReply();
     if (m_awaited.isEmpty())
         return;
     const std::optional<TrialPageFacts> facts = m_page.trialFacts();

@@ -92,7 +92,7 @@ bool takeScreenshots(const QString &folder)
             [&] {
                 return !window.timer(3)->isActive()
                     && std::all_of(batch.cbegin(), batch.cend(), [&](const QString &id) {
-                           return window.state().Outcomes.contains(id);
+                           return window.form().outcomes().contains(id);
                        });
             },
             Patience))
