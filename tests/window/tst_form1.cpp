@@ -1,3 +1,4 @@
+#include "batchrunner.h"
 #include "fakebrowser.h"
 #include "form1.h"
 #include "listpagehtml.h"
@@ -342,10 +343,13 @@ private Q_SLOTS:
     void batchMeetsPagesThatAreNotItsTrial_data();
     void batchMeetsPagesThatAreNotItsTrial();
     void batchGoesOnAfterANewLogin();
+    void waitForTheLoginEnds_data();
+    void waitForTheLoginEnds();
     void lastTrialsSettleIsStillTheBatch();
     void dailyLimitAtTheLastSubmitStopsTheBatch();
     void userStopsABatch_data();
     void userStopsABatch();
+    void escInTheReplyWaitKeepsTheSubmitSent();
     void escStopsACollectionAndABatchAtOnce();
     void closingStopsTheBatch();
     void usersOwnBrowsingStopsTheBatch_data();
@@ -358,6 +362,7 @@ private Q_SLOTS:
     void applyClickOutsideBatchOnly();
     void singleApplicationWaitsForItsAnswer_data();
     void singleApplicationWaitsForItsAnswer();
+    void otherRowOpenedDuringTheReplyWait();
     void trialIsSubmittedOncePerRun();
     void lateAnswerStaysWithItsTrial();
     void questionAnswerChain();
@@ -1185,8 +1190,8 @@ void TestForm1::batchAppliesTickedRowsInOrder()
     const QString passA = u"click javascript:void(0)"_s;
     const QString passB = u"click javascript:void(0);"_s;
     const QString answer = u"setInputValue J_AnswerInput 试用报告"_s;
-    // The first tick has no trial of its own and clicks nothing; each later one submits the trial
-    // the tick before opened, with its answer written again right before.
+    // Each trial opened is submitted on its own page, with its answer written again right before,
+    // before the next one opens.
     QCOMPARE(h.browser(1)->actions(),
              QStringList({u"navigate http://try.test/item.htm?id=10001"_s, answer, passA, answer,
                           passB, u"navigate http://try.test/item.htm?id=10003"_s, answer, passA,
@@ -1228,7 +1233,7 @@ void TestForm1::batchLeavesATrialWithoutItsAnswerUnsubmitted()
                           u"navigate http://try.test/item.htm?id=10003"_s}));
     QCOMPARE(actions.count(u"click javascript:void(0)"_s), 3);
     QCOMPARE(actions.count(u"click javascript:void(0);"_s), 2);
-    // Trial 10002's tick clicks its first pass only, then opens the next trial as usual.
+    // Trial 10002 gets its first pass only, then the next trial opens as usual.
     const qsizetype opened2 = actions.indexOf(u"navigate http://try.test/item.htm?id=10002"_s);
     const qsizetype opened3 = actions.indexOf(u"navigate http://try.test/item.htm?id=10003"_s);
     QCOMPARE(actions.mid(opened2 + 1, opened3 - opened2 - 1),
@@ -1247,7 +1252,7 @@ void TestForm1::secondBatchPressRestarts()
         h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
     h.browser(1)->clearActions();
     h.serveTrialPages();
-    // Press again while the second tick pauses between its passes on the first trial.
+    // Press again while the first trial pauses between its passes.
     bool pressedAgain = false;
     h.browser(1)->onClickAnchors = [&](const QString &href) {
         if (href == u"javascript:void(0)" && !std::exchange(pressedAgain, true))
@@ -1256,7 +1261,7 @@ void TestForm1::secondBatchPressRestarts()
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QStringList navigations = h.browser(1)->actions().filter(u"navigate"_s);
-    // The tick under way stops where it is; the next tick starts again from the first entry, and
+    // The trial under way stops where it is; the batch starts again from the first entry, and
     // each trial goes out once.
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 2);
     QCOMPARE(navigations,
@@ -1876,9 +1881,13 @@ void TestForm1::batchGoesOnAfterANewLogin()
     // each once, and the status line no longer says it stopped.
     serveService(h, {});
     h.browser(1)->clearActions();
-    h.browser(1)->load(u"http://i.test/my.htm"_s, u"<html><body>查看我的会员特权</body></html>"_s);
+    const QString personalCentre = u"<html><body>查看我的会员特权</body></html>"_s;
+    h.browser(1)->load(u"http://i.test/my.htm"_s, personalCentre);
     QVERIFY(h.form->batch().running());
     QCOMPARE(h.status(), testSettings().CreditsLine());
+    // Once per stop: the personal centre shown again while the batch goes on does not start it
+    // over.
+    h.browser(1)->load(u"http://i.test/my.htm"_s, personalCentre);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
              QStringList({u"navigate http://try.test/item.htm?id=10002"_s,
@@ -1887,10 +1896,77 @@ void TestForm1::batchGoesOnAfterANewLogin()
     for (const QString &id : ids)
         QCOMPARE(h.form->outcomes().value(id), submitted(u"试用报告"_s));
     QCOMPARE(h.journal.filter(u"batch-resume"_s).size(), 1);
+    QCOMPARE(h.journal.filter(u"batch-start"_s).size(), 2);
 
     // Another login later resumes nothing: the batch has ended.
+    h.browser(1)->load(u"http://i.test/my.htm"_s, personalCentre);
+    QVERIFY(!h.form->batch().running());
+    QCOMPARE(h.journal.filter(u"batch-resume"_s).size(), 1);
+}
+
+void TestForm1::waitForTheLoginEnds_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("a category clicked empties the list") << u"emptied"_s;
+    QTest::newRow("Esc") << u"esc"_s;
+    QTest::newRow("the list menu's stop") << u"menu"_s;
+    QTest::newRow("批量申请 with nothing ticked") << u"press"_s;
+}
+
+// A batch that waits for a new login is a batch: it can be stopped, or replaced, and then the
+// login that comes later opens none of its trials again.
+void TestForm1::waitForTheLoginEnds()
+{
+    QFETCH(QString, how);
+
+    Harness h;
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+    collectAndTick(h, {u"10001"_s, u"10002"_s});
+    serveService(h, {{u"10001"_s, {ServedPage::Kind::Login}}});
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(h.form->batch().waitsForLogin(), 5000);
+    // Waiting, it still counts as the batch under way: the menu and Esc stop it.
+    QAction *stop = h.list()->tickMenu()->actions().constFirst();
+    QVERIFY(stop->isVisible());
+    QCOMPARE(h.list()->topLevelItem(1)->toolTip(1),
+             u"未申请：登录已失效，请重新登录，登录后将自动继续"_s);
+
+    const QString stoppedByUser
+        = u"批量申请已停止：你停止了批量申请；再按“批量申请”会接着提交还没有提交的试用"_s;
+    if (how == u"emptied") {
+        // A plain click, whatever keys earlier tests left held.
+        h.serveListPages({{{u"20001"_s}, {u"20009"_s, u"1"_s, true}}});
+        QTest::mouseClick(h.control<QPushButton>(u"Command9"_s), Qt::LeftButton, Qt::NoModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive(), 5000);
+        QCOMPARE(columnTexts(h.list(), 1), QStringList {u"20001"_s});
+    } else if (how == u"esc") {
+        QTest::keyClick(h.control(u"Text1"_s), Qt::Key_Escape);
+        QCOMPARE(h.status(), stoppedByUser);
+    } else if (how == u"menu") {
+        stop->trigger();
+        QCOMPARE(h.status(), stoppedByUser);
+        // The rows no longer say that the batch goes on by itself.
+        QCOMPARE(h.list()->topLevelItem(1)->toolTip(1),
+                 u"未申请：登录已失效，请重新登录后再按“批量申请”继续"_s);
+    } else {
+        for (int row = 0; row < h.list()->topLevelItemCount(); ++row)
+            h.list()->topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+        h.click(u"Command19"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(h.form->batch().phase() == BatchDriver::Phase::Finished, 5000);
+        QCOMPARE(h.status(), testSettings().CreditsLine());
+    }
+    QVERIFY(!h.form->batch().holdsMainBrowser());
+    QVERIFY(!stop->isVisible());
+    QVERIFY(!h.status().contains(u"自动继续"_s));
+
+    serveService(h, {});
+    h.browser(1)->clearActions();
     h.browser(1)->load(u"http://i.test/my.htm"_s, u"<html><body>查看我的会员特权</body></html>"_s);
     QVERIFY(!h.form->batch().running());
+    QVERIFY(h.journal.filter(u"batch-resume"_s).isEmpty());
+    QCOMPARE(h.browser(1)->actions(), QStringList());
 }
 
 void TestForm1::lastTrialsSettleIsStillTheBatch()
@@ -1967,7 +2043,7 @@ void TestForm1::userStopsABatch()
     h.browser(1)->onClickAnchors = [&](const QString &href) {
         if (stopped)
             afterStop.append(href);
-        // The stop comes while the second tick pauses between its passes on the first trial.
+        // The stop comes while the first trial pauses between its passes.
         if (href == u"javascript:void(0)" && !std::exchange(stopped, true)) {
             if (how == u"menu") {
                 QAction *item = h.list()->tickMenu()->actions().constFirst();
@@ -2012,6 +2088,42 @@ void TestForm1::userStopsABatch()
         QCOMPARE(h.form->outcomes().value(id), submitted(u"试用报告"_s));
 }
 
+// Esc right after the submit's click, before the service's reply has been read: the submit went
+// out, so the trial counts as sent, says that its reply was not awaited, and never goes out again.
+void TestForm1::escInTheReplyWaitKeepsTheSubmitSent()
+{
+    Harness h;
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+    collectAndTick(h, {u"10001"_s, u"10002"_s});
+    h.serveTrialPages();
+    h.browser(1)->onClickAnchors = [&h](const QString &href) {
+        if (href == u"javascript:void(0);" && h.browser(1)->locationUrl().endsWith(u"10001")) {
+            QCOMPARE(h.form->batch().phase(), BatchDriver::Phase::Submitted);
+            QTest::keyClick(h.control(u"Text1"_s), Qt::Key_Escape);
+        }
+    };
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().holdsMainBrowser(), 5000);
+    using Cause = TrialOutcome::Cause;
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), TrialOutcome::submittedUnread(u"试用报告"_s));
+    QCOMPARE(h.list()->topLevelItem(0)->toolTip(1), u"已提交，未等到网站回复；答案：试用报告"_s);
+    QCOMPARE(h.form->outcomes().value(u"10002"_s), TrialOutcome::notReached(Cause::StoppedByUser));
+    QCOMPARE(h.journal.filter(u"apply trial=10001 "_s),
+             QStringList {u"mossbell: apply trial=10001 outcome=submitted answer=试用报告 "
+                          "cause=reply-unread"_s});
+    QCOMPARE(h.status(),
+             u"批量申请已停止：你停止了批量申请；再按“批量申请”会接着提交还没有提交的试用"_s);
+
+    // 批量申请 again leaves it out.
+    h.browser(1)->onClickAnchors = {};
+    h.browser(1)->clearActions();
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
+             QStringList {u"navigate http://try.test/item.htm?id=10002"_s});
+}
+
 void TestForm1::escStopsACollectionAndABatchAtOnce()
 {
     Harness h(waitingBatchTiming());
@@ -2047,7 +2159,7 @@ void TestForm1::closingStopsTheBatch()
     h.form->show();
     collectAndTick(h, {u"10001"_s, u"10002"_s});
     h.serveTrialPages();
-    // The window is closed while the second tick pauses between its passes.
+    // The window is closed while the first trial pauses between its passes.
     h.browser(1)->onClickAnchors = [&h](const QString &href) {
         if (href == u"javascript:void(0)")
             h.form->close();
@@ -2056,12 +2168,18 @@ void TestForm1::closingStopsTheBatch()
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QVERIFY(!h.form->isVisible());
-    // Let the timer's periods pass: nothing more is submitted or opened.
-    QTRY_VERIFY_WITH_TIMEOUT(h.journal.filter(u"batch-stopped"_s).size() == 1, 5000);
+    // Nothing more is submitted or opened: no timer of the batch runs, and the page completing
+    // again, which would take a running batch on, does nothing.
+    for (const QTimer *timer : h.form->findChild<BatchRunner *>()->findChildren<QTimer *>())
+        QVERIFY(!timer->isActive());
     QCOMPARE(
         h.browser(1)->actions(),
         QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
                      u"setInputValue J_AnswerInput 试用报告"_s, u"click javascript:void(0)"_s}));
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage({}, {}));
+    QCOMPARE(h.browser(1)->actions().filter(u"click"_s),
+             QStringList {u"click javascript:void(0)"_s});
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s).size(), 1);
     QCOMPARE(h.journal.filter(u"batch-stopped"_s),
              QStringList {u"mossbell: batch-stopped cause=window-closed detail=\"\""_s});
     QCOMPARE(h.form->outcomes().value(u"10001"_s),
@@ -2341,6 +2459,42 @@ void TestForm1::singleApplicationWaitsForItsAnswer()
                            u"<html><body>宝贝详情<p>品牌: 美思</p></body></html>"_s);
         QCOMPARE(h.browser(1)->actions(), QStringList {u"setInputValue J_AnswerInput 美思"_s});
     }
+}
+
+// The user opens another row while the single application awaits the reply to its submit: the
+// first trial counts as sent with its reply unread, the new row's application goes on, and
+// nothing steps back off the page the user opened.
+void TestForm1::otherRowOpenedDuringTheReplyWait()
+{
+    Harness h;
+    h.form->show();
+    collectAndTick(h, {u"10001"_s, u"10002"_s});
+    for (int row = 0; row < 2; ++row)
+        h.list()->topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+    h.serveTrialPages();
+    const auto doubleClickRow = [&h](int number) {
+        h.clickLabel(u"Label2"_s);
+        QTreeWidgetItem *row = h.list()->topLevelItem(number);
+        h.list()->setCurrentItem(row);
+        const QRect rect = h.list()->visualItemRect(row);
+        QTest::mouseClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    bool opened = false;
+    h.browser(1)->onClickAnchors = [&](const QString &href) {
+        if (href == u"javascript:void(0);" && !std::exchange(opened, true)) {
+            h.browser(1)->clearActions();
+            doubleClickRow(1);
+        }
+    };
+    doubleClickRow(0);
+    QTRY_VERIFY_WITH_TIMEOUT(h.form->outcomes().contains(u"10002"_s), 5000);
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), TrialOutcome::submittedUnread(u"试用报告"_s));
+    QCOMPARE(h.form->outcomes().value(u"10002"_s), submitted(u"试用报告"_s));
+    QCOMPARE(h.browser(1)->actions(),
+             QStringList({u"navigate http://try.test/item.htm?id=10002"_s,
+                          u"setInputValue J_AnswerInput 试用报告"_s, u"click javascript:void(0);"_s,
+                          u"goBack"_s}));
 }
 
 void TestForm1::trialIsSubmittedOncePerRun()
