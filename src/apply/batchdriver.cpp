@@ -84,8 +84,11 @@ QList<BatchDriver::TrialOutcomeOf> BatchDriver::giveWay()
         outcomes.append({m_opened, TrialOutcome::submittedUnread(m_answer)});
     for (const auto &[id, outcome] : std::as_const(m_waiting))
         outcomes.append({id, outcome.resuming(false)});
+    // The batch is over, with nothing to tell of it.
     if (running() || waiting())
         m_phase = Phase::Stopped;
+    m_stopCause.reset();
+    m_stopDetail.clear();
     m_opened.clear();
     m_waiting.clear();
     return outcomes;

@@ -81,7 +81,7 @@ public:
     void start(const QStringList &ticked, const QSet<QString> &settledBefore);
     // The batch gives way to a new one, or to an emptied list: a submit whose reply is awaited
     // counts as sent with its reply unread, and the trials of a batch waiting to go on no longer
-    // do. Returns those outcomes; the batch is over.
+    // do. Returns those outcomes; the batch is over, with no cause of a stop.
     QList<TrialOutcomeOf> giveWay();
 
     // Whether the batch runs: from the press to its end or its stop, its waits left out.

@@ -249,7 +249,7 @@ void Form1::connectHandlers()
     connect(ListView1, &TrialListView::collectAllRequested, this, &Form1::CollectAllCategories);
     connect(ListView1, &TrialListView::stopCollectionRequested, this, &Form1::StopCollection);
     connect(m_stopKey, &QShortcut::activated, this, [this] {
-        StopBatch();
+        m_batch->stopByUser();
         StopCollection();
     });
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, &Form1::ListView1_DblClick);
@@ -280,18 +280,18 @@ void Form1::createApplication()
 
 void Form1::connectApplication()
 {
-    connect(ListView1, &TrialListView::stopBatchRequested, this, &Form1::StopBatch);
+    connect(ListView1, &TrialListView::stopBatchRequested, m_batch, &BatchRunner::stopByUser);
     // Emptying the list (a plain category click) resets its model: a batch waiting to go on with
     // the trials it held gives way.
     connect(ListView1->model(), &QAbstractItemModel::modelReset, m_batch,
             &BatchRunner::listEmptied);
     connect(m_batch, &BatchRunner::started, m_single, &SingleApplication::end);
-    connect(m_batch, &BatchRunner::started, this, &Form1::showBatchStarted);
-    connect(m_batch, &BatchRunner::trialOpened, this, &Form1::showBatchProgress);
+    connect(m_batch, &BatchRunner::started, Frame1, &QWidget::raise);
     connect(m_batch, &BatchRunner::currentTrialChanged, this, &Form1::markCurrentBatchRow);
-    connect(m_batch, &BatchRunner::stopped, this, &Form1::showBatchStopped);
-    connect(m_batch, &BatchRunner::finished, this, &Form1::showBatchOver);
-    connect(m_batch, &BatchRunner::dropped, this, &Form1::showBatchOver);
+    for (const auto change : {&BatchRunner::started, &BatchRunner::finished, &BatchRunner::dropped})
+        connect(m_batch, change, this, &Form1::showBatch);
+    connect(m_batch, &BatchRunner::trialOpened, this, &Form1::showBatch);
+    connect(m_batch, &BatchRunner::stopped, this, &Form1::showBatch);
     connect(&m_outcomes, &TrialOutcomes::recorded, this, [this](const QString &trialId) {
         if (trialId != m_currentBatchRow)
             showRowOutcome(trialId);
@@ -641,54 +641,28 @@ void Form1::Command19_Click()
     m_batch->start(ListView1->checkedIds());
 }
 
-void Form1::StopBatch()
-{
-    m_batch->stopByUser();
-}
-
 void Form1::WebBrowser1_UserNavigated()
 {
     m_batch->userNavigated();
     m_single->end();
 }
 
-void Form1::showBatchStarted()
+void Form1::showBatch()
 {
+    const BatchDriver &batch = m_batch->driver();
     m_status.clearBatch();
     m_status.clearBatchStop();
-    showStatus();
-    showBatchRunning();
-    Frame1->raise();
-}
-
-void Form1::showBatchProgress(int position, int count, std::optional<qint64> msLeft)
-{
-    m_status.showBatch(position, count, msLeft);
-    showStatus();
-}
-
-void Form1::showBatchStopped(TrialOutcome::Cause cause, const QString &detail, bool goesOnByItself)
-{
-    m_status.clearBatch();
+    if (batch.running() && batch.BatchIndex() > 0)
+        m_status.showBatch(batch.BatchIndex(), batch.BatchCount(), batch.timeLeftMs());
     // The daily limit is the service's ordinary end of a day's work, shown on the rows.
-    if (cause != TrialOutcome::Cause::DailyLimit)
-        m_status.showBatchStop(OutcomeMarks::batchStopped(cause, detail, goesOnByItself));
+    const std::optional<TrialOutcome::Cause> cause = batch.stopCause();
+    if (cause && *cause != TrialOutcome::Cause::DailyLimit) {
+        m_status.showBatchStop(
+            OutcomeMarks::batchStopped(*cause, batch.stopDetail(), batch.waiting()));
+    }
     showStatus();
-    showBatchRunning();
-}
-
-void Form1::showBatchOver()
-{
-    m_status.clearBatch();
-    m_status.clearBatchStop();
-    showStatus();
-    showBatchRunning();
-}
-
-void Form1::showBatchRunning()
-{
     enableStopKey();
-    ListView1->setBatchRunning(m_batch->driver().holdsMainBrowser());
+    ListView1->setBatchRunning(batch.holdsMainBrowser());
 }
 
 void Form1::enableStopKey()
@@ -725,6 +699,7 @@ void Form1::WebBrowser1_DocumentComplete()
         m_page->questionUnreadable();
     startAnswerLookup(actions);
     RichTextBox1->setPlainText(actions.shownText);
+    // The work reads the page once the page rules have acted on it.
     m_batch->pageComplete();
     m_single->pageComplete();
 }

@@ -113,18 +113,12 @@ private:
     // Application: the batch and the single application run themselves; the window passes them
     // the user's and the main browser's events and shows what they tell.
     void Command19_Click();
-    // The user stops the running batch (Esc, the list menu).
-    void StopBatch();
     // The user navigates the main browser (its buttons, the address box, a link or key inside
     // the page): a running batch stops, for the user's cause, and the single application ends.
     void WebBrowser1_UserNavigated();
-    void showBatchStarted();
-    void showBatchProgress(int position, int count, std::optional<qint64> msLeft);
-    void showBatchStopped(TrialOutcome::Cause cause, const QString &detail, bool goesOnByItself);
-    // The batch ended, or gave way to an emptied list.
-    void showBatchOver();
-    // Enables the controls that stop a batch while one runs or waits to go on.
-    void showBatchRunning();
+    // The batch as it stands: its progress while it runs, why it stopped (and how it goes on)
+    // once it has stopped, and the controls that stop it while it runs or waits to go on.
+    void showBatch();
     // Esc is the window's while a collection or a batch runs, the focused control's otherwise.
     void enableStopKey();
     void WebBrowser1_DocumentComplete();

@@ -297,7 +297,7 @@ void TestBatchDriver::phases_data()
         << QStringList {u"press"_s, u"pace"_s, u"other"_s, u"giveway"_s, u"resume"_s}
         << Phases {Phase::Pacing, Phase::Opened, Phase::AwaitingPage, Phase::Stopped,
                    Phase::Stopped}
-        << std::optional(Cause::OtherPage);
+        << none;
     QTest::newRow("going on resumes no other stop")
         << QStringList {u"press"_s, u"pace"_s, u"user"_s, u"resume"_s}
         << Phases {Phase::Pacing, Phase::Opened, Phase::Stopped, Phase::Stopped}
