@@ -368,6 +368,7 @@ private Q_SLOTS:
     void questionAnswerChain();
     void reportTrialGetsFixedAnswer();
     void coinPage();
+    void returnToTheTrialCentreIsNotTheUsers();
 };
 
 void TestForm1::startUp()
@@ -2600,6 +2601,20 @@ void TestForm1::coinPage()
     // The login page read after the coin page still starts the applied-trials scan.
     h.browser(1)->load(u"http://i.test/"_s, u"<html><body>查看我的会员特权</body></html>"_s);
     QVERIFY(h.timer(1)->isActive());
+}
+
+// The way back to the trial centre after the coin page is the program's own navigation: it stops
+// no batch and blames nobody.
+void TestForm1::returnToTheTrialCentreIsNotTheUsers()
+{
+    Harness h(waitingBatchTiming());
+    h.startWaitingBatch();
+    h.browser(1)->clearActions();
+    h.browser(1)->load(u"http://vip.test/vip_home.htm"_s,
+                       u"<html><body><p><b>12</b>天，明天可领</p></body></html>"_s);
+    QCOMPARE(h.browser(1)->actions(), QStringList {u"navigate http://try.test"_s});
+    QVERIFY(h.form->batch().running());
+    QVERIFY(h.journal.filter(u"batch-stopped"_s).isEmpty());
 }
 
 QTEST_MAIN(TestForm1)
