@@ -1,10 +1,18 @@
 #include "idlewait.h"
 
-#include "waitms.h"
+#include "batchrunner.h"
+#include "idlebrowser.h"
+#include "mainbrowserpage.h"
+#include "settings.h"
+#include "trialoutcomes.h"
+
+#include <QCoreApplication>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -19,9 +27,20 @@ double processCpuMs()
 
 int runIdleWaitChild()
 {
+    IdleBrowser browser;
+    Settings settings;
+    settings.TrialHost = u"try.test"_s;
+    TrialOutcomes outcomes;
+    MainBrowserPage page(&browser, settings, outcomes);
+    BatchRunner batch(&browser, page, outcomes, settings.TrialHost, {IdleWaitMs, 1500, 3000});
+    // The pace has run out once the batch opens its trial.
+    QObject::connect(&batch, &BatchRunner::trialOpened, QCoreApplication::instance(),
+                     &QCoreApplication::quit);
+
     const double cpuBefore = processCpuMs();
     const auto wallBefore = std::chrono::steady_clock::now();
-    waitMs(IdleWaitMs);
+    batch.start({u"1"_s});
+    QCoreApplication::exec();
     const double wallMs
         = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallBefore)
               .count();

@@ -42,11 +42,14 @@ constexpr KnownFault KnownFaults[] = {
     {u"slowlist:MS", u"the offers of a list page come MS late"},
     {u"latelist:OCATID", u"that category's offers come 20 s late; list pages show late replies"},
     {u"sessionend:N", u"the N-th application ends every session; trial pages then lead to login"},
-    {u"verify:N", u"after N applications every trial page asks for a verification code"},
+    {u"verify:N",
+     u"after N applications every trial page asks for a verification code; a code entered leads "
+     u"back to the trial asked for"},
     {u"submitlogin:N",
      u"after N accepted applications the next submit ends every session and "
      u"its page turns to the login page"},
     {u"refuse:TRIALID", u"the submit of that trial is refused with a message saying why"},
+    {u"slowsubmit:MS", u"the answer to a submit comes MS late"},
 };
 
 QString faultName(const KnownFault &fault)
@@ -97,6 +100,8 @@ QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
         return delay(faults.shopSlowMs);
     if (name == u"slowlist")
         return delay(faults.slowListMs);
+    if (name == u"slowsubmit")
+        return delay(faults.slowSubmitMs);
     if (name == u"status") {
         const auto code = wholeNumber(argument, 400, 599);
         if (!code)

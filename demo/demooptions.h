@@ -28,9 +28,12 @@ struct DemoOptions
         // show every reply they get, a late one too, as some real sites do
         int lateListCategory = 0;
         int sessionEndAfter = 0; // sessionend:N  the N-th application ends every session
-        int verifyAfter = 0; // verify:N  after N applications trial pages ask for a code
+        // verify:N  after N applications trial pages ask for a code; once one is entered the page
+        // goes back to the trial asked for, and the count begins again
+        int verifyAfter = 0;
         int submitLoginAfter = 0; // submitlogin:N  then a submit is answered by the login page
         QString refusedTrial; // refuse:TRIALID  that trial's submit is refused in so many words
+        int slowSubmitMs = 0; // slowsubmit:MS  the answer to a submit comes this late
     };
 
     // How late the offers of the latelist fault's category answer: far longer than the program's

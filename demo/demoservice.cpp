@@ -221,9 +221,13 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
             : m_options.faults.slowListMs;
         return response;
     }
+    if (path == HtmlPages::verificationPath)
+        return verification(request, user);
     if (path == "/try/item.htm") {
-        if (m_options.faults.verifyAfter > 0 && m_applicationsTaken >= m_options.faults.verifyAfter)
-            return html(HtmlPages::verificationPage(context(user)));
+        const int verifyAfter = m_options.faults.verifyAfter;
+        if (verifyAfter > 0 && m_applicationsTaken - m_applicationsAtCode >= verifyAfter)
+            return html(
+                HtmlPages::verificationPage(context(user), QString::fromUtf8(request.target)));
         if (m_sessionsEnded && user.isEmpty())
             return toLogin(request.target);
         const Trial *trial = m_catalog.trial(request.queryValue(u"id"_s));
@@ -431,7 +435,22 @@ HttpResponse DemoService::apply(const HttpRequest &request, const QString &sessi
         reply.insert(u"location"_s,
                      QString::fromUtf8(loginAddress((u"/try/item.htm?id="_s + id).toUtf8())));
     }
-    return jsonReply(reply);
+    HttpResponse response = jsonReply(reply);
+    response.delayMs = m_options.faults.slowSubmitMs;
+    return response;
+}
+
+// The verify fault's code page sends its code here: any code passes, and leads back to the trial
+// page that was asked for, as real walls do.
+HttpResponse DemoService::verification(const HttpRequest &request, const QString &user)
+{
+    const QString back = request.queryValue(u"back"_s);
+    if (request.queryValue(u"code"_s).trimmed().isEmpty())
+        return html(HtmlPages::verificationPage(context(user), back));
+    m_applicationsAtCode = m_applicationsTaken;
+    m_log->write({{u"event"_s, u"verified"_s}, {u"back"_s, back}});
+    const bool trialPage = back.startsWith(u"/try/item.htm?"_s);
+    return HttpResponse::redirect((origin() + (trialPage ? back : u"/try/"_s)).toUtf8());
 }
 
 HttpResponse DemoService::memberCentre(const QString &user)

@@ -55,6 +55,7 @@ private:
     HttpResponse appliedPages(const HttpRequest &request, const QString &user);
     HttpResponse apply(const HttpRequest &request, const QString &user);
     HttpResponse memberCentre(const QString &user);
+    HttpResponse verification(const HttpRequest &request, const QString &user);
     HttpResponse stateJson() const;
     HttpResponse trialJson(const QString &id) const;
 
@@ -77,5 +78,6 @@ private:
     int m_applicationsTaken = 0; // by every user, since the service started
     bool m_sessionsEnded = false; // the sessionend fault has ended every session
     bool m_submitTurnedAway = false; // the submitlogin fault has ended every session at a submit
+    int m_applicationsAtCode = 0; // applications taken when the last verification code came
     QHash<QString, UserState> m_users;
 };

@@ -1259,13 +1259,14 @@ QString notFoundPage(const Context &context, const QString &message)
     return document(head(u"页面不存在"_s), u"error"_s, body + footer(context));
 }
 
-QString verificationPage(const Context &context)
+QString verificationPage(const Context &context, const QString &back)
 {
     const QString body = fill(uR"HTML(<div class="page">
 <div class="inner verify-box">
 <h2>访问受限</h2>
 <p>您的操作过于频繁，请输入验证码后继续访问。</p>
-<form class="verify-form" action="{{origin}}/try/verify.htm" method="get">
+<form class="verify-form" action="{{origin}}{{verify}}" method="get">
+<input type="hidden" name="back" value="{{back}}">
 <img class="captcha" src="{{blank}}" alt="验证码" width="100" height="40">
 <a href="javascript:void(0)" onclick="new Image().src='{{origin}}{{click}}?link=refresh'">看不清，换一张</a>
 <input type="text" name="code" maxlength="4">
@@ -1276,6 +1277,8 @@ QString verificationPage(const Context &context)
 )HTML"_s,
                               {{u"origin"_s, context.origin},
                                {u"blank"_s, BlankImage},
+                               {u"verify"_s, QString::fromLatin1(verificationPath)},
+                               {u"back"_s, escaped(back)},
                                {u"click"_s, QString::fromLatin1(verificationClickPath)}});
     return document(head(u"访问受限"_s), u"verify"_s, body + footer(context));
 }

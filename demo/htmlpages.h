@@ -62,8 +62,10 @@ QString publisherSite(const Context &context);
 QString publisherNotice();
 QString notFoundPage(const Context &context, const QString &message);
 // What the service shows at a trial's address once it wants a verification code: its script links
-// report each click as a GET of verificationClickPath, "?link=" + which.
-QString verificationPage(const Context &context);
+// report each click as a GET of verificationClickPath, "?link=" + which. Its form sends the code to
+// verificationPath with `back`, the path and query of the page that was asked for.
+QString verificationPage(const Context &context, const QString &back);
+inline constexpr char verificationPath[] = "/try/verify.htm";
 inline constexpr char verificationClickPath[] = "/try/verify/click.gif";
 
 } // namespace HtmlPages

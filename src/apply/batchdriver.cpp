@@ -62,97 +62,119 @@ void BatchDriver::start(const QStringList &ticked, const QSet<QString> &settledB
             ids.append(id);
     }
     m_ids = ids;
-    m_phase = Phase::Started;
+    m_phase = Phase::Pacing;
     m_stopCause.reset();
-    m_resumed = false;
+    m_stopDetail.clear();
     m_index = 0;
     m_opened.clear();
     m_bodyBefore.clear();
     m_answer.clear();
     m_settled.clear();
+    m_waiting.clear();
     m_loadFailuresInRow = 0;
     m_firstOpenedMs.reset();
     m_lastSettledMs = 0;
     m_settledCount = 0;
-    ++m_run;
 }
 
-bool BatchDriver::resumeAfterLogin(const QSet<QString> &settledBefore)
+QList<BatchDriver::TrialOutcomeOf> BatchDriver::giveWay()
 {
-    if (!waitsForLogin())
-        return false;
-    start(m_ids, settledBefore);
-    return true;
+    QList<TrialOutcomeOf> outcomes;
+    if (m_phase == Phase::Submitted)
+        outcomes.append({m_opened, TrialOutcome::submittedUnread(m_answer)});
+    for (const auto &[id, outcome] : std::as_const(m_waiting))
+        outcomes.append({id, outcome.resuming(false)});
+    // The batch is over, with nothing to tell of it.
+    if (running() || waiting())
+        m_phase = Phase::Stopped;
+    m_stopCause.reset();
+    m_stopDetail.clear();
+    m_opened.clear();
+    m_waiting.clear();
+    return outcomes;
 }
 
 bool BatchDriver::running() const
 {
     switch (m_phase) {
-    case Phase::Started:
+    case Phase::Pacing:
     case Phase::Opened:
+    case Phase::Pausing:
     case Phase::Submitted:
-    case Phase::Settled:
         return true;
     case Phase::Idle:
     case Phase::Finished:
     case Phase::Stopped:
+    case Phase::AwaitingLogin:
+    case Phase::AwaitingPage:
         break;
     }
     return false;
 }
 
-bool BatchDriver::waitsForLogin() const
+bool BatchDriver::waiting() const
 {
-    return m_phase == Phase::Stopped && m_stopCause == Cause::LoginEnded && !m_resumed;
+    return m_phase == Phase::AwaitingLogin || m_phase == Phase::AwaitingPage;
 }
 
-std::optional<BatchDriver::Tick> BatchDriver::beginTick()
+bool BatchDriver::resumesOn(const ShownPage &page) const
 {
-    if (!running() || m_tickUnderWay)
-        return std::nullopt;
-    m_tickUnderWay = true;
-    ++m_index;
-    Tick tick {m_opened, {}, m_run};
-    if (m_index <= m_ids.size())
-        tick.open = m_ids[m_index - 1];
-    return tick;
+    return waiting() && page.kind == ShownPage::Kind::Trial && !m_waiting.isEmpty()
+        && page.trialId == m_waiting.constFirst().first;
 }
 
-void BatchDriver::finish()
+bool BatchDriver::resume(const QSet<QString> &settledBefore)
 {
+    if (!waiting())
+        return false;
+    QStringList ids;
+    for (const auto &[id, outcome] : std::as_const(m_waiting))
+        ids.append(id);
+    start(ids, settledBefore);
+    if (!m_ids.isEmpty())
+        return true;
     m_phase = Phase::Finished;
-    m_opened.clear();
+    return false;
 }
 
-void BatchDriver::opened(const QString &id)
+std::optional<QString> BatchDriver::openNext()
 {
-    m_opened = id;
+    if (m_phase != Phase::Pacing)
+        return std::nullopt;
+    ++m_index;
+    if (m_index > m_ids.size()) {
+        m_phase = Phase::Finished;
+        return std::nullopt;
+    }
+    m_opened = m_ids[m_index - 1];
     m_phase = Phase::Opened;
     if (!m_firstOpenedMs)
         m_firstOpenedMs = m_clock();
+    return m_opened;
 }
 
-bool BatchDriver::showsItsTrial(const ShownPage &page, const TrialVisit &visit,
-                                bool revisited) const
+bool BatchDriver::showsItsTrial(const ShownPage &page, bool revisited) const
 {
-    return m_phase == Phase::Opened && page.kind == ShownPage::Kind::Trial
-        && openedByBatch(page.trialId) && visit.openedByBatch && visit.trialId == page.trialId
+    return (m_phase == Phase::Opened || m_phase == Phase::Pausing)
+        && page.kind == ShownPage::Kind::Trial && !m_opened.isEmpty() && page.trialId == m_opened
         && !revisited;
 }
 
-BatchDecision BatchDriver::settle(const ShownPage &page, std::optional<SubmitVerdict> verdict)
+void BatchDriver::firstPassClicked()
 {
+    if (m_phase == Phase::Opened)
+        m_phase = Phase::Pausing;
+}
+
+BatchDriver::Step BatchDriver::settle(const ShownPage &page, std::optional<SubmitVerdict> verdict)
+{
+    if (m_phase != Phase::Opened && m_phase != Phase::Pausing)
+        return {};
     const BatchDecision decision = decideOpenedTrial(m_opened, page, verdict, m_loadFailuresInRow);
-    if (page.kind == ShownPage::Kind::LoadFailed)
-        ++m_loadFailuresInRow;
-    else if (page.kind != ShownPage::Kind::Loading)
-        m_loadFailuresInRow = 0;
-    if (!decision.submit) {
-        m_settled.insert(std::exchange(m_opened, {}));
-        m_phase = Phase::Settled;
-        settled();
-    }
-    return decision;
+    if (decision.submit)
+        return {true, {}};
+    countLoad(page.kind);
+    return decision.stop ? stoppedAt(*decision.outcome) : settled(decision.outcome);
 }
 
 void BatchDriver::submitted(const QString &bodyBefore, const QString &answer)
@@ -167,41 +189,53 @@ bool BatchDriver::replyAwaited(const ShownPage &page, QStringView bodyAfter) con
     return m_phase == Phase::Submitted && awaitsReply(m_opened, page, m_bodyBefore, bodyAfter);
 }
 
-std::pair<QString, BatchDecision> BatchDriver::settleSubmitted(const ShownPage &page,
-                                                               QStringView bodyAfter)
+BatchDriver::Step BatchDriver::settleSubmitted(const ShownPage &page, QStringView bodyAfter)
 {
+    if (m_phase != Phase::Submitted)
+        return {};
     const TrialOutcome outcome = outcomeOfSubmit(m_opened, page, m_bodyBefore, bodyAfter, m_answer);
     const BatchDecision decision = decideSubmittedTrial(outcome, m_loadFailuresInRow);
-    if (page.kind == ShownPage::Kind::LoadFailed)
-        ++m_loadFailuresInRow;
-    const QString id = std::exchange(m_opened, {});
-    m_settled.insert(id);
+    countLoad(page.kind);
     m_bodyBefore.clear();
-    m_phase = Phase::Settled;
-    settled();
-    return {id, decision};
+    return decision.stop ? stoppedAt(outcome) : settled(outcome);
 }
 
 QList<BatchDriver::TrialOutcomeOf> BatchDriver::stop(TrialOutcome::Cause cause,
                                                      const QString &detail)
 {
-    QList<TrialOutcomeOf> unsettled;
-    // The opened trial was reached: it is not sent when the user stopped the batch, and when the
-    // service stopped it in answer to its submit.
-    if (!m_opened.isEmpty() && (stoppedByTheUser(cause) || m_phase == Phase::Submitted)) {
+    QList<TrialOutcomeOf> outcomes;
+    if (waiting()) {
+        for (const auto &[id, outcome] : std::as_const(m_waiting))
+            outcomes.append({id, outcome.resuming(false)});
+        m_waiting.clear();
+    } else if (!running()) {
+        return outcomes;
+    }
+    const bool byUser = stoppedByTheUser(cause);
+    if (!m_opened.isEmpty()) {
         m_settled.insert(m_opened);
-        unsettled.append({m_opened, TrialOutcome::notSent(cause)});
+        if (m_phase == Phase::Submitted)
+            outcomes.append(
+                {m_opened,
+                 byUser ? TrialOutcome::submittedUnread(m_answer) : TrialOutcome::notSent(cause)});
+        else
+            outcomes.append(
+                {m_opened,
+                 byUser ? TrialOutcome::notSent(cause) : TrialOutcome::notReached(cause, detail)});
+    }
+    if (running()) {
+        for (const QString &id : std::as_const(m_ids)) {
+            if (m_settled.contains(id))
+                continue;
+            m_settled.insert(id);
+            outcomes.append({id, TrialOutcome::notReached(cause, detail)});
+        }
     }
     m_phase = Phase::Stopped;
     m_stopCause = cause;
+    m_stopDetail = detail;
     m_opened.clear();
-    for (const QString &id : std::as_const(m_ids)) {
-        if (m_settled.contains(id))
-            continue;
-        m_settled.insert(id);
-        unsettled.append({id, TrialOutcome::notReached(cause, detail)});
-    }
-    return unsettled;
+    return outcomes;
 }
 
 std::optional<qint64> BatchDriver::timeLeftMs() const
@@ -217,8 +251,52 @@ std::optional<qint64> BatchDriver::timeLeftMs() const
     return mean * left;
 }
 
-void BatchDriver::settled()
+BatchDriver::Step BatchDriver::settled(const std::optional<TrialOutcome> &outcome)
 {
+    Step step;
+    const QString id = std::exchange(m_opened, {});
+    m_settled.insert(id);
+    if (outcome)
+        step.outcomes.append({id, *outcome});
+    m_phase = Phase::Pacing;
     ++m_settledCount;
     m_lastSettledMs = m_clock();
+    return step;
+}
+
+BatchDriver::Step BatchDriver::stoppedAt(const TrialOutcome &outcome)
+{
+    const Cause cause = outcome.cause;
+    // The service may let the batch go on from here: after a new login, or once the page of its
+    // own has been dealt with in the browser and the trial's page shows again.
+    const bool waits = cause == Cause::LoginEnded || cause == Cause::OtherPage;
+    Step step;
+    step.outcomes.append({m_opened, outcome});
+    m_settled.insert(std::exchange(m_opened, {}));
+    for (const QString &id : std::as_const(m_ids)) {
+        if (m_settled.contains(id))
+            continue;
+        m_settled.insert(id);
+        step.outcomes.append({id, TrialOutcome::notReached(cause, outcome.detail)});
+    }
+    if (waits) {
+        for (auto &[id, waiting] : step.outcomes)
+            waiting = waiting.resuming();
+        m_waiting = step.outcomes;
+    }
+    m_phase = !waits                 ? Phase::Stopped
+        : cause == Cause::LoginEnded ? Phase::AwaitingLogin
+                                     : Phase::AwaitingPage;
+    m_stopCause = cause;
+    m_stopDetail = outcome.detail;
+    return step;
+}
+
+void BatchDriver::countLoad(ShownPage::Kind kind)
+{
+    // A page still loading says nothing about the service either way.
+    if (kind == ShownPage::Kind::LoadFailed)
+        ++m_loadFailuresInRow;
+    else if (kind != ShownPage::Kind::Loading)
+        m_loadFailuresInRow = 0;
 }

@@ -23,97 +23,114 @@ struct BatchDecision
 
 // Decides from what the main browser shows, never from the time that has passed. `verdict` is the
 // submitting rule's word on the page, for a trial page of `openedId`; `loadFailuresBefore` counts
-// the trial pages before this one that failed to load, in a row. Only the opened trial's own page,
-// opened anew, is ever submitted; the login page or a page of the service's own stops the batch,
-// and so does a second failed load in a row.
+// the trials before this one whose pages failed to load, in a row. Only the opened trial's own
+// page, opened anew, is ever submitted; the login page or a page of the service's own stops the
+// batch, and so does a second failed load in a row.
 BatchDecision decideOpenedTrial(const QString &openedId, const ShownPage &page,
                                 std::optional<SubmitVerdict> verdict, int loadFailuresBefore);
 
 // What became of a submitted trial, from the page shown after the submit (see outcomeOfSubmit):
 // the service turning it away with the login page or a page of its own stops the batch, as does
-// its reply that today's applications are used up; a refusal in so many words concerns that
-// trial alone.
+// its reply that today's applications are used up, and a failed load that follows another one;
+// a refusal in so many words concerns that trial alone.
 BatchDecision decideSubmittedTrial(const TrialOutcome &outcome, int loadFailuresBefore);
 
 // The one owner of a batch's state, from the press of 批量申请 to its end: which trials it
-// applies for, where it is, the trial it has opened and not yet settled, whether a tick is under
-// way, and why it stopped. Every question "is a batch running?" is asked of it; the window's
-// timer only paces it. It decides; the window clicks, waits and opens.
+// applies for, where it is, the trial it has opened and not yet settled, and why it stopped or
+// what it waits for to go on. Every question "is a batch running?" is asked of it. It decides
+// from facts; BatchRunner clicks, opens and keeps the time.
+//
+// A trial's road: the pace runs (Pacing), the trial is opened (Opened) until its own page is
+// there with its answer, the first pass is clicked and the page given a pause (Pausing), the
+// submit is clicked and the service's reply awaited (Submitted); the trial is settled and the pace
+// runs again before the next one. A stop for the ended login or for a page of the service's own
+// leaves the batch waiting to go on by itself from the trial where it stopped.
 class BatchDriver
 {
 public:
     enum class Phase {
         Idle, // never started in this run
-        Started, // pressed; no trial opened yet
-        Opened, // its trial is opened, the submitting pass to come
-        Submitted, // the submit was clicked; the page's reply is still to be read
-        Settled, // the trial opened last is settled; the next one comes with the next tick
+        Pacing, // the pace runs before the next trial is opened, or before the end
+        Opened, // its trial is opened: its own page, and the answer, are awaited
+        Pausing, // the first pass is clicked; the page is given a pause before the submit
+        Submitted, // the submit is clicked; the page's reply is awaited
         Finished, // every trial was dealt with
         Stopped, // stopped before its end, for stopCause()
-    };
-
-    // A batch tick: the trial whose submitting pass is due (opened by the previous tick; empty when
-    // there is none), the trial to open next (empty on the final tick), and the run it belongs to.
-    struct Tick
-    {
-        QString settle;
-        QString open;
-        quint64 run = 0;
+        AwaitingLogin, // the login ended; goes on by itself after a new login
+        AwaitingPage, // a page of the service's own came; goes on once its trial's page shows
     };
 
     using TrialOutcomeOf = std::pair<QString, TrialOutcome>;
     // The time in milliseconds on a clock that only moves forward.
     using Clock = std::function<qint64()>;
 
+    // What settling a trial gives: whether its submit is to be clicked now (its reply awaited
+    // afterwards), or else the outcomes to record, in the batch's order: the trial's own, and those
+    // of the trials after it when the batch stopped there.
+    struct Step
+    {
+        bool submit = false;
+        QList<TrialOutcomeOf> outcomes;
+    };
+
     explicit BatchDriver(Clock clock = {});
 
-    // Starts again from the first of `ticked`, in their order. Trials that are settled for this
-    // run (sent, or refused with a reason) are left out: each is tried once.
+    // Starts again from the first of `ticked`, in their order, with the pace before it. Trials
+    // that are settled for this run (sent, or refused with a reason) are left out: each is tried
+    // once.
     void start(const QStringList &ticked, const QSet<QString> &settledBefore);
-    // After a stop for the login: starts again with those of its trials that are not settled for
-    // this run (`settledBefore`). Only once per such stop; false when there is nothing to resume.
-    bool resumeAfterLogin(const QSet<QString> &settledBefore);
+    // The batch gives way to a new one, or to an emptied list: a submit whose reply is awaited
+    // counts as sent with its reply unread, and the trials of a batch waiting to go on no longer
+    // do. Returns those outcomes; the batch is over, with no cause of a stop.
+    QList<TrialOutcomeOf> giveWay();
 
-    // Whether the batch runs: from the press to its final tick or its stop.
+    // Whether the batch runs: from the press to its end or its stop, its waits left out.
     bool running() const;
+    // Whether the batch waits to go on by itself (after a new login, or for its trial's page).
+    bool waiting() const;
+    // Whether the main browser is the batch's: it runs, or waits to go on. The single application
+    // stays out of the browser meanwhile.
+    bool holdsMainBrowser() const { return running() || waiting(); }
     Phase phase() const { return m_phase; }
-    // Why the batch stopped; nothing unless its phase is Stopped.
+    // Why the batch stopped, or waits; nothing unless it stopped or waits.
     std::optional<TrialOutcome::Cause> stopCause() const { return m_stopCause; }
-    // Whether the batch stopped because the login ended, and goes on by itself after a new login.
-    bool waitsForLogin() const;
+    // What the cause of the stop names (a page's title, a load's failure); empty when nothing.
+    const QString &stopDetail() const { return m_stopDetail; }
+    bool waitsForLogin() const { return m_phase == Phase::AwaitingLogin; }
+    // Whether `page` is the trial's page that a waiting batch goes on from.
+    bool resumesOn(const ShownPage &page) const;
+    // A waiting batch goes on, after the pace, with the trials from the one where it stopped that
+    // are not settled for this run (`settledBefore`). False, and the batch over, when none is left;
+    // false and nothing changed when the batch does not wait.
+    bool resume(const QSet<QString> &settledBefore);
 
-    // Begins the next tick and advances to the next slot: nothing while the batch does not run or
-    // a tick is under way (its waits let the timer's next period come).
-    std::optional<Tick> beginTick();
-    void endTick() { m_tickUnderWay = false; }
-    // Whether the tick may go on: its run still runs (not stopped, not started again since).
-    bool isCurrent(const Tick &tick) const { return running() && tick.run == m_run; }
-    // The final tick has settled the last trial: the batch ends.
-    void finish();
-
-    // The batch has opened `id` in the main browser; its submitting pass comes with the next tick.
-    void opened(const QString &id);
-    // Whether the page shown is the trial the batch opened, opened anew by the batch: `page` its
-    // trial page, `visit` the main browser's visit of it, `revisited` reached through the history.
-    bool showsItsTrial(const ShownPage &page, const TrialVisit &visit, bool revisited) const;
+    // The pace has run: opens the next trial and returns it, or ends the batch after the last one
+    // and returns nothing. Nothing, too, when the batch is not pacing.
+    std::optional<QString> openNext();
+    // Whether the page shown is the trial the batch opened, opened anew: `page` its trial page,
+    // `revisited` reached through the history or by reloading.
+    bool showsItsTrial(const ShownPage &page, bool revisited) const;
+    // The first pass has been clicked on the opened trial's page.
+    void firstPassClicked();
 
     // Settles the opened trial with the decision for the page shown, counting failed loads in a
-    // row. A decision to submit leaves the trial waiting for its reply (submitted()); a decision
-    // that stops the batch is carried out by stop(). Call only with a trial opened.
-    BatchDecision settle(const ShownPage &page, std::optional<SubmitVerdict> verdict);
-    // The submit of the opened trial was clicked on a page whose body was `bodyBefore`, with
+    // row. A decision to submit leaves the trial waiting for its reply (call submitted() before the
+    // click); a decision that stops the batch stops it (or leaves it waiting) at once.
+    Step settle(const ShownPage &page, std::optional<SubmitVerdict> verdict);
+    // The submit of the opened trial is to be clicked on a page whose body is `bodyBefore`, with
     // `answer` written.
     void submitted(const QString &bodyBefore, const QString &answer);
     // Whether the reply to the submit may still come to the page shown (see awaitsReply).
     bool replyAwaited(const ShownPage &page, QStringView bodyAfter) const;
     // Reads the page shown after the submit (`page`, whose body is `bodyAfter`): the submitted
-    // trial's outcome. A decision that stops the batch is carried out by stop().
-    std::pair<QString, BatchDecision> settleSubmitted(const ShownPage &page, QStringView bodyAfter);
+    // trial's outcome, counting a failed load towards the failures in a row.
+    Step settleSubmitted(const ShownPage &page, QStringView bodyAfter);
 
-    // Stops the batch for `cause`: every ticked trial not settled yet (the opened one included)
-    // is not reached, except the opened one, which is not sent when the user stopped the batch or
-    // left its page, or when its submit was answered so. Returns each of them with its outcome,
-    // in the batch's order.
+    // Stops the batch for `cause`, the user's or the window's: every trial not settled yet is not
+    // reached, except the opened one, which was: it is not sent, unless its submit went out, which
+    // then counts as sent with its reply unread when the user stopped the batch. A waiting batch
+    // stops waiting: its trials keep their outcomes, without going on by themselves. Returns each
+    // outcome in the batch's order; nothing when no batch runs or waits.
     QList<TrialOutcomeOf> stop(TrialOutcome::Cause cause, const QString &detail = {});
 
     const QStringList &BatchIds() const { return m_ids; }
@@ -121,28 +138,30 @@ public:
     int BatchIndex() const { return m_index; }
     // The trial opened and not yet settled (its reply awaited included); empty when there is none.
     const QString &openedTrial() const { return m_opened; }
-    // Whether the trial shown as opened by the batch is `id`'s page, opened by the batch.
-    bool openedByBatch(const QString &id) const { return !id.isEmpty() && id == m_opened; }
     // The time the trials not yet settled will take, at the mean time between settled trials (the
     // first counted from its opening); unknown before one trial has been settled.
     std::optional<qint64> timeLeftMs() const;
 
 private:
-    void settled();
+    // The opened trial is settled with `outcome` (none: it stays as it was), the batch goes on.
+    Step settled(const std::optional<TrialOutcome> &outcome);
+    // The service said no at the opened trial with `outcome`: the batch stops there, or waits to
+    // go on from it.
+    Step stoppedAt(const TrialOutcome &outcome);
+    void countLoad(ShownPage::Kind kind);
 
     Clock m_clock;
     Phase m_phase = Phase::Idle;
     std::optional<TrialOutcome::Cause> m_stopCause;
-    bool m_resumed = false;
-    bool m_tickUnderWay = false;
+    QString m_stopDetail;
     QStringList m_ids;
     int m_index = 0;
     QString m_opened;
     QString m_bodyBefore;
     QString m_answer;
     QSet<QString> m_settled;
+    QList<TrialOutcomeOf> m_waiting; // a waiting batch's trials, with their outcomes
     int m_loadFailuresInRow = 0;
-    quint64 m_run = 0;
     std::optional<qint64> m_firstOpenedMs;
     qint64 m_lastSettledMs = 0;
     int m_settledCount = 0;

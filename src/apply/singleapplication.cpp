@@ -1,80 +1,165 @@
 #include "singleapplication.h"
 
+#include "batchrunner.h"
+#include "browser.h"
+#include "mainbrowserpage.h"
 #include "outcomerules.h"
+#include "trialoutcomes.h"
+
+#include <QTimer>
+
+namespace {
+
+// How often the page is looked at while the service's reply to a submit is awaited.
+constexpr int ReplyCheckMs = 50;
+
+} // namespace
+
+SingleApplication::SingleApplication(Browser *mainBrowser, MainBrowserPage &page,
+                                     TrialOutcomes &outcomes, const BatchRunner &batch,
+                                     const Periods &periods, QObject *parent)
+    : QObject(parent)
+    , m_browser(mainBrowser)
+    , m_page(page)
+    , m_outcomes(outcomes)
+    , m_batch(batch)
+    , m_periods(periods)
+    , m_answerWait(new QTimer(this))
+    , m_replyCheck(new QTimer(this))
+{
+    m_answerWait->setSingleShot(true);
+    m_answerWait->setInterval(m_periods.answerMs);
+    m_replyCheck->setSingleShot(true);
+    m_replyCheck->setInterval(ReplyCheckMs);
+    connect(m_answerWait, &QTimer::timeout, this, &SingleApplication::answerTimeElapsed);
+    connect(m_replyCheck, &QTimer::timeout, this, &SingleApplication::replyCheckDue);
+}
+
+SingleApplication::~SingleApplication() = default;
 
 void SingleApplication::requested(const QString &trialId)
 {
     m_requested = trialId;
 }
 
-void SingleApplication::cancel()
+void SingleApplication::pageArrived()
 {
-    m_requested.clear();
-    m_awaited.clear();
+    // The batch does its own clicking, also while it waits to go on.
+    if (m_batch.driver().holdsMainBrowser()) {
+        end();
+        return;
+    }
+    // After the submit, the page that came is the service's reply.
+    if (!m_replied.isEmpty()) {
+        readReply();
+        return;
+    }
+    m_answerWait->stop();
+    pageShown(m_page.shown());
+    if (!m_awaited.isEmpty())
+        m_answerWait->start();
 }
 
-std::optional<SingleApplication::TrialOutcomeOf>
-SingleApplication::pageShown(const ShownPage &page, bool revisited, bool openedByBatch)
+void SingleApplication::pageComplete()
+{
+    if (!m_replied.isEmpty())
+        readReply();
+    if (m_awaited.isEmpty())
+        return;
+    const std::optional<TrialPageFacts> facts = m_page.trialFacts();
+    if (!facts)
+        return;
+    const SubmitVerdict verdict = submitVerdict(*facts);
+    if (verdict == SubmitVerdict::AwaitAnswer)
+        return;
+    m_answerWait->stop();
+    const QString id = std::exchange(m_awaited, {});
+    if (verdict == SubmitVerdict::Submit) {
+        submit(id, *facts);
+        return;
+    }
+    // A page shown again is left as it is, and a trial that went out before stays so.
+    if (verdict == SubmitVerdict::Revisited)
+        return;
+    if (const std::optional<TrialOutcome> outcome = outcomeOfVerdict(verdict))
+        m_outcomes.record(id, *outcome);
+}
+
+void SingleApplication::end()
+{
+    m_answerWait->stop();
+    m_replyCheck->stop();
+    m_requested.clear();
+    m_awaited.clear();
+    m_backSteps = 0;
+    // The submit went out and its reply was not read: it is never sent again.
+    if (!m_replied.isEmpty())
+        m_outcomes.record(std::exchange(m_replied, {}), TrialOutcome::submittedUnread(m_answer));
+}
+
+void SingleApplication::answerTimeElapsed()
+{
+    m_answerWait->stop();
+    if (!m_awaited.isEmpty())
+        m_outcomes.record(std::exchange(m_awaited, {}),
+                          TrialOutcome::notSent(TrialOutcome::Cause::NoAnswer));
+}
+
+void SingleApplication::replyCheckDue()
+{
+    m_replyCheck->stop();
+    readReply();
+}
+
+void SingleApplication::pageShown(const ShownPage &page)
 {
     m_awaited.clear();
-    std::optional<TrialOutcomeOf> elsewhere;
     switch (page.kind) {
     case ShownPage::Kind::Loading:
-        return std::nullopt; // the page asked for may still come
+        return; // the page asked for may still come
     case ShownPage::Kind::Trial:
-        if (!revisited && !openedByBatch)
+        if (!m_page.visit().revisited && !m_batch.openedByBatch(page.trialId))
             m_awaited = page.trialId;
         break;
     case ShownPage::Kind::Login:
     case ShownPage::Kind::Other:
     case ShownPage::Kind::LoadFailed:
+        // The trial asked for from the list did not come, and its row says why.
         if (!m_requested.isEmpty())
-            elsewhere = TrialOutcomeOf {m_requested, outcomeOfShownPage(page)};
+            m_outcomes.record(m_requested, outcomeOfShownPage(page));
         break;
     }
     m_requested.clear();
-    return elsewhere;
 }
 
-std::optional<SingleApplication::Decision> SingleApplication::decide(SubmitVerdict verdict)
+void SingleApplication::submit(const QString &trialId, const TrialPageFacts &facts)
 {
-    if (m_awaited.isEmpty() || verdict == SubmitVerdict::AwaitAnswer)
-        return std::nullopt;
-    m_awaited.clear();
-    if (verdict == SubmitVerdict::Submit)
-        return Decision {true, std::nullopt};
-    // A page shown again, or a trial that went out before, is left as it is.
-    if (verdict == SubmitVerdict::Revisited)
-        return Decision {};
-    return Decision {false, outcomeOfVerdict(verdict)};
-}
-
-std::optional<SingleApplication::TrialOutcomeOf> SingleApplication::answerTimedOut()
-{
-    if (m_awaited.isEmpty())
-        return std::nullopt;
-    return TrialOutcomeOf {std::exchange(m_awaited, {}),
-                           TrialOutcome::notSent(TrialOutcome::Cause::NoAnswer)};
-}
-
-void SingleApplication::submitted(const QString &trialId, const QString &bodyBefore,
-                                  const QString &answer)
-{
+    // The page as it stands at the click: the reply is what the click brings onto it.
     m_replied = trialId;
-    m_bodyBefore = bodyBefore;
-    m_answer = answer;
+    m_bodyBefore = facts.body.toString();
+    m_answer = facts.hasAnswerField ? facts.answerWritten.value_or(QString()) : QString();
+    m_backSteps = facts.submitLinks;
+    m_replyDeadline.setRemainingTime(m_periods.replyMs);
+    m_replyCheck->start();
+    m_browser->clickAnchors(TrialPage::SubmitHref);
 }
 
-bool SingleApplication::replyAwaited(const ShownPage &page, QStringView bodyAfter) const
-{
-    return !m_replied.isEmpty() && awaitsReply(m_replied, page, m_bodyBefore, bodyAfter);
-}
-
-std::optional<SingleApplication::TrialOutcomeOf>
-SingleApplication::replyShown(const ShownPage &page, QStringView bodyAfter)
+void SingleApplication::readReply()
 {
     if (m_replied.isEmpty())
-        return std::nullopt;
+        return;
+    const ShownPage page = m_page.shown();
+    const QString body = m_page.body();
+    if (awaitsReply(m_replied, page, m_bodyBefore, body) && !m_replyDeadline.hasExpired()) {
+        if (!m_replyCheck->isActive())
+            m_replyCheck->start();
+        return;
+    }
+    m_replyCheck->stop();
     const QString id = std::exchange(m_replied, {});
-    return TrialOutcomeOf {id, outcomeOfSubmit(id, page, m_bodyBefore, bodyAfter, m_answer)};
+    const qsizetype steps = std::exchange(m_backSteps, 0);
+    m_outcomes.record(id, outcomeOfSubmit(id, page, m_bodyBefore, body, m_answer));
+    // Back off the page applied on, once per link clicked, as a click there would have left it.
+    for (qsizetype i = 0; i < steps; ++i)
+        m_browser->goBack();
 }

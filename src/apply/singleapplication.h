@@ -1,62 +1,82 @@
 #pragma once
 
-#include "shownpage.h"
 #include "submitrules.h"
-#include "trialoutcome.h"
 
+#include <QDeadlineTimer>
+#include <QObject>
 #include <QString>
 
-#include <optional>
-#include <utility>
+class BatchRunner;
+class Browser;
+class MainBrowserPage;
+class QTimer;
+class TrialOutcomes;
+struct ShownPage;
 
-// The application for one trial the user opens outside a batch: the trial asked for from the list
-// until its page has come, and the trial page opened anew whose application waits for its answer.
-// It decides; the window clicks, and keeps the time limit of the wait.
-class SingleApplication
+// The application for one trial that the user opens outside a batch, run by itself: the trial
+// asked for from the list until its page has come, the trial page opened anew that waits for its
+// answer (with a time limit of its own), then the submit and the service's reply to it, after
+// which the browser steps back off the page it applied on.
+//
+// Its waits end with the user's own navigation (the browsing buttons, a row opened from the list,
+// a link in the page), so that nothing ever steps back off a page the user opened, and when a
+// batch takes the main browser. A submit whose reply was not read then counts as sent, and says
+// so. The program's own navigations are not the user's and end nothing.
+class SingleApplication : public QObject
 {
-public:
-    using TrialOutcomeOf = std::pair<QString, TrialOutcome>;
+    Q_OBJECT
 
-    // What to do with the awaited trial's page once the submitting rule has its word.
-    struct Decision
+public:
+    struct Periods
     {
-        bool submit = false;
-        std::optional<TrialOutcome> outcome; // otherwise, what became of the trial, if anything
+        // How long an opened trial page waits for its answer before it is left to the user.
+        int answerMs = 10000;
+        // From the submit's click, how long the page is watched for the service's reply.
+        int replyMs = 3000;
     };
 
-    // The user opened `trialId` from the list.
-    void requested(const QString &trialId);
-    // The batch or the user took the main browser: nothing is awaited any more.
-    void cancel();
-
-    // A load of the main browser ended outside a batch with `page` shown. The trial asked for from
-    // the list that landed on the login page, a page of the service's own or a failed load is not
-    // sent, and says why; a trial page opened anew (not from the history, not by the batch) now
-    // waits for its answer.
-    std::optional<TrialOutcomeOf> pageShown(const ShownPage &page, bool revisited,
-                                            bool openedByBatch);
+    SingleApplication(Browser *mainBrowser, MainBrowserPage &page, TrialOutcomes &outcomes,
+                      const BatchRunner &batch, const Periods &periods, QObject *parent = nullptr);
+    ~SingleApplication() override;
 
     // The trial whose application waits for its answer; empty when none does.
     const QString &awaitedTrial() const { return m_awaited; }
-    // The submitting rule's word on the awaited trial's page: nothing while its answer is awaited.
-    std::optional<Decision> decide(SubmitVerdict verdict);
-    // The answer did not come in time: the page is left for the user to answer by hand.
-    std::optional<TrialOutcomeOf> answerTimedOut();
-
-    // The submit of `trialId` was clicked on a page whose body was `bodyBefore`, with `answer`
-    // written; its reply is read from the page shown a moment later.
-    void submitted(const QString &trialId, const QString &bodyBefore, const QString &answer);
-    // The trial whose reply is awaited; empty when none is.
+    // The trial whose submit's reply is awaited; empty when none is.
     const QString &repliedTrial() const { return m_replied; }
-    // Whether the reply to the submit may still come to the page shown (see awaitsReply).
-    bool replyAwaited(const ShownPage &page, QStringView bodyAfter) const;
-    // The page shown after the submit (`page`, its body `bodyAfter`): what became of the trial.
-    std::optional<TrialOutcomeOf> replyShown(const ShownPage &page, QStringView bodyAfter);
+
+    // The user opened `trialId` from the list (the navigation to it was the user's).
+    void requested(const QString &trialId);
+    // A load of the main browser ended, after the page's visit began.
+    void pageArrived();
+    // The main browser's page has completed, or an answer was written into it.
+    void pageComplete();
+    // The user navigates the main browser, or a batch takes it, or the window closes: every wait
+    // ends where it stands.
+    void end();
+
+    // The awaited trial's answer did not come in time: the page is left for the user to answer.
+    void answerTimeElapsed();
+    // The next look at the page for the reply to the submit.
+    void replyCheckDue();
 
 private:
+    // The page that came is the answer to what was asked of the browser.
+    void pageShown(const ShownPage &page);
+    void submit(const QString &trialId, const TrialPageFacts &facts);
+    void readReply();
+
+    Browser *const m_browser;
+    MainBrowserPage &m_page;
+    TrialOutcomes &m_outcomes;
+    const BatchRunner &m_batch;
+    const Periods m_periods;
+    QTimer *m_answerWait = nullptr;
+    QTimer *m_replyCheck = nullptr;
+    QDeadlineTimer m_replyDeadline;
     QString m_requested;
     QString m_awaited;
     QString m_replied;
     QString m_bodyBefore;
     QString m_answer;
+    qsizetype m_backSteps = 0;
 };

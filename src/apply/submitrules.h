@@ -52,7 +52,6 @@ struct TrialVisit
 {
     QString trialId; // empty when the page is no trial item page
     bool revisited = false; // reached through the history or by reloading
-    bool openedByBatch = false;
     bool questionUnreadable = false; // the page asks a question whose keyword could not be read
     std::optional<QString> answerWritten; // what was written into its answer field
 };

@@ -48,6 +48,8 @@ QString TrialOutcome::causeName(Cause cause)
         return u"refused"_s;
     case Cause::DailyLimit:
         return u"daily-limit"_s;
+    case Cause::ReplyUnread:
+        return u"reply-unread"_s;
     }
     return {};
 }
@@ -57,11 +59,13 @@ QList<Journal::Field> TrialOutcome::journalFields(const QString &trialId) const
     QList<Journal::Field> fields {{u"trial"_s, trialId}, {u"outcome"_s, kindName(kind)}};
     if (kind == Kind::Submitted)
         fields.append({u"answer"_s, answer});
-    else
+    if (cause != Cause::None)
         fields.append({u"cause"_s, causeName(cause)});
     if (!detail.isEmpty())
         fields.append({u"detail"_s, detail});
     if (!reply.isEmpty())
         fields.append({u"reply"_s, reply});
+    if (resumes)
+        fields.append({u"resumes"_s, u"yes"_s});
     return fields;
 }

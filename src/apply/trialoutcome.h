@@ -32,6 +32,7 @@ struct TrialOutcome
         NoSubmitLink, // the trial page holds no link that submits the application
         Refused, // the service answered the submit with a refusal (`reply`: its words)
         DailyLimit, // today's applications are used up
+        ReplyUnread, // Submitted: the work was stopped before the service's reply was read
     };
 
     Kind kind = Kind::NotSent;
@@ -39,10 +40,19 @@ struct TrialOutcome
     QString answer; // for Submitted: the answer written, empty when the page asked none
     QString detail; // what the cause names: a page's title, a load's status or error
     QString reply; // the text the service showed on the trial page in answer to the submit
+    // The batch takes the trial up again by itself: after a new login, or once the main browser
+    // shows the trial's page again after a page of the service's own.
+    bool resumes = false;
 
     static TrialOutcome submitted(const QString &answer, const QString &reply = {})
     {
         return {Kind::Submitted, Cause::None, answer, {}, reply};
+    }
+    // The submit went out and was stopped before its reply could be read: it counts as sent, so
+    // that it never goes out twice.
+    static TrialOutcome submittedUnread(const QString &answer)
+    {
+        return {Kind::Submitted, Cause::ReplyUnread, answer, {}, {}};
     }
     static TrialOutcome notSent(Cause cause, const QString &detail = {})
     {
@@ -56,6 +66,13 @@ struct TrialOutcome
     static TrialOutcome refused(Cause cause, const QString &reply)
     {
         return {Kind::NotSent, cause, {}, {}, reply};
+    }
+    // This outcome, with the batch's word that it takes the trial up again by itself (or not).
+    TrialOutcome resuming(bool byItself = true) const
+    {
+        TrialOutcome outcome = *this;
+        outcome.resumes = byItself;
+        return outcome;
     }
 
     // Whether the trial is settled for this run: it went out, or the service gave its reason for

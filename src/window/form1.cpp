@@ -1,21 +1,18 @@
 #include "form1.h"
 
-#include "batchdriver.h"
+#include "batchrunner.h"
 #include "browser.h"
 #include "clickablelabel.h"
 #include "documentsnapshot.h"
 #include "leadingnumber.h"
-#include "mainpagerules.h"
+#include "mainbrowserpage.h"
 #include "mossbellversion.h"
 #include "outcomemarks.h"
-#include "outcomerules.h"
-#include "shownpage.h"
-#include "submitrules.h"
+#include "singleapplication.h"
 #include "trialcategories.h"
 #include "trialentry.h"
 #include "triallistview.h"
 #include "twips.h"
-#include "waitms.h"
 #include "windowlayout.h"
 
 #include <QCloseEvent>
@@ -25,7 +22,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShortcut>
 #include <QTimer>
 
@@ -34,11 +30,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString Caption = QStringLiteral(MOSSBELL_CAPTION);
-// How often the page is looked at while the service's reply to a submit is awaited.
-constexpr int ReplyCheckMs = 50;
-const QString &PassAHref = TrialPage::OpenHref;
-const QString &PassBHref = TrialPage::SubmitHref;
-const QString &AnswerField = TrialPage::AnswerField;
 const QString Charset = u"gb2312"_s;
 
 } // namespace
@@ -50,6 +41,7 @@ Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFe
     , m_timing(timing)
     , m_journal(std::move(journal))
     , m_fetchPage(std::move(fetchPage))
+    , m_outcomes(m_journal)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(Caption);
@@ -61,15 +53,29 @@ Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFe
     WebBrowser4 = makeBrowser(this);
     m_status.setCreditsLine(m_settings.CreditsLine());
     setUpControls(this, m_status.text());
-    createTimers();
+    createStopKey();
     createMachines();
+    createApplication();
     connectBrowsing();
     connectCollection();
     connectApplication();
     Form_Load();
 }
 
-Form1::~Form1() = default;
+// The work goes before the controls and the window's own members: the list's teardown resets its
+// model, which would otherwise reach a batch whose outcomes record has already gone.
+Form1::~Form1()
+{
+    delete m_single;
+    delete m_batch;
+    delete m_collection;
+    delete m_scan;
+}
+
+const BatchDriver &Form1::batch() const
+{
+    return m_batch->driver();
+}
 
 Browser *Form1::browser(int number) const
 {
@@ -77,18 +83,8 @@ Browser *Form1::browser(int number) const
     return number >= 1 && number <= 4 ? browsers[std::size_t(number - 1)] : nullptr;
 }
 
-void Form1::createTimers()
+void Form1::createStopKey()
 {
-    Timer3 = new QTimer(this);
-    Timer3->setObjectName(u"Timer3"_s);
-    Timer3->setInterval(m_timing.batchStepMs);
-    Timer3->setTimerType(Qt::PreciseTimer);
-    m_answerWait = new QTimer(this);
-    m_answerWait->setSingleShot(true);
-    m_answerWait->setInterval(m_timing.answerWaitMs);
-    m_replyWait = new QTimer(this);
-    m_replyWait->setSingleShot(true);
-
     // Esc stops the collection and the batch under way, wherever the keyboard focus is in the
     // window; while neither runs the key is left to the focused control.
     m_stopKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -103,6 +99,17 @@ void Form1::createMachines()
     m_collection = new CollectionMachine(
         WebBrowser3, m_settings.TrialHost, m_timing.categoryPageMs,
         [this] { return appliedOrSentIds(); }, m_journal, this);
+}
+
+void Form1::createApplication()
+{
+    const int replyMs = m_timing.batchPauseMs + m_timing.replyWaitMs;
+    m_page = std::make_unique<MainBrowserPage>(WebBrowser1, m_settings, m_outcomes);
+    m_batch
+        = new BatchRunner(WebBrowser1, *m_page, m_outcomes, m_settings.TrialHost,
+                          {m_timing.batchStepMs, m_timing.batchPauseMs, replyMs}, m_journal, this);
+    m_single = new SingleApplication(WebBrowser1, *m_page, m_outcomes, *m_batch,
+                                     {m_timing.answerWaitMs, replyMs}, this);
 }
 
 void Form1::connectBrowsing()
@@ -153,21 +160,32 @@ void Form1::connectCollection()
 void Form1::connectApplication()
 {
     connect(Command19, &QPushButton::clicked, this, &Form1::Command19_Click);
-    connect(ListView1, &TrialListView::stopBatchRequested, this, &Form1::StopBatch);
     connect(m_stopKey, &QShortcut::activated, this, [this] {
-        StopBatch();
+        m_batch->stopByUser();
         m_collection->stop();
     });
-    connect(Timer3, &QTimer::timeout, this, &Form1::Timer3_Timer);
-    connect(m_answerWait, &QTimer::timeout, this, &Form1::AnswerWait_Timeout);
-    connect(m_replyWait, &QTimer::timeout, this, &Form1::ReplyWait_Timeout);
-
     connect(WebBrowser1, &Browser::documentComplete, this, &Form1::WebBrowser1_DocumentComplete);
     connect(WebBrowser1, &Browser::downloadComplete, this, &Form1::WebBrowser1_DownloadComplete);
     connect(WebBrowser1, &Browser::userNavigated, this, &Form1::WebBrowser1_UserNavigated);
     connect(WebBrowser2, &Browser::documentComplete, this, &Form1::WebBrowser2_DocumentComplete);
     connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
     connect(Text3, &QLineEdit::textChanged, this, &Form1::Text3_Change);
+    connect(ListView1, &TrialListView::stopBatchRequested, m_batch, &BatchRunner::stopByUser);
+    // Emptying the list (a plain category click) resets its model: a batch waiting to go on with
+    // the trials it held gives way.
+    connect(ListView1->model(), &QAbstractItemModel::modelReset, m_batch,
+            &BatchRunner::listEmptied);
+    connect(m_batch, &BatchRunner::started, m_single, &SingleApplication::end);
+    connect(m_batch, &BatchRunner::started, Frame1, &QWidget::raise);
+    connect(m_batch, &BatchRunner::currentTrialChanged, this, &Form1::markCurrentBatchRow);
+    for (const auto change : {&BatchRunner::started, &BatchRunner::finished, &BatchRunner::dropped})
+        connect(m_batch, change, this, &Form1::showBatch);
+    connect(m_batch, &BatchRunner::trialOpened, this, &Form1::showBatch);
+    connect(m_batch, &BatchRunner::stopped, this, &Form1::showBatch);
+    connect(&m_outcomes, &TrialOutcomes::recorded, this, [this](const QString &trialId) {
+        if (trialId != m_currentBatchRow)
+            showRowOutcome(trialId);
+    });
 }
 
 // Start-up: the first pages requested (not awaited), the list prepared. The browsers show no
@@ -196,7 +214,8 @@ void Form1::resizeEvent(QResizeEvent *event)
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    stopBatch(TrialOutcome::Cause::WindowClosed, {});
+    m_batch->windowClosing();
+    m_single->end();
     m_collection->windowClosed();
     m_scan->windowClosed();
     QWidget::closeEvent(event);
@@ -299,7 +318,7 @@ void Form1::ListView1_DblClick()
         if (!slot.isEmpty()) {
             const QString id = NumberText(LeadingNumber(slot));
             openInMainBrowser(trialItemAddress(m_settings.TrialHost, id));
-            m_single.requested(id);
+            m_single->requested(id);
         }
     }
     Frame1->raise();
@@ -331,12 +350,7 @@ void Form1::CategoryButton_Click(int category, bool addToList)
 // (as the scan has found them so far) and those sent in it.
 QSet<QString> Form1::appliedOrSentIds() const
 {
-    QSet<QString> ids = m_scan->driver().appliedIdSet();
-    for (auto it = m_state.Outcomes.cbegin(); it != m_state.Outcomes.cend(); ++it) {
-        if (it->kind == TrialOutcome::Kind::Submitted)
-            ids.insert(it.key());
-    }
-    return ids;
+    return m_scan->driver().appliedIdSet() + m_outcomes.sentIds();
 }
 
 void Form1::AddTrialEntry(const TrialEntry &entry)
@@ -381,252 +395,86 @@ void Form1::showStatus()
 
 void Form1::Command19_Click()
 {
-    // A submit of the batch under way whose reply is awaited is read as it stands.
-    if (m_batch.phase() == BatchDriver::Phase::Submitted)
-        settleSubmittedTrial();
-    m_batch.start(ListView1->checkedIds(), settledTrials());
-    beginBatch();
-}
-
-void Form1::beginBatch()
-{
-    m_journal.write(u"batch-start"_s, {{u"trials"_s, QString::number(m_batch.BatchCount())}});
-    // The batch does its own clicking: a single application still waiting for its answer ends.
-    m_single.cancel();
-    m_answerWait->stop();
-    m_status.clearBatchStop();
-    showStatus();
-    showBatchRunning();
-    // Pressing again during a batch restarts it from the first ticked entry at the next tick.
-    Timer3->start();
-    Frame1->raise();
-}
-
-void Form1::StopBatch()
-{
-    stopBatch(TrialOutcome::Cause::StoppedByUser, {});
+    m_batch->start(ListView1->checkedIds());
 }
 
 void Form1::WebBrowser1_UserNavigated()
 {
-    stopBatch(TrialOutcome::Cause::LeftByUser, {});
+    m_batch->userNavigated();
+    m_single->end();
 }
 
-void Form1::resumeBatchAfterLogin()
+void Form1::showBatch()
 {
-    if (!m_batch.resumeAfterLogin(settledTrials()))
-        return;
-    m_journal.write(u"batch-resume"_s);
-    beginBatch();
-}
-
-void Form1::showBatchRunning()
-{
+    const BatchDriver &batch = m_batch->driver();
+    m_status.clearBatch();
+    m_status.clearBatchStop();
+    if (batch.running() && batch.BatchIndex() > 0)
+        m_status.showBatch(batch.BatchIndex(), batch.BatchCount(), batch.timeLeftMs());
+    // The daily limit is the service's ordinary end of a day's work, shown on the rows.
+    const std::optional<TrialOutcome::Cause> cause = batch.stopCause();
+    if (cause && *cause != TrialOutcome::Cause::DailyLimit) {
+        m_status.showBatchStop(
+            OutcomeMarks::batchStopped(*cause, batch.stopDetail(), batch.waiting()));
+    }
+    showStatus();
     enableStopKey();
-    ListView1->setBatchRunning(m_batch.running());
+    ListView1->setBatchRunning(batch.holdsMainBrowser());
 }
 
 void Form1::enableStopKey()
 {
-    m_stopKey->setEnabled(m_collection->running() || m_batch.running());
-}
-
-QSet<QString> Form1::settledTrials() const
-{
-    QSet<QString> settled;
-    for (auto it = m_state.Outcomes.cbegin(); it != m_state.Outcomes.cend(); ++it) {
-        if (it->isFinal())
-            settled.insert(it.key());
-    }
-    return settled;
-}
-
-// One step of the batch: the trial the previous tick opened gets its two click passes, once its
-// own page is really shown, and the page's reply to the submit is read; then the next trial is
-// opened. Nothing is clicked on any other page, and nothing more is done once the batch has
-// stopped or been started again during a wait.
-void Form1::Timer3_Timer()
-{
-    // The waits let events run; a tick never starts while the previous one is still running.
-    const std::optional<BatchDriver::Tick> tick = m_batch.beginTick();
-    if (!tick) {
-        if (!m_batch.running())
-            Timer3->stop();
-        return;
-    }
-    const auto tickEnds = qScopeGuard([this] { m_batch.endTick(); });
-
-    if (!tick->settle.isEmpty() && m_batch.openedTrial() == tick->settle) {
-        if (m_batch.showsItsTrial(shownPage(), m_state.Visit, WebBrowser1->revisited())) {
-            WebBrowser1->clickAnchors(PassAHref);
-            WaitMs(m_timing.batchPauseMs);
-            if (!m_batch.isCurrent(*tick))
-                return;
-        }
-        // The service may have answered the first pass with a page of its own meanwhile, which
-        // settled the trial already.
-        if (m_batch.openedTrial() == tick->settle && settleBatchTrial(shownPage())) {
-            // The page is read for the service's reply before the next trial is opened: after
-            // the pause, and a while longer as long as the reply may still come.
-            WaitMs(m_timing.batchPauseMs);
-            const QDeadlineTimer replyDeadline(m_timing.replyWaitMs);
-            while (m_batch.isCurrent(*tick) && m_batch.replyAwaited(shownPage(), shownBody())
-                   && !replyDeadline.hasExpired())
-                WaitMs(ReplyCheckMs);
-            if (m_batch.isCurrent(*tick) && m_batch.phase() == BatchDriver::Phase::Submitted)
-                settleSubmittedTrial();
-        }
-    }
-    if (!m_batch.isCurrent(*tick))
-        return;
-    if (tick->open.isEmpty()) {
-        m_batch.finish();
-        Timer3->stop();
-        markCurrentBatchRow({});
-        m_journal.write(u"batch-end"_s);
-        m_status.clearBatch();
-        showStatus();
-        showBatchRunning();
-        return;
-    }
-    m_batch.opened(tick->open);
-    markCurrentBatchRow(tick->open);
-    m_status.showBatch(m_batch.BatchIndex(), m_batch.BatchCount(), m_batch.timeLeftMs());
-    showStatus();
-    WebBrowser1->navigate(trialItemAddress(m_settings.TrialHost, tick->open));
-}
-
-// Settles the trial the batch opened, from `page`, what the main browser shows now: its submitting
-// pass when its own page is there and complete, otherwise its outcome with the cause, stopping the
-// batch where the service said no. Returns whether the submit was clicked; its reply is read
-// afterwards (settleSubmittedTrial).
-bool Form1::settleBatchTrial(const ShownPage &page)
-{
-    const QString id = m_batch.openedTrial();
-    const std::optional<TrialPageFacts> facts
-        = m_batch.showsItsTrial(page, m_state.Visit, WebBrowser1->revisited())
-        ? shownTrialFacts(page)
-        : std::nullopt;
-    const std::optional<SubmitVerdict> verdict
-        = facts ? std::optional(submitVerdict(*facts)) : std::nullopt;
-    const BatchDecision decision = m_batch.settle(page, verdict);
-    if (decision.submit) {
-        // Written once more: a page that built its answer field after the first writing (for
-        // instance when the first pass opened its form) still sends the answer.
-        if (facts->hasAnswerField && facts->answerWritten)
-            WebBrowser1->setInputValue(AnswerField, *facts->answerWritten);
-        // Taken and told first: the page may answer the click at once.
-        const QString bodyBefore = facts->body.toString();
-        const QString answer
-            = facts->hasAnswerField ? facts->answerWritten.value_or(QString()) : QString();
-        m_batch.submitted(bodyBefore, answer);
-        WebBrowser1->clickAnchors(PassBHref);
-        return true;
-    }
-    if (decision.outcome)
-        recordOutcome(id, *decision.outcome);
-    if (decision.stop)
-        stopBatch(decision.outcome->cause, decision.outcome->detail);
-    return false;
-}
-
-void Form1::settleSubmittedTrial()
-{
-    const auto [id, decision] = m_batch.settleSubmitted(shownPage(), shownBody());
-    recordOutcome(id, *decision.outcome);
-    if (decision.stop)
-        stopBatch(decision.outcome->cause, decision.outcome->detail);
-}
-
-// The batch ends before its end: every trial it has not settled is not reached, and the window
-// says why where the user looks. Nothing when no batch runs.
-void Form1::stopBatch(TrialOutcome::Cause cause, const QString &detail)
-{
-    if (!m_batch.running())
-        return;
-    // A submit already clicked is read as it stands: it may have gone out.
-    if (m_batch.phase() == BatchDriver::Phase::Submitted
-        && shownPage().kind == ShownPage::Kind::Trial) {
-        settleSubmittedTrial();
-        if (!m_batch.running())
-            return;
-    }
-    Timer3->stop();
-    markCurrentBatchRow({});
-    m_journal.write(u"batch-stopped"_s,
-                    {{u"cause"_s, TrialOutcome::causeName(cause)}, {u"detail"_s, detail}});
-    for (const auto &[id, outcome] : m_batch.stop(cause, detail))
-        recordOutcome(id, outcome);
-    m_status.clearBatch();
-    // The daily limit is the service's ordinary end of a day's work, shown on the rows.
-    if (cause != TrialOutcome::Cause::DailyLimit)
-        m_status.showBatchStop(OutcomeMarks::batchStopped(cause, detail));
-    showStatus();
-    showBatchRunning();
-}
-
-void Form1::WaitMs(int ms)
-{
-    waitMs(ms);
-}
-
-ShownPage Form1::shownPage() const
-{
-    const DocumentSnapshot *document = WebBrowser1->document();
-    const QString address = WebBrowser1->locationUrl();
-    const QString title = document ? document->title() : QString();
-    ShownPageInput input {address, document != nullptr, {}, title, WebBrowser1->loadFailure()};
-    if (document)
-        input.body = document->bodyInnerHtml();
-    return classifyShownPage(input, m_settings);
-}
-
-QString Form1::shownBody() const
-{
-    const DocumentSnapshot *document = WebBrowser1->document();
-    return document ? document->bodyInnerHtml().toString() : QString();
+    m_stopKey->setEnabled(m_collection->running() || m_batch->driver().holdsMainBrowser());
 }
 
 void Form1::WebBrowser1_DocumentComplete()
 {
-    const QString body = shownBody();
+    const QString body = m_page->body();
     const QString address = WebBrowser1->locationUrl();
     const QString caption = windowTitle();
     const MainPageActions actions
         = decideMainPage({body, address, caption, m_state.LoginSeen}, m_settings);
-    const bool visitShown = !m_state.Visit.trialId.isEmpty()
-        && trialIdOfAddress(address, m_settings.TrialHost) == m_state.Visit.trialId;
-    const bool batchRan = m_batch.running();
 
     Text1->setText(address);
-    if (actions.stopBatch) {
-        m_journal.write(u"daily-limit"_s, {{u"batch-stopped"_s, batchRan ? u"yes"_s : u"no"_s}});
-        stopBatch(TrialOutcome::Cause::DailyLimit, {});
-    }
-    stopBatchWhereServiceSaysNo();
+    if (actions.stopBatch)
+        m_batch->dailyLimitShown();
     if (actions.startScan) {
         m_state.LoginSeen = true;
         m_scan->loginSeen();
     }
     if (actions.loggedIn)
-        resumeBatchAfterLogin();
+        m_batch->loggedIn();
     if (actions.returnToTrialCentre)
-        openInMainBrowser(serviceAddress(m_settings.TrialHost));
+        returnToTrialCentre();
     if (actions.caption)
         setWindowTitle(*actions.caption);
     if (actions.coinTotal)
         m_journal.write(u"coins"_s, {{u"total"_s, *actions.coinTotal}});
-    if (actions.answer) {
-        WebBrowser1->setInputValue(AnswerField, *actions.answer);
-        if (visitShown)
-            m_state.Visit.answerWritten = *actions.answer;
-    }
-    if (actions.questionUnreadable && visitShown)
-        m_state.Visit.questionUnreadable = true;
-    // A trial page read starts its own lookup or ends the one under way: no keyword or answer
-    // of one trial serves another.
+    if (actions.answer)
+        m_page->writeAnswer(*actions.answer);
+    if (actions.questionUnreadable)
+        m_page->questionUnreadable();
+    startAnswerLookup(actions);
+    RichTextBox1->setPlainText(actions.shownText);
+    // The work reads the page once the page rules have acted on it.
+    m_batch->pageComplete();
+    m_single->pageComplete();
+}
+
+// A load of the main browser ended: the page it brought is a new visit, with nothing written into
+// it yet.
+void Form1::WebBrowser1_DownloadComplete()
+{
+    m_page->beginVisit();
+    m_single->pageArrived();
+}
+
+// No keyword or answer of one trial serves another.
+void Form1::startAnswerLookup(const MainPageActions &actions)
+{
     if (actions.questionKey && actions.lookupAddress) {
-        m_lookup.start(visitShown ? m_state.Visit.trialId : QString(), *actions.questionKey);
+        m_lookup.start(m_page->showsVisitedTrial() ? m_page->visit().trialId : QString(),
+                       *actions.questionKey);
         m_journal.write(u"answer-lookup"_s,
                         {{u"trial"_s, m_lookup.LookupTrialId()},
                          {u"keyword"_s, m_lookup.QuestionKey()},
@@ -635,140 +483,17 @@ void Form1::WebBrowser1_DocumentComplete()
     } else if (actions.answer || actions.questionKey || actions.questionUnreadable) {
         m_lookup.forget();
     }
-    RichTextBox1->setPlainText(actions.shownText);
-    ApplyWhenAnswered();
-}
-
-// Where the batch's trial should be, the service showed its login page or a page of its own (a
-// verification page, a notice): the batch stops at once instead of going on against it. After
-// the submit, the page that has loaded is the service's reply to it.
-void Form1::stopBatchWhereServiceSaysNo()
-{
-    if (!m_batch.running())
-        return;
-    const ShownPage page = shownPage();
-    if (m_batch.phase() == BatchDriver::Phase::Submitted) {
-        if (page.kind != ShownPage::Kind::Loading)
-            settleSubmittedTrial();
-        return;
-    }
-    if (m_batch.phase() == BatchDriver::Phase::Opened
-        && (page.kind == ShownPage::Kind::Login || page.kind == ShownPage::Kind::Other))
-        settleBatchTrial(page);
-}
-
-// A load of the main browser ended: the page it brought is a new visit, with nothing written into
-// it yet. Outside a batch, a trial page opened anew is applied for once its answer is in place
-// (see ApplyWhenAnswered); the click never races the answer.
-void Form1::WebBrowser1_DownloadComplete()
-{
-    m_answerWait->stop();
-    m_state.Visit = {};
-    const ShownPage page = shownPage();
-    TrialVisit &visit = m_state.Visit;
-    if (page.kind == ShownPage::Kind::Trial) {
-        visit.trialId = page.trialId;
-        visit.revisited = WebBrowser1->revisited();
-        visit.openedByBatch = m_batch.openedByBatch(visit.trialId);
-    }
-    // The batch does its own clicking.
-    if (m_batch.running()) {
-        m_single.cancel();
-        return;
-    }
-    // A trial asked for from the list that did not come is not sent, and its row says why.
-    if (const auto elsewhere = m_single.pageShown(page, visit.revisited, visit.openedByBatch))
-        recordOutcome(elsewhere->first, elsewhere->second);
-    if (!m_single.awaitedTrial().isEmpty())
-        m_answerWait->start();
-}
-
-void Form1::ApplyWhenAnswered()
-{
-    if (m_single.awaitedTrial().isEmpty())
-        return;
-    const std::optional<TrialPageFacts> facts = shownTrialFacts(shownPage());
-    if (!facts)
-        return;
-    const std::optional<SingleApplication::Decision> decision
-        = m_single.decide(submitVerdict(*facts));
-    if (!decision)
-        return;
-    m_answerWait->stop();
-    if (decision->submit)
-        submitShownTrial(*facts);
-    else if (decision->outcome)
-        recordOutcome(m_state.Visit.trialId, *decision->outcome);
-}
-
-// No answer came in time: the page stays as it is, for the user to answer by hand.
-void Form1::AnswerWait_Timeout()
-{
-    if (const auto timedOut = m_single.answerTimedOut())
-        recordOutcome(timedOut->first, timedOut->second);
-}
-
-std::optional<TrialPageFacts> Form1::shownTrialFacts(const ShownPage &page) const
-{
-    const auto outcome = m_state.Outcomes.constFind(m_state.Visit.trialId);
-    const bool alreadySubmitted
-        = outcome != m_state.Outcomes.cend() && outcome->kind == TrialOutcome::Kind::Submitted;
-    return ::shownTrialFacts(page, m_state.Visit, WebBrowser1->document(), alreadySubmitted);
-}
-
-// Outside a batch: clicks the shown trial's submitting links; once the page's reply has been read,
-// the browser steps back, once per link clicked.
-void Form1::submitShownTrial(const TrialPageFacts &facts)
-{
-    // Taken first: the page may answer the click with another page at once.
-    const QString bodyBefore = facts.body.toString();
-    m_single.submitted(m_state.Visit.trialId, bodyBefore,
-                       facts.hasAnswerField ? facts.answerWritten.value_or(QString()) : QString());
-    WebBrowser1->clickAnchors(PassBHref);
-    m_backStepsAfterReply = facts.submitLinks;
-    m_replyDeadline.setRemainingTime(m_timing.batchPauseMs + m_timing.replyWaitMs);
-    m_replyWait->start(m_timing.batchPauseMs);
-}
-
-void Form1::ReplyWait_Timeout()
-{
-    const ShownPage page = shownPage();
-    const QString body = shownBody();
-    if (m_single.replyAwaited(page, body) && !m_replyDeadline.hasExpired()) {
-        m_replyWait->start(ReplyCheckMs);
-        return;
-    }
-    const auto replied = m_single.replyShown(page, body);
-    if (!replied)
-        return;
-    recordOutcome(replied->first, replied->second);
-    if (m_batch.running())
-        return; // the batch took the browser meanwhile
-    const qsizetype steps = std::exchange(m_backStepsAfterReply, 0);
-    for (qsizetype i = 0; i < steps; ++i)
-        WebBrowser1->goBack();
-}
-
-void Form1::recordOutcome(const QString &trialId, const TrialOutcome &outcome)
-{
-    // Once sent, an application stays sent whatever a later pass finds.
-    const auto known = m_state.Outcomes.constFind(trialId);
-    if (known != m_state.Outcomes.cend() && known->kind == TrialOutcome::Kind::Submitted)
-        return;
-    m_state.Outcomes.insert(trialId, outcome);
-    m_journal.write(u"apply"_s, outcome.journalFields(trialId));
-    if (trialId != m_currentBatchRow)
-        showRowOutcome(trialId);
 }
 
 void Form1::showRowOutcome(const QString &trialId)
 {
-    const auto outcome = m_state.Outcomes.constFind(trialId);
-    if (outcome == m_state.Outcomes.cend())
+    if (!m_outcomes.contains(trialId)) {
         ListView1->setRowMark(trialId, {}, {});
-    else
-        ListView1->setRowMark(trialId, OutcomeMarks::icon(outcome->kind),
-                              OutcomeMarks::description(*outcome));
+        return;
+    }
+    const TrialOutcome outcome = m_outcomes.value(trialId);
+    ListView1->setRowMark(trialId, OutcomeMarks::icon(outcome.kind),
+                          OutcomeMarks::description(outcome));
 }
 
 void Form1::markCurrentBatchRow(const QString &trialId)
@@ -781,13 +506,15 @@ void Form1::markCurrentBatchRow(const QString &trialId)
                               OutcomeMarks::currentDescription());
 }
 
-// The user takes the main browser: a running batch stops for the user's cause, and a trial asked
-// for from the list is no longer awaited.
 void Form1::openInMainBrowser(const QString &address)
 {
     WebBrowser1_UserNavigated();
-    m_single.cancel();
     WebBrowser1->navigate(address);
+}
+
+void Form1::returnToTrialCentre()
+{
+    WebBrowser1->navigate(serviceAddress(m_settings.TrialHost));
 }
 
 void Form1::Text2_Change()
@@ -812,9 +539,9 @@ void Form1::WebBrowser2_DocumentComplete()
 // its own field, and an answer that comes too late for its trial is not written anywhere.
 void Form1::Text3_Change()
 {
-    if (!m_lookup.answers(m_state.Visit.trialId))
+    if (!m_lookup.answers(m_page->visit().trialId))
         return;
-    WebBrowser1->setInputValue(AnswerField, Text3->text());
-    m_state.Visit.answerWritten = Text3->text();
-    ApplyWhenAnswered();
+    m_page->writeAnswer(Text3->text());
+    m_batch->answerWritten();
+    m_single->pageComplete();
 }

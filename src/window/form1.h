@@ -5,21 +5,23 @@
 #include "collectionmachine.h"
 #include "form1controls.h"
 #include "journal.h"
+#include "mainpagerules.h"
 #include "pagefetch.h"
 #include "questionlookup.h"
 #include "settings.h"
-#include "singleapplication.h"
 #include "statusline.h"
-#include "submitrules.h"
 #include "timing.h"
+#include "trialoutcomes.h"
 #include "windowstate.h"
 
-#include <QDeadlineTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
+class BatchRunner;
+class MainBrowserPage;
+class SingleApplication;
 class QLineEdit;
 class QShortcut;
 class QTimer;
@@ -48,7 +50,8 @@ public:
     ~Form1() override;
 
     const WindowState &state() const { return m_state; }
-    const BatchDriver &batch() const { return m_batch; }
+    const TrialOutcomes &outcomes() const { return m_outcomes; }
+    const BatchDriver &batch() const;
     const CollectionDriver &collection() const { return m_collection->driver(); }
     const AppliedScanDriver &scan() const { return m_scan->driver(); }
     const AppliedScanMachine &scanMachine() const { return *m_scan; }
@@ -62,8 +65,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void createTimers();
+    void createStopKey();
     void createMachines();
+    // The batch and the single application, on the main browser.
+    void createApplication();
     void connectBrowsing();
     void connectCollection();
     void connectApplication();
@@ -96,53 +101,31 @@ private:
     void showAppliedScanEnd(const QString &appliedIds, qsizetype count,
                             const QList<int> &missingPages);
 
-    // Application.
+    // Application: the batch and the single application run themselves; the window passes them
+    // the user's and the main browser's events and shows what they tell.
     void Command19_Click();
-    // The batch the driver has (re)started begins: the window shows it and paces it.
-    void beginBatch();
-    // The user stops the running batch (Esc, the list menu).
-    void StopBatch();
     // The user navigates the main browser (its buttons, the address box, a link or key inside
-    // the page): a running batch stops, for the user's cause.
+    // the page): a running batch stops, for the user's cause, and the single application ends.
     void WebBrowser1_UserNavigated();
-    // The service showed the page after a new login: a batch stopped for the login goes on.
-    void resumeBatchAfterLogin();
-    // Enables the controls that stop a batch while one runs.
-    void showBatchRunning();
+    // The batch as it stands: its progress while it runs, why it stopped (and how it goes on)
+    // once it has stopped, and the controls that stop it while it runs or waits to go on.
+    void showBatch();
     // Esc is the window's while a collection or a batch runs, the focused control's otherwise.
     void enableStopKey();
-    // The trials settled for this run (sent, or turned away with a reason): never tried again.
-    QSet<QString> settledTrials() const;
-    void Timer3_Timer();
-    void WaitMs(int ms);
     void WebBrowser1_DocumentComplete();
     void WebBrowser1_DownloadComplete();
+    // A trial page read starts its own answer lookup or ends the one under way.
+    void startAnswerLookup(const MainPageActions &actions);
     void Text2_Change();
     void WebBrowser2_DocumentComplete();
     void Text3_Change();
-    void ApplyWhenAnswered();
-    void AnswerWait_Timeout();
-    // Outside a batch: the page shown a moment after the submit tells what became of it.
-    void ReplyWait_Timeout();
-    bool settleBatchTrial(const ShownPage &page);
-    // Reads the page shown after the batch's submit: its reply settles the submitted trial.
-    void settleSubmittedTrial();
-    void stopBatch(TrialOutcome::Cause cause, const QString &detail);
-    void stopBatchWhereServiceSaysNo();
-    // What the main browser shows, as a fact of its page.
-    ShownPage shownPage() const;
-    // The facts about the trial page the main browser shows (`page`), when it is the visit's
-    // trial page; nothing while another page (or none) is shown.
-    std::optional<TrialPageFacts> shownTrialFacts(const ShownPage &page) const;
-    // The inner markup of the main browser's body; empty while a load is under way.
-    QString shownBody() const;
-    void submitShownTrial(const TrialPageFacts &facts);
-    void recordOutcome(const QString &trialId, const TrialOutcome &outcome);
     // Shows the row of the trial the batch opens now as the current one; an empty id shows none.
     void markCurrentBatchRow(const QString &trialId);
     void showRowOutcome(const QString &trialId);
     // Opens a page in the main browser for the user (not for the batch).
     void openInMainBrowser(const QString &address);
+    // The program's own way back to the trial centre after the coins: not the user's navigation.
+    void returnToTrialCentre();
 
     // Shows the status line's text: the pieces of the work under way and of work that ended.
     void showStatus();
@@ -157,19 +140,16 @@ private:
     const Journal m_journal;
     const PageFetch m_fetchPage;
     WindowState m_state;
-    BatchDriver m_batch;
+    TrialOutcomes m_outcomes;
+    std::unique_ptr<MainBrowserPage> m_page;
+    BatchRunner *m_batch = nullptr;
+    SingleApplication *m_single = nullptr;
     CollectionMachine *m_collection = nullptr;
     AppliedScanMachine *m_scan = nullptr;
-    SingleApplication m_single;
     QuestionLookup m_lookup;
-    qsizetype m_backStepsAfterReply = 0; // outside a batch: steps back once the reply is read
     QString m_currentBatchRow; // the trial whose row is marked as the one being applied for
     StatusLine m_status;
 
-    QTimer *Timer3 = nullptr;
-    QTimer *m_answerWait = nullptr; // the single application's limit for its answer
-    QTimer *m_replyWait = nullptr; // the single application's pause before reading the reply
-    QDeadlineTimer m_replyDeadline; // the single application's limit for the reply
     QShortcut *m_stopKey = nullptr; // Esc while a collection or a batch runs
     // The receiver of Command18's fetch out; a new click abandons the fetch before it.
     std::unique_ptr<QObject> m_shownFetch;

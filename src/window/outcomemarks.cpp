@@ -51,6 +51,8 @@ QString reason(Cause cause, const QString &detail)
         return u"试用页上没有提交申请的链接"_s;
     case Cause::DailyLimit:
         return u"今天申请的次数已经达到上限"_s;
+    case Cause::ReplyUnread:
+        return u"未等到网站回复"_s;
     }
     return {};
 }
@@ -69,10 +71,15 @@ QString stopReason(Cause cause, const QString &detail)
     return reason(cause, detail);
 }
 
-// How the user goes on after a stop: a new login resumes the batch by itself; after the user's
-// own stop, 批量申请 again sends what has not gone out.
-QString goingOn(Cause cause)
+// How the user goes on after a stop: the batch goes on by itself after a new login, or once the
+// main browser shows its trial's page again; after the user's own stop, 批量申请 again sends what
+// has not gone out.
+QString goingOn(Cause cause, bool byItself)
 {
+    if (byItself && cause == Cause::LoginEnded)
+        return u"，登录后将自动继续"_s;
+    if (byItself)
+        return u"；回到试用页后将自动继续"_s;
     switch (cause) {
     case Cause::LeftByUser:
     case Cause::StoppedByUser:
@@ -80,6 +87,15 @@ QString goingOn(Cause cause)
     default:
         return {};
     }
+}
+
+// Why the trial did not go out, and, for a trial the batch takes up again by itself, that it will.
+QString reasonOf(const TrialOutcome &outcome)
+{
+    if (outcome.resumes && outcome.cause == Cause::LoginEnded)
+        return u"登录已失效，请重新登录"_s + goingOn(outcome.cause, true);
+    return reason(outcome.cause, outcome.detail)
+        + (outcome.resumes ? goingOn(outcome.cause, true) : QString());
 }
 
 } // namespace
@@ -90,18 +106,21 @@ QString description(const TrialOutcome &outcome)
 {
     switch (outcome.kind) {
     case TrialOutcome::Kind::Submitted:
+        if (outcome.cause == Cause::ReplyUnread)
+            return u"已提交，未等到网站回复"_s
+                + (outcome.answer.isEmpty() ? QString() : u"；答案：%1"_s.arg(outcome.answer));
         return (outcome.answer.isEmpty() ? u"已提交申请（无需答案）"_s
                                          : u"已提交申请，答案：%1"_s.arg(outcome.answer))
             + (outcome.reply.isEmpty() ? QString() : u"；"_s + replyText(outcome.reply));
     case TrialOutcome::Kind::NotSent:
         if (outcome.cause == Cause::Refused)
             return u"未提交："_s + replyText(outcome.reply);
-        return u"未提交："_s + reason(outcome.cause, outcome.detail)
-            + bracketed(replyText(outcome.reply));
+        return u"未提交："_s + reasonOf(outcome) + bracketed(replyText(outcome.reply));
     case TrialOutcome::Kind::NotReached:
         if (outcome.cause == Cause::DailyLimit || outcome.cause == Cause::LoginEnded)
-            return u"未申请："_s + reason(outcome.cause, outcome.detail);
-        return u"未申请：批量申请已停止，因为"_s + stopReason(outcome.cause, outcome.detail);
+            return u"未申请："_s + reasonOf(outcome);
+        return u"未申请：批量申请已停止，因为"_s + stopReason(outcome.cause, outcome.detail)
+            + (outcome.resumes ? goingOn(outcome.cause, true) : QString());
     }
     return {};
 }
@@ -119,12 +138,11 @@ QIcon icon(TrialOutcome::Kind kind)
     return {};
 }
 
-QString batchStopped(TrialOutcome::Cause cause, const QString &detail)
+QString batchStopped(TrialOutcome::Cause cause, const QString &detail, bool goesOnByItself)
 {
-    // The batch goes on by itself once the user has logged in again.
-    if (cause == Cause::LoginEnded)
-        return u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s;
-    return u"批量申请已停止："_s + stopReason(cause, detail) + goingOn(cause);
+    if (goesOnByItself && cause == Cause::LoginEnded)
+        return u"批量申请已停止：登录已失效，请重新登录"_s + goingOn(cause, true);
+    return u"批量申请已停止："_s + stopReason(cause, detail) + goingOn(cause, goesOnByItself);
 }
 
 QString currentDescription()

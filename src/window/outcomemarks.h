@@ -13,8 +13,9 @@ namespace OutcomeMarks {
 QString description(const TrialOutcome &outcome);
 QIcon icon(TrialOutcome::Kind kind);
 
-// The status line's sentence when a batch stopped for `cause`, with how to go on.
-QString batchStopped(TrialOutcome::Cause cause, const QString &detail);
+// The status line's sentence when a batch stopped for `cause`, with how to go on: by itself (after
+// a new login, or once its trial's page shows again) when `goesOnByItself`.
+QString batchStopped(TrialOutcome::Cause cause, const QString &detail, bool goesOnByItself = false);
 
 // The row the batch is applying for now.
 QString currentDescription();

@@ -1,17 +1,20 @@
 #pragma once
 
-// The periods of the window's three timers and the pause between the click passes of a batch
-// tick, in milliseconds. The defaults are the production values; tests use faster ones.
+// The periods of the window's timers and the batch's waits, in milliseconds. The defaults are the
+// production values; tests use faster ones.
 struct Timing
 {
     int appliedScanMs = 1000; // Timer1
     int categoryPageMs = 3000; // Timer2
-    int batchStepMs = 4000; // Timer3
-    // Each WaitMs of a batch tick. Longer than the browser's settling of a changed page, so that
-    // the page read before the submit shows what the first pass did to it.
-    int batchPauseMs = 1000;
-    // After the pause that follows a submit, how much longer the page is watched for the
-    // service's reply before an unchanged page counts as the submit taken.
+    // Timer3, the batch's pace: from a trial settled (or the press) to the next trial opened. An
+    // opened trial's page and answer get as long to come.
+    int batchStepMs = 4000;
+    // The pause between the batch's first pass and its submit. Longer than the longest settling
+    // of a page that keeps changing in the browser (1200 ms), so that the page read at the submit
+    // shows what the first pass did to it, and the reply is told from that page.
+    int batchPauseMs = 1500;
+    // The service's reply to a submit is watched for from the click for batchPauseMs and this
+    // long again, before an unchanged page counts as the submit taken.
     int replyWaitMs = 1500;
     // Outside a batch, how long an opened trial page waits for its answer before it is left to
     // the user, unsubmitted.

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "submitrules.h"
-#include "trialoutcome.h"
-
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -17,10 +13,4 @@ struct WindowState
 
     // The personal centre page was recognised; the applied-trials scan runs once per run.
     bool LoginSeen = false;
-
-    // What this run did with each trial it applied for or meant to, by trial id.
-    QHash<QString, TrialOutcome> Outcomes;
-
-    // The page the main browser shows, as far as applying for a trial goes.
-    TrialVisit Visit;
 };

@@ -2,6 +2,9 @@
 
 #include "webenginebrowser.h"
 
+// The batch's pause lets the browser read a page that keeps changing once more before the submit.
+static_assert(Timing {}.batchPauseMs > WebEngineBrowser::longestSettleTime.count());
+
 WiredWindow::WiredWindow(const Settings &settings, const Timing &timing,
                          std::chrono::milliseconds fetchTimeLimit, const Journal &journal)
     : m_cookies(m_profile.cookieStore())

@@ -171,6 +171,7 @@ private Q_SLOTS:
     void faults_data();
     void faults();
     void submitFaults();
+    void verificationAndLateSubmits();
     void badArguments_data();
     void badArguments();
     void busyPortIsAnError();
@@ -683,6 +684,62 @@ void TestDemoService::submitFaults()
     // A new login is accepted again.
     QVERIFY(logIn(network, service, u"kate"_s));
     QCOMPARE(submit(picks.questions.at(2)).value(u"success"_s).toBool(), true);
+}
+
+// The verify fault asks for a code after N applications, and a code entered leads back to the trial
+// page that was asked for, the count beginning again. The slowsubmit fault takes an application at
+// once and answers it late.
+void TestDemoService::verificationAndLateSubmits()
+{
+    const Picks picks = pick(m_catalog);
+    RunningService service({u"--fault"_s, u"verify:1"_s, u"--fault"_s, u"slowsubmit:2000"_s});
+    QVERIFY(service.ready());
+    const Settings &settings = service.settings();
+    QNetworkAccessManager network;
+    QVERIFY(logIn(network, service, u"kate"_s));
+    const auto trialAddress = [&](const QString &id) {
+        return service.address(settings.TrialHost, u"/item.htm?id="_s + id);
+    };
+    const auto shows = [&](const QString &address, const QString &text) {
+        return QString::fromUtf8(request(network, address).body).contains(text);
+    };
+
+    const QString first = picks.questions.at(0);
+    QVERIFY(shows(trialAddress(first), u"价值 :"_s));
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkRequest post {QUrl(service.address(settings.TrialHost, u"/json/apply.htm"_s))};
+    post.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+    QNetworkReply *submit = network.post(post, applyForm(first, m_catalog.trial(first)->answer));
+    QSignalSpy answered(submit, &QNetworkReply::finished);
+    QTRY_COMPARE_WITH_TIMEOUT(service.events(u"apply"_s).size(), 1, 5000);
+    QVERIFY(!submit->isFinished());
+    QVERIFY(answered.wait(10000));
+    QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(QJsonDocument::fromJson(submit->readAll()).object().value(u"success"_s).toBool());
+    submit->deleteLater();
+
+    // One application taken: the next trial page asks for a code, and knows where it leads back.
+    const QString second = picks.questions.at(1);
+    const QString back = u"/try/item.htm?id="_s + second;
+    QVERIFY(trialAddress(second).endsWith(back));
+    const QString wall = QString::fromUtf8(request(network, trialAddress(second)).body);
+    QVERIFY(wall.contains(u"访问受限"_s));
+    QVERIFY(wall.contains(u"name=\"back\" value=\""_s + back + u'"'));
+    const QString verify = service.address(settings.TrialHost, u"/verify.htm?back="_s)
+        + QString::fromLatin1(QUrl::toPercentEncoding(back));
+    // Without a code the page comes again; with one it leads back to the trial page.
+    QVERIFY(shows(verify + u"&code="_s, u"访问受限"_s));
+    const Reply passed = request(network, verify + u"&code=1234"_s);
+    QCOMPARE(passed.status, 302);
+    QCOMPARE(QString::fromUtf8(passed.location), trialAddress(second));
+    QCOMPARE(service.events(u"verified"_s).size(), 1);
+    QVERIFY(shows(trialAddress(second), u"价值 :"_s));
+    // It leads nowhere but to a trial page of its own.
+    const Reply elsewhere = request(
+        network,
+        service.address(settings.TrialHost, u"/verify.htm?code=1&back=http%3A%2F%2Fa.b%2F"_s));
+    QCOMPARE(QString::fromUtf8(elsewhere.location), service.address(settings.TrialHost, u"/"_s));
 }
 
 void TestDemoService::badArguments_data()

@@ -126,10 +126,8 @@ inline bool openTrialCentreAsMark(const LiveWindow &window, const RunningService
 // What the window recorded for a trial in this run, if anything.
 inline std::optional<TrialOutcome> outcomeOf(const LiveWindow &window, const QString &id)
 {
-    const auto found = window.state().Outcomes.constFind(id);
-    if (found == window.state().Outcomes.cend())
-        return std::nullopt;
-    return *found;
+    const TrialOutcomes &outcomes = window.form().outcomes();
+    return outcomes.contains(id) ? std::optional(outcomes.value(id)) : std::nullopt;
 }
 
 // What the list row of trial `id` tells the user about it: the accessible description of its

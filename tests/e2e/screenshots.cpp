@@ -90,9 +90,9 @@ bool takeScreenshots(const QString &folder)
     const QStringList batch = window.batch().BatchIds();
     if (!window.waitFor(
             [&] {
-                return !window.timer(3)->isActive()
+                return !window.batch().running()
                     && std::all_of(batch.cbegin(), batch.cend(), [&](const QString &id) {
-                           return window.state().Outcomes.contains(id);
+                           return window.form().outcomes().contains(id);
                        });
             },
             Patience))

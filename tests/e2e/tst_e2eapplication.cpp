@@ -17,9 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A batch tick opens a trial page; the answer comes when that page, and for a question the
-// shop's page in the hidden browser, have loaded (about 1 s here). The next tick clicks the links
-// after its first pause, so a 2.5 s period leaves room for a busy machine.
+// The batch's pace opens a trial page; the answer comes when that page, and for a question the
+// shop's page in the hidden browser, have loaded (about 1 s here). The trial waits for its page and
+// answer up to a period, so a 2.5 s period leaves room for a busy machine.
 constexpr Timing FastTiming {
     .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 2500, .batchPauseMs = 400};
 
@@ -88,11 +88,11 @@ void TestE2eApplication::batchAppliesTickedTrialsWithTheirAnswers()
         m_batch.append(window.columnTexts(1).at(row));
 
     window.click(u"Command19"_s);
-    QVERIFY(window.timer(3)->isActive());
+    QVERIFY(window.batch().running());
     QVERIFY(window.inFront(u"Frame1"_s));
     QCOMPARE(window.batch().BatchIds(), m_batch);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
-    // The tick that stops the timer still submits the last trial.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
+    // The batch ends once the last trial's reply has been read.
     QTRY_COMPARE_WITH_TIMEOUT(appliedTrials(*m_service).size(), m_batch.size(), Patience);
 
     QCOMPARE(appliedTrials(*m_service), m_batch);
@@ -127,7 +127,7 @@ void TestE2eApplication::doubleClickAppliesForThatTrialAlone()
 {
     QFETCH(bool, question);
     LiveWindow &window = *m_window;
-    QVERIFY(!window.timer(3)->isActive());
+    QVERIFY(!window.batch().running());
     // A trial of that kind that nothing has applied for in this run.
     int row = -1;
     for (const int candidate : rowsOfKind(window, *m_query, question)) {

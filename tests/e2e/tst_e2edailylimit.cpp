@@ -45,8 +45,8 @@ void TestE2eDailyLimit::dailyLimitStopsALongerBatch()
         QVERIFY(window.isTicked(row));
     }
     window.click(u"Command19"_s);
-    QVERIFY(window.timer(3)->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
+    QVERIFY(window.batch().running());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
 
     // Stopped by the third trial's page, which shows the limit.
     QCOMPARE(window.batch().BatchIndex(), DailyLimit + 1);
@@ -60,7 +60,7 @@ void TestE2eDailyLimit::dailyLimitStopsALongerBatch()
     QCOMPARE(appliedTrials(service), ids.first(DailyLimit));
     for (const QJsonObject &event : service.events(u"apply"_s))
         QVERIFY(event.value(u"accepted"_s).toBool());
-    QVERIFY(!window.timer(3)->isActive());
+    QVERIFY(!window.batch().running());
 
     // The window's record: the trials before the limit sent, the rest not reached.
     for (int row = 0; row < 4; ++row) {

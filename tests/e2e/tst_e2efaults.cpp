@@ -131,9 +131,9 @@ void TestE2eFaults::batchLeavesATrialWithoutAnswerAlone()
         QVERIFY2(window.isTicked(row), qPrintable(QString::number(row)));
     }
     window.click(u"Command19"_s);
-    QVERIFY(window.timer(3)->isActive());
+    QVERIFY(window.batch().running());
     QCOMPARE(window.batch().BatchIds(), batch);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
 
     // The trials around the failing one go out with their answers; the failing one not at all,
     // neither with an empty answer nor with its neighbour's.

@@ -99,8 +99,8 @@ void TestE2eJourney::wholeJourneyAtRealPace()
 
     window.click(u"Command19"_s);
     QVERIFY(window.inFront(u"Frame1"_s));
-    QVERIFY(window.timer(3)->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), RealPatience);
+    QVERIFY(window.batch().running());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), RealPatience);
     QTRY_COMPARE_WITH_TIMEOUT(appliedTrials(service).size(), batch.size(), RealPatience);
     QCOMPARE(appliedTrials(service), batch);
     const QList<QJsonObject> applications = service.events(u"apply"_s);

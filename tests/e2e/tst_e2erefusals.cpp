@@ -1,9 +1,10 @@
 // The service says no in the middle of a batch: its session ends (the trial addresses lead to the
 // login page, or a submit is answered by it), it asks for a verification code at the trial's
 // address, or it refuses one application in so many words. Nothing is clicked on those pages,
-// the batch stops where the service turned it away, the rows say why, and after a new login the
-// batch goes on by itself with the trials that did not go out, each once. The user stops a batch
-// with Esc, and nothing is sent after it.
+// the batch stops where the service turned it away, the rows say why, and after a new login, or
+// once the code is entered and the trial's page shows again, the batch goes on by itself with the
+// trials that did not go out, each once. The user stops a batch with Esc, and nothing is sent
+// after it; a submit whose late reply was not awaited counts as sent.
 
 #include "e2esteps.h"
 #include "enginetestmain.h"
@@ -40,14 +41,15 @@ QStringList refusalPageClicks(const RunningService &service)
 // rows ticked and the batch run until it stopped.
 struct StoppedBatch
 {
-    explicit StoppedBatch(const QStringList &arguments)
-        : service(arguments)
+    explicit StoppedBatch(const QStringList &arguments, int trials = TickedTrials)
+        : ticked(trials)
+        , service(arguments)
         , query(serviceOrigin(service))
         , window(service.settings(), FastTiming, PageFetcher::defaultTimeLimit,
                  Journal([this](const QString &line) { journal.append(line); }))
     { }
-    explicit StoppedBatch(const QString &fault)
-        : StoppedBatch(QStringList {u"--fault"_s, fault})
+    explicit StoppedBatch(const QString &fault, int trials = TickedTrials)
+        : StoppedBatch(QStringList {u"--fault"_s, fault}, trials)
     { }
 
     // Logged in, the first category collected and its first rows ticked.
@@ -57,8 +59,8 @@ struct StoppedBatch
         logInAndCollect(window, query);
         if (QTest::currentTestFailed())
             return;
-        ids = window.columnTexts(1).first(TickedTrials);
-        for (int row = 0; row < TickedTrials; ++row)
+        ids = window.columnTexts(1).first(ticked);
+        for (int row = 0; row < ticked; ++row)
             window.clickCheckBox(row);
     }
 
@@ -80,6 +82,7 @@ struct StoppedBatch
         return lines.size() == 1 ? lines.first() : QString();
     }
 
+    const int ticked;
     QStringList journal; // the window's journal, line by line
     RunningService service;
     ServiceQuery query;
@@ -108,8 +111,9 @@ private Q_SLOTS:
     void loginEndsMidBatchThenTheBatchFinishesByItself();
     void submitAnsweredByTheLoginPage();
     void submitRefusedWithAReason();
-    void verificationPageStopsTheBatch();
+    void verificationWallSolvedThenTheBatchGoesOn();
     void escStopsTheBatch();
+    void escInTheReplyWaitOfASlowReply();
 };
 
 void TestE2eRefusals::loginEndsMidBatchThenTheBatchFinishesByItself()
@@ -131,15 +135,16 @@ void TestE2eRefusals::loginEndsMidBatchThenTheBatchFinishesByItself()
     QCOMPARE(appliedTrials(service), ids.first(2));
     QCOMPARE(refusalPageClicks(service), QStringList());
     QVERIFY(!servedSince(service, 0, u"/try/item.htm?id="_s + ids.at(3)));
-    const TrialOutcome ended = TrialOutcome::notSent(TrialOutcome::Cause::LoginEnded);
-    const TrialOutcome unreached = TrialOutcome::notReached(TrialOutcome::Cause::LoginEnded);
+    const TrialOutcome ended = TrialOutcome::notSent(TrialOutcome::Cause::LoginEnded).resuming();
+    const TrialOutcome unreached
+        = TrialOutcome::notReached(TrialOutcome::Cause::LoginEnded).resuming();
     QCOMPARE(outcomeOf(window, ids.at(2)), std::optional(ended));
     QCOMPARE(outcomeOf(window, ids.at(3)), std::optional(unreached));
     QCOMPARE(rowOutcomeText(window, ids.at(2)), OutcomeMarks::description(ended));
     QCOMPARE(rowOutcomeText(window, ids.at(3)), OutcomeMarks::description(unreached));
     const QString scanCount = scanPiece(query.seededApplied().size());
     QCOMPARE(window.status(),
-             OutcomeMarks::batchStopped(TrialOutcome::Cause::LoginEnded, {}) + scanCount);
+             OutcomeMarks::batchStopped(TrialOutcome::Cause::LoginEnded, {}, true) + scanCount);
 
     // A new login: the batch goes on by itself with exactly the two that did not go out, each
     // once.
@@ -173,16 +178,19 @@ void TestE2eRefusals::submitAnsweredByTheLoginPage()
     QCOMPARE(acceptedTrials(service), ids.first(2));
     QVERIFY(!servedSince(service, 0, u"/try/item.htm?id="_s + ids.at(3)));
     using Cause = TrialOutcome::Cause;
-    QCOMPARE(outcomeOf(window, ids.at(2)), std::optional(TrialOutcome::notSent(Cause::LoginEnded)));
+    QCOMPARE(outcomeOf(window, ids.at(2)),
+             std::optional(TrialOutcome::notSent(Cause::LoginEnded).resuming()));
+    // The rows say what the status line says: the batch goes on by itself after a new login.
     QCOMPARE(rowOutcomeText(window, ids.at(2)),
-             u"未提交：登录已失效，请重新登录后再按“批量申请”继续"_s);
+             u"未提交：登录已失效，请重新登录，登录后将自动继续"_s);
     QCOMPARE(rowOutcomeText(window, ids.at(3)),
-             u"未申请：登录已失效，请重新登录后再按“批量申请”继续"_s);
+             u"未申请：登录已失效，请重新登录，登录后将自动继续"_s);
     for (int row = 0; row < 2; ++row)
         QCOMPARE(rowOutcomeText(window, ids.at(row)),
                  submittedRowText(rightAnswer(query, ids.at(row))));
     QCOMPARE(batch.applyLine(ids.at(2)),
-             u"mossbell: apply trial=%1 outcome=not-sent cause=login-ended"_s.arg(ids.at(2)));
+             u"mossbell: apply trial=%1 outcome=not-sent cause=login-ended resumes=yes"_s.arg(
+                 ids.at(2)));
     QCOMPARE(window.status(),
              u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s
                  + scanPiece(query.seededApplied().size()));
@@ -238,9 +246,12 @@ void TestE2eRefusals::submitRefusedWithAReason()
     QVERIFY(!servedSince(service, mark, u"/try/item.htm?id="_s + refused));
 }
 
-void TestE2eRefusals::verificationPageStopsTheBatch()
+// The service asks for a code at the second trial's address: nothing is clicked there, and the
+// batch waits. The user enters a code in the page, the service leads back to that trial's page,
+// and the batch goes on by itself from that trial to the end.
+void TestE2eRefusals::verificationWallSolvedThenTheBatchGoesOn()
 {
-    StoppedBatch batch(u"verify:1"_s);
+    StoppedBatch batch(u"verify:1"_s, 2);
     batch.run();
     if (QTest::currentTestFailed())
         return;
@@ -248,24 +259,36 @@ void TestE2eRefusals::verificationPageStopsTheBatch()
     LiveWindow &window = batch.window;
     const QStringList &ids = batch.ids;
     QVERIFY(window.waitForDocument(1, u"/item.htm?id="_s + ids.at(1)));
-    QVERIFY(openTrialCentreAsMark(window, service));
+    QVERIFY(window.batch().waiting());
 
     // The first went out; the second trial's address showed the verification page: no click
-    // there, and nothing opened after it.
+    // there, and the rows and the status line say that the batch goes on by itself.
     QCOMPARE(appliedTrials(service), ids.first(1));
     QCOMPARE(refusalPageClicks(service), QStringList());
-    QVERIFY(!servedSince(service, 0, u"/try/item.htm?id="_s + ids.at(2)));
     const QString title = u"访问受限"_s;
-    const TrialOutcome shown = TrialOutcome::notSent(TrialOutcome::Cause::OtherPage, title);
+    const TrialOutcome shown
+        = TrialOutcome::notSent(TrialOutcome::Cause::OtherPage, title).resuming();
     QCOMPARE(outcomeOf(window, ids.at(1)), std::optional(shown));
     QCOMPARE(rowOutcomeText(window, ids.at(1)), OutcomeMarks::description(shown));
     QVERIFY(rowOutcomeText(window, ids.at(1)).contains(title));
-    for (int row = 2; row < TickedTrials; ++row)
-        QCOMPARE(outcomeOf(window, ids.at(row)),
-                 std::optional(TrialOutcome::notReached(TrialOutcome::Cause::OtherPage, title)));
+    const QString scanCount = scanPiece(batch.query.seededApplied().size());
     QCOMPARE(window.status(),
-             OutcomeMarks::batchStopped(TrialOutcome::Cause::OtherPage, title)
-                 + scanPiece(batch.query.seededApplied().size()));
+             OutcomeMarks::batchStopped(TrialOutcome::Cause::OtherPage, title, true) + scanCount);
+
+    // The user enters a code, which is the user's own navigation: the batch waits on, and goes
+    // on once the trial's page shows again.
+    QVERIFY(window.typeInto(u"code"_s, u"8888"_s));
+    QWebEngineView *view = window.view(1);
+    QTest::keyClick(view->focusProxy() ? view->focusProxy() : view, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(window.batch().running(), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(window.batch().phase(), BatchDriver::Phase::Finished, Patience);
+    QCOMPARE(service.events(u"verified"_s).size(), 1);
+    QCOMPARE(appliedTrials(service), ids);
+    verifyRightAnswers(service, batch.query);
+    QCOMPARE(refusalPageClicks(service), QStringList());
+    for (const QString &id : ids)
+        QCOMPARE(rowOutcomeText(window, id), submittedRowText(rightAnswer(batch.query, id)));
+    QCOMPARE(window.status(), scanLine(window.settings(), batch.query.seededApplied().size()));
 }
 
 void TestE2eRefusals::escStopsTheBatch()
@@ -309,6 +332,46 @@ void TestE2eRefusals::escStopsTheBatch()
         const std::optional<TrialOutcome> outcome = outcomeOf(window, id);
         QVERIFY2(outcome && outcome->cause == TrialOutcome::Cause::StoppedByUser, qPrintable(id));
     }
+}
+
+// The service answers the first submit long after the batch's patience for its reply, and the user
+// presses Esc while the batch still awaits it: the application went out, so its row says that it
+// was sent and its reply not awaited, and 批量申请 again never sends it twice.
+void TestE2eRefusals::escInTheReplyWaitOfASlowReply()
+{
+    StoppedBatch batch(u"slowsubmit:8000"_s, 2);
+    batch.tick();
+    if (QTest::currentTestFailed())
+        return;
+    const RunningService &service = batch.service;
+    LiveWindow &window = batch.window;
+    const QStringList &ids = batch.ids;
+    window.form().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window.form()));
+    window.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(appliedTrials(service).size() == 1
+                                 && window.batch().phase() == BatchDriver::Phase::Submitted,
+                             Patience);
+    QTest::keyClick(window.control(u"Text1"_s), Qt::Key_Escape);
+    QVERIFY(!window.batch().holdsMainBrowser());
+
+    const QString answer = rightAnswer(batch.query, ids.at(0));
+    const TrialOutcome unread = TrialOutcome::submittedUnread(answer);
+    QCOMPARE(outcomeOf(window, ids.at(0)), std::optional(unread));
+    QCOMPARE(rowOutcomeText(window, ids.at(0)), OutcomeMarks::description(unread));
+    QVERIFY(rowOutcomeText(window, ids.at(0)).startsWith(u"已提交，未等到网站回复"_s));
+    QCOMPARE(batch.applyLine(ids.at(0)),
+             u"mossbell: apply trial=%1 outcome=submitted answer=%2 cause=reply-unread"_s.arg(
+                 ids.at(0), answer));
+    QCOMPARE(outcomeOf(window, ids.at(1)),
+             std::optional(TrialOutcome::notReached(TrialOutcome::Cause::StoppedByUser)));
+
+    // 批量申请 again leaves the sent trial out.
+    window.click(u"Command19"_s);
+    QCOMPARE(window.batch().BatchIds(), ids.sliced(1));
+    QTest::keyClick(window.control(u"Text1"_s), Qt::Key_Escape);
+    QVERIFY(openTrialCentreAsMark(window, service));
+    QCOMPARE(appliedTrials(service), ids.first(1));
 }
 
 MOSSBELL_ENGINE_TEST_MAIN(TestE2eRefusals)

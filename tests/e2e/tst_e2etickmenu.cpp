@@ -111,8 +111,8 @@ void TestE2eTickMenu::bestChancesTickedByKeyboardAreAppliedFor()
     QTRY_COMPARE(tickedInListOrder(window), expected);
 
     window.click(u"Command19"_s);
-    QVERIFY(window.timer(3)->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
+    QVERIFY(window.batch().running());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
     QTRY_COMPARE_WITH_TIMEOUT(appliedTrials(service), expected, Patience);
     QVERIFY(openTrialCentreAsMark(window, service));
     QCOMPARE(appliedTrials(service), expected);
@@ -159,7 +159,7 @@ void TestE2eTickMenu::aDayAcrossAllCategories()
         return;
     QTRY_COMPARE(tickedInListOrder(window), expected);
     window.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
     QTRY_COMPARE_WITH_TIMEOUT(appliedTrials(service), expected, Patience);
     QVERIFY(openTrialCentreAsMark(window, service));
     QCOMPARE(appliedTrials(service), expected);

@@ -109,7 +109,7 @@ void TestPrivacy::journey(LiveWindow &window, RunningService &service)
     }
     m_batch = ticked;
     window.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
     QTRY_COMPARE_WITH_TIMEOUT(service.events(u"apply"_s).size(), ticked.size(), Patience);
 
     window.click(u"Command20"_s);

@@ -442,8 +442,8 @@ void TestSoak::longBatchAppliesForEachTickedTrialOnce()
     }
     QCOMPARE(ticked.size(), BatchSize);
 
-    // How long each trial page takes from its request to its complete document. The window's
-    // own tick handler runs first and requests the page at its end; this one runs right after.
+    // How long each trial page takes from its request to its complete document. The batch's own
+    // pace handler runs first and requests the page; this one runs right after.
     QElapsedTimer sinceRequest;
     QString requested;
     qint64 slowestPageMs = 0;
@@ -464,10 +464,10 @@ void TestSoak::longBatchAppliesForEachTickedTrialOnce()
     QElapsedTimer clock;
     clock.start();
     window.click(u"Command19"_s);
-    QVERIFY(window.timer(3)->isActive());
+    QVERIFY(window.batch().running());
     QCOMPARE(window.batch().BatchIds(), ticked);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.timer(3)->isActive(), LongPatience);
-    // The tick that stops the timer still submits the last trial.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), LongPatience);
+    // The batch ends once the last trial's reply has been read.
     QTRY_COMPARE_WITH_TIMEOUT(m_service->events(u"apply"_s).size(), before + BatchSize, Patience);
     qInfo("applied for %d trials in %lld ms; the slowest trial page was complete %lld ms after "
           "its request (period %d ms)",

@@ -1,3 +1,4 @@
+#include "batchrunner.h"
 #include "fakebrowser.h"
 #include "form1.h"
 #include "listpagehtml.h"
@@ -370,10 +371,13 @@ private Q_SLOTS:
     void batchMeetsPagesThatAreNotItsTrial_data();
     void batchMeetsPagesThatAreNotItsTrial();
     void batchGoesOnAfterANewLogin();
+    void waitForTheLoginEnds_data();
+    void waitForTheLoginEnds();
     void lastTrialsSettleIsStillTheBatch();
     void dailyLimitAtTheLastSubmitStopsTheBatch();
     void userStopsABatch_data();
     void userStopsABatch();
+    void escInTheReplyWaitKeepsTheSubmitSent();
     void escStopsACollectionAndABatchAtOnce();
     void closingStopsTheBatch();
     void usersOwnBrowsingStopsTheBatch_data();
@@ -386,11 +390,13 @@ private Q_SLOTS:
     void applyClickOutsideBatchOnly();
     void singleApplicationWaitsForItsAnswer_data();
     void singleApplicationWaitsForItsAnswer();
+    void otherRowOpenedDuringTheReplyWait();
     void trialIsSubmittedOncePerRun();
     void lateAnswerStaysWithItsTrial();
     void questionAnswerChain();
     void reportTrialGetsFixedAnswer();
     void coinPage();
+    void returnToTheTrialCentreIsNotTheUsers();
 };
 
 void TestForm1::startUp()
@@ -770,8 +776,8 @@ void TestForm1::emptiedListIsFilledAgain()
     h.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
     h.serveTrialPages();
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s).kind, TrialOutcome::Kind::Submitted);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    QCOMPARE(h.form->outcomes().value(u"10001"_s).kind, TrialOutcome::Kind::Submitted);
     h.journal.clear();
     collectBeauty();
     QCOMPARE(columnTexts(h.list(), 1), QStringList({u"10002"_s, u"10004"_s}));
@@ -1046,14 +1052,15 @@ void TestForm1::progressShowsWhileWorkRuns()
     QStringList *batch = h.recordStatusAfterTicks(3);
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
-    QCOMPARE(batch->size(), 4);
+    // The pace opens each trial; the batch ends as soon as the last one is settled.
+    QCOMPARE(batch->size(), 3);
     const QString credits = testSettings().CreditsLine();
     QCOMPARE(batch->at(0), credits + u"  [批量申请 1 / 3]"_s);
     const QRegularExpression withTimeLeft(QRegularExpression::escape(credits)
                                           + uR"(  \[批量申请 ([23]) / 3 · 约剩 \d+ 秒\])"_s);
     QVERIFY2(withTimeLeft.match(batch->at(1)).captured(1) == u"2", qPrintable(batch->at(1)));
     QVERIFY2(withTimeLeft.match(batch->at(2)).captured(1) == u"3", qPrintable(batch->at(2)));
-    QCOMPARE(batch->at(3), credits);
+    QCOMPARE(h.status(), credits);
 }
 
 void TestForm1::appliedScanSkipsAppliedTrials()
@@ -1276,22 +1283,22 @@ void TestForm1::batchAppliesTickedRowsInOrder()
     const QString passA = u"click javascript:void(0)"_s;
     const QString passB = u"click javascript:void(0);"_s;
     const QString answer = u"setInputValue J_AnswerInput 试用报告"_s;
-    // The first tick has no trial of its own and clicks nothing; each later one submits the trial
-    // the tick before opened, with its answer written again right before.
+    // Each trial opened is submitted on its own page, with its answer written again right before,
+    // before the next one opens.
     QCOMPARE(h.browser(1)->actions(),
              QStringList({u"navigate http://try.test/item.htm?id=10001"_s, answer, passA, answer,
                           passB, u"navigate http://try.test/item.htm?id=10003"_s, answer, passA,
                           answer, passB, u"navigate http://try.test/item.htm?id=10004"_s, answer,
                           passA, answer, passB}));
     for (const QString &id : {u"10001"_s, u"10003"_s, u"10004"_s})
-        QCOMPARE(h.form->state().Outcomes.value(id), submitted(u"试用报告"_s));
+        QCOMPARE(h.form->outcomes().value(id), submitted(u"试用报告"_s));
 }
 
 void TestForm1::batchWithoutTicks()
 {
     Harness h;
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage({}, {}));
-    QTRY_VERIFY(h.form->state().Outcomes.contains(u"10001"_s));
+    QTRY_VERIFY(h.form->outcomes().contains(u"10001"_s));
     h.browser(1)->clearActions();
     h.click(u"Command19"_s);
     QCOMPARE(h.form->batch().BatchCount(), 0);
@@ -1319,12 +1326,12 @@ void TestForm1::batchLeavesATrialWithoutItsAnswerUnsubmitted()
                           u"navigate http://try.test/item.htm?id=10003"_s}));
     QCOMPARE(actions.count(u"click javascript:void(0)"_s), 3);
     QCOMPARE(actions.count(u"click javascript:void(0);"_s), 2);
-    // Trial 10002's tick clicks its first pass only, then opens the next trial as usual.
+    // Trial 10002 gets its first pass only, then the next trial opens as usual.
     const qsizetype opened2 = actions.indexOf(u"navigate http://try.test/item.htm?id=10002"_s);
     const qsizetype opened3 = actions.indexOf(u"navigate http://try.test/item.htm?id=10003"_s);
     QCOMPARE(actions.mid(opened2 + 1, opened3 - opened2 - 1),
              QStringList {u"click javascript:void(0)"_s});
-    const QHash<QString, TrialOutcome> &outcomes = h.form->state().Outcomes;
+    const TrialOutcomes &outcomes = h.form->outcomes();
     QCOMPARE(outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
     QCOMPARE(outcomes.value(u"10002"_s), TrialOutcome::notSent(TrialOutcome::Cause::NoAnswer));
     QCOMPARE(outcomes.value(u"10003"_s), submitted(u"试用报告"_s));
@@ -1338,7 +1345,7 @@ void TestForm1::secondBatchPressRestarts()
         h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
     h.browser(1)->clearActions();
     h.serveTrialPages();
-    // Press again while the second tick pauses between its passes on the first trial.
+    // Press again while the first trial pauses between its passes.
     bool pressedAgain = false;
     h.browser(1)->onClickAnchors = [&](const QString &href) {
         if (href == u"javascript:void(0)" && !std::exchange(pressedAgain, true))
@@ -1347,7 +1354,7 @@ void TestForm1::secondBatchPressRestarts()
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QStringList navigations = h.browser(1)->actions().filter(u"navigate"_s);
-    // The tick under way stops where it is; the next tick starts again from the first entry, and
+    // The trial under way stops where it is; the batch starts again from the first entry, and
     // each trial goes out once.
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 2);
     QCOMPARE(navigations,
@@ -1699,20 +1706,21 @@ void TestForm1::dailyLimitDuringWaitEndsBatch()
         h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
     h.serveTrialPages();
     h.browser(1)->clearActions();
+    // The service answers the first trial's submit with its daily-limit page.
     h.browser(1)->onClickAnchors = [&](const QString &href) {
-        if (href == u"javascript:void(0);" && h.form->batch().BatchIndex() == 2) {
+        if (href == u"javascript:void(0);" && h.browser(1)->locationUrl().endsWith(u"10001")) {
             h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s,
                                u"<html><body>今天申请的次数已经达到上限</body></html>"_s);
         }
     };
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
-    // The tick under way ends where the service said no: the next trial is not opened.
-    QCOMPARE(h.form->batch().BatchIndex(), 2);
+    // The batch ends where the service said no: the next trial is not opened.
+    QCOMPARE(h.form->batch().BatchIndex(), 1);
     QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
              QStringList {u"navigate http://try.test/item.htm?id=10001"_s});
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 1);
-    const QHash<QString, TrialOutcome> &outcomes = h.form->state().Outcomes;
+    const TrialOutcomes &outcomes = h.form->outcomes();
     const TrialOutcome limit = TrialOutcome::notReached(TrialOutcome::Cause::DailyLimit);
     // The limit came in answer to 10001's submit: that one did not go out either.
     QCOMPARE(outcomes.value(u"10001"_s), TrialOutcome::notSent(TrialOutcome::Cause::DailyLimit));
@@ -1815,7 +1823,7 @@ void TestForm1::statusLinePiecesKeepApart()
     // The service shows its login page for the second trial: the batch stops and says why.
     serveService(h, {{u"10002"_s, {ServedPage::Kind::Login}}});
     h.click(u"Command19"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(3)->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QVERIFY2(h.status().endsWith(scan), qPrintable(h.status()));
     const QString stopped = h.status().chopped(scan.size());
     QVERIFY(!stopped.isEmpty() && stopped != credits);
@@ -1839,7 +1847,7 @@ void TestForm1::statusLinePiecesKeepApart()
              qPrintable(h.status()));
     QVERIFY(!h.status().contains(stopped));
     QVERIFY(h.status().contains(scan));
-    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive() && !h.timer(3)->isActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive() && !h.form->batch().running(), 10000);
     QVERIFY2(h.status().endsWith(scan), qPrintable(h.status()));
 }
 
@@ -1856,15 +1864,17 @@ void TestForm1::batchMeetsPagesThatAreNotItsTrial_data()
     const ServedPage login {Kind::Login};
     QTest::newRow("login ends at the third trial")
         << ServedPages {{u"10003"_s, login}, {u"10004"_s, login}}
-        << QList<TrialOutcome> {sent, sent, TrialOutcome::notSent(Cause::LoginEnded),
-                                TrialOutcome::notReached(Cause::LoginEnded)}
+        << QList<TrialOutcome> {sent, sent, TrialOutcome::notSent(Cause::LoginEnded).resuming(),
+                                TrialOutcome::notReached(Cause::LoginEnded).resuming()}
         << 3 << u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s;
     QTest::newRow("verification page at the second trial")
         << ServedPages {{u"10002"_s, {Kind::Verification}}}
-        << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s),
-                                TrialOutcome::notReached(Cause::OtherPage, u"访问受限"_s),
-                                TrialOutcome::notReached(Cause::OtherPage, u"访问受限"_s)}
-        << 2 << u"批量申请已停止：网站显示了别的页面（访问受限）"_s;
+        << QList<
+               TrialOutcome> {sent,
+                              TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s).resuming(),
+                              TrialOutcome::notReached(Cause::OtherPage, u"访问受限"_s).resuming(),
+                              TrialOutcome::notReached(Cause::OtherPage, u"访问受限"_s).resuming()}
+        << 2 << u"批量申请已停止：网站显示了别的页面（访问受限）；回到试用页后将自动继续"_s;
     QTest::newRow("one failed load, then good pages")
         << ServedPages {{u"10002"_s, {Kind::Failed, {}, {500, {}}}}}
         << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::LoadFailed, u"HTTP 500"_s), sent,
@@ -1936,7 +1946,7 @@ void TestForm1::batchMeetsPagesThatAreNotItsTrial()
     });
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), sentCount);
     for (int i = 0; i < ids.size(); ++i) {
-        QCOMPARE(h.form->state().Outcomes.value(ids[i]), outcomes[i]);
+        QCOMPARE(h.form->outcomes().value(ids[i]), outcomes[i]);
         // One journal line per trial, with the same outcome and cause.
         const QStringList lines = h.journal.filter(u"apply trial="_s + ids[i] + u' ');
         QCOMPARE(lines.size(), 1);
@@ -1957,28 +1967,99 @@ void TestForm1::batchGoesOnAfterANewLogin()
         h, {{u"10002"_s, {ServedPage::Kind::Login}}, {u"10003"_s, {ServedPage::Kind::Login}}});
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
-    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s).cause, TrialOutcome::Cause::LoginEnded);
+    QCOMPARE(h.form->outcomes().value(u"10002"_s).cause, TrialOutcome::Cause::LoginEnded);
     QCOMPARE(h.status(), u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s);
 
     // The user logs in again: the batch goes on by itself with the trials that did not go out,
     // each once, and the status line no longer says it stopped.
     serveService(h, {});
     h.browser(1)->clearActions();
-    h.browser(1)->load(u"http://i.test/my.htm"_s, u"<html><body>查看我的会员特权</body></html>"_s);
+    const QString personalCentre = u"<html><body>查看我的会员特权</body></html>"_s;
+    h.browser(1)->load(u"http://i.test/my.htm"_s, personalCentre);
     QVERIFY(h.form->batch().running());
     QCOMPARE(h.status(), testSettings().CreditsLine());
+    // Once per stop: the personal centre shown again while the batch goes on does not start it
+    // over.
+    h.browser(1)->load(u"http://i.test/my.htm"_s, personalCentre);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
              QStringList({u"navigate http://try.test/item.htm?id=10002"_s,
                           u"navigate http://try.test/item.htm?id=10003"_s}));
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 2);
     for (const QString &id : ids)
-        QCOMPARE(h.form->state().Outcomes.value(id), submitted(u"试用报告"_s));
+        QCOMPARE(h.form->outcomes().value(id), submitted(u"试用报告"_s));
     QCOMPARE(h.journal.filter(u"batch-resume"_s).size(), 1);
+    QCOMPARE(h.journal.filter(u"batch-start"_s).size(), 2);
 
     // Another login later resumes nothing: the batch has ended.
+    h.browser(1)->load(u"http://i.test/my.htm"_s, personalCentre);
+    QVERIFY(!h.form->batch().running());
+    QCOMPARE(h.journal.filter(u"batch-resume"_s).size(), 1);
+}
+
+void TestForm1::waitForTheLoginEnds_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("a category clicked empties the list") << u"emptied"_s;
+    QTest::newRow("Esc") << u"esc"_s;
+    QTest::newRow("the list menu's stop") << u"menu"_s;
+    QTest::newRow("批量申请 with nothing ticked") << u"press"_s;
+}
+
+// A batch that waits for a new login is a batch: it can be stopped, or replaced, and then the
+// login that comes later opens none of its trials again.
+void TestForm1::waitForTheLoginEnds()
+{
+    QFETCH(QString, how);
+
+    Harness h;
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+    collectAndTick(h, {u"10001"_s, u"10002"_s});
+    serveService(h, {{u"10001"_s, {ServedPage::Kind::Login}}});
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(h.form->batch().waitsForLogin(), 5000);
+    // Waiting, it still counts as the batch under way: the menu and Esc stop it.
+    QAction *stop = h.list()->tickMenu()->actions().constFirst();
+    QVERIFY(stop->isVisible());
+    QCOMPARE(h.list()->topLevelItem(1)->toolTip(1),
+             u"未申请：登录已失效，请重新登录，登录后将自动继续"_s);
+
+    const QString stoppedByUser
+        = u"批量申请已停止：你停止了批量申请；再按“批量申请”会接着提交还没有提交的试用"_s;
+    if (how == u"emptied") {
+        // A plain click, whatever keys earlier tests left held.
+        h.serveListPages({{{u"20001"_s}, {u"20009"_s, u"1"_s, true}}});
+        QTest::mouseClick(h.control<QPushButton>(u"Command9"_s), Qt::LeftButton, Qt::NoModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive(), 5000);
+        QCOMPARE(columnTexts(h.list(), 1), QStringList {u"20001"_s});
+    } else if (how == u"esc") {
+        QTest::keyClick(h.control(u"Text1"_s), Qt::Key_Escape);
+        QCOMPARE(h.status(), stoppedByUser);
+    } else if (how == u"menu") {
+        stop->trigger();
+        QCOMPARE(h.status(), stoppedByUser);
+        // The rows no longer say that the batch goes on by itself.
+        QCOMPARE(h.list()->topLevelItem(1)->toolTip(1),
+                 u"未申请：登录已失效，请重新登录后再按“批量申请”继续"_s);
+    } else {
+        for (int row = 0; row < h.list()->topLevelItemCount(); ++row)
+            h.list()->topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+        h.click(u"Command19"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(h.form->batch().phase() == BatchDriver::Phase::Finished, 5000);
+        QCOMPARE(h.status(), testSettings().CreditsLine());
+    }
+    QVERIFY(!h.form->batch().holdsMainBrowser());
+    QVERIFY(!stop->isVisible());
+    QVERIFY(!h.status().contains(u"自动继续"_s));
+
+    serveService(h, {});
+    h.browser(1)->clearActions();
     h.browser(1)->load(u"http://i.test/my.htm"_s, u"<html><body>查看我的会员特权</body></html>"_s);
     QVERIFY(!h.form->batch().running());
+    QVERIFY(h.journal.filter(u"batch-resume"_s).isEmpty());
+    QCOMPARE(h.browser(1)->actions(), QStringList());
 }
 
 void TestForm1::lastTrialsSettleIsStillTheBatch()
@@ -1986,9 +2067,9 @@ void TestForm1::lastTrialsSettleIsStillTheBatch()
     Harness h;
     collectAndTick(h, {u"10001"_s, u"10002"_s});
     h.serveTrialPages();
-    // 试用中心 is clicked while the final tick pauses between the last trial's two passes.
+    // 试用中心 is clicked while the last trial pauses between its two passes.
     h.browser(1)->onClickAnchors = [&h](const QString &href) {
-        if (href == u"javascript:void(0)" && h.form->batch().BatchIndex() == 3) {
+        if (href == u"javascript:void(0)" && h.browser(1)->locationUrl().endsWith(u"10002")) {
             QVERIFY(h.form->batch().running());
             h.click(u"Command4"_s);
         }
@@ -1996,8 +2077,8 @@ void TestForm1::lastTrialsSettleIsStillTheBatch()
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     using Cause = TrialOutcome::Cause;
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
-    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s), TrialOutcome::notSent(Cause::LeftByUser));
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), submitted(u"试用报告"_s));
+    QCOMPARE(h.form->outcomes().value(u"10002"_s), TrialOutcome::notSent(Cause::LeftByUser));
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 1);
     QCOMPARE(h.status(),
              u"批量申请已停止：你打开了别的页面；再按“批量申请”会接着提交还没有提交的试用"_s);
@@ -2005,7 +2086,7 @@ void TestForm1::lastTrialsSettleIsStillTheBatch()
     QVERIFY(h.journal.filter(u"batch-end"_s).isEmpty());
     // A trial page that comes now is the user's own: the single application may take it.
     h.browser(1)->load(u"http://try.test/item.htm?id=10002"_s, trialPage({}, {}));
-    QTRY_COMPARE(h.form->state().Outcomes.value(u"10002"_s), submitted(u"试用报告"_s));
+    QTRY_COMPARE(h.form->outcomes().value(u"10002"_s), submitted(u"试用报告"_s));
 }
 
 void TestForm1::dailyLimitAtTheLastSubmitStopsTheBatch()
@@ -2015,7 +2096,7 @@ void TestForm1::dailyLimitAtTheLastSubmitStopsTheBatch()
     h.serveTrialPages();
     // The service answers the last trial's submit with its daily-limit page.
     h.browser(1)->onClickAnchors = [&h](const QString &href) {
-        if (href == u"javascript:void(0);" && h.form->batch().BatchIndex() == 3) {
+        if (href == u"javascript:void(0);" && h.browser(1)->locationUrl().endsWith(u"10002")) {
             h.browser(1)->load(u"http://try.test/item.htm?id=10002"_s,
                                u"<html><body>今天申请的次数已经达到上限</body></html>"_s);
         }
@@ -2026,8 +2107,8 @@ void TestForm1::dailyLimitAtTheLastSubmitStopsTheBatch()
              QStringList {u"mossbell: daily-limit batch-stopped=yes"_s});
     QCOMPARE(h.journal.filter(u"batch-stopped cause=daily-limit"_s).size(), 1);
     QVERIFY(h.journal.filter(u"batch-end"_s).isEmpty());
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
-    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s),
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), submitted(u"试用报告"_s));
+    QCOMPARE(h.form->outcomes().value(u"10002"_s),
              TrialOutcome::notSent(TrialOutcome::Cause::DailyLimit));
 }
 
@@ -2055,7 +2136,7 @@ void TestForm1::userStopsABatch()
     h.browser(1)->onClickAnchors = [&](const QString &href) {
         if (stopped)
             afterStop.append(href);
-        // The stop comes while the second tick pauses between its passes on the first trial.
+        // The stop comes while the first trial pauses between its passes.
         if (href == u"javascript:void(0)" && !std::exchange(stopped, true)) {
             if (how == u"menu") {
                 QAction *item = h.list()->tickMenu()->actions().constFirst();
@@ -2082,11 +2163,9 @@ void TestForm1::userStopsABatch()
     // Nothing more is clicked or opened once it stopped.
     QCOMPARE(afterStop, QStringList());
     using Cause = TrialOutcome::Cause;
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s),
-             TrialOutcome::notSent(Cause::StoppedByUser));
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), TrialOutcome::notSent(Cause::StoppedByUser));
     for (const QString &id : {u"10002"_s, u"10003"_s})
-        QCOMPARE(h.form->state().Outcomes.value(id),
-                 TrialOutcome::notReached(Cause::StoppedByUser));
+        QCOMPARE(h.form->outcomes().value(id), TrialOutcome::notReached(Cause::StoppedByUser));
     QCOMPARE(h.status(),
              u"批量申请已停止：你停止了批量申请；再按“批量申请”会接着提交还没有提交的试用"_s);
     QVERIFY(!h.list()->tickMenu()->actions().constFirst()->isVisible());
@@ -2099,7 +2178,43 @@ void TestForm1::userStopsABatch()
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s).size(), 3);
     for (const QString &id : {u"10001"_s, u"10002"_s, u"10003"_s})
-        QCOMPARE(h.form->state().Outcomes.value(id), submitted(u"试用报告"_s));
+        QCOMPARE(h.form->outcomes().value(id), submitted(u"试用报告"_s));
+}
+
+// Esc right after the submit's click, before the service's reply has been read: the submit went
+// out, so the trial counts as sent, says that its reply was not awaited, and never goes out again.
+void TestForm1::escInTheReplyWaitKeepsTheSubmitSent()
+{
+    Harness h;
+    h.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+    collectAndTick(h, {u"10001"_s, u"10002"_s});
+    h.serveTrialPages();
+    h.browser(1)->onClickAnchors = [&h](const QString &href) {
+        if (href == u"javascript:void(0);" && h.browser(1)->locationUrl().endsWith(u"10001")) {
+            QCOMPARE(h.form->batch().phase(), BatchDriver::Phase::Submitted);
+            QTest::keyClick(h.control(u"Text1"_s), Qt::Key_Escape);
+        }
+    };
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().holdsMainBrowser(), 5000);
+    using Cause = TrialOutcome::Cause;
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), TrialOutcome::submittedUnread(u"试用报告"_s));
+    QCOMPARE(h.list()->topLevelItem(0)->toolTip(1), u"已提交，未等到网站回复；答案：试用报告"_s);
+    QCOMPARE(h.form->outcomes().value(u"10002"_s), TrialOutcome::notReached(Cause::StoppedByUser));
+    QCOMPARE(h.journal.filter(u"apply trial=10001 "_s),
+             QStringList {u"mossbell: apply trial=10001 outcome=submitted answer=试用报告 "
+                          "cause=reply-unread"_s});
+    QCOMPARE(h.status(),
+             u"批量申请已停止：你停止了批量申请；再按“批量申请”会接着提交还没有提交的试用"_s);
+
+    // 批量申请 again leaves it out.
+    h.browser(1)->onClickAnchors = {};
+    h.browser(1)->clearActions();
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
+             QStringList {u"navigate http://try.test/item.htm?id=10002"_s});
 }
 
 void TestForm1::escStopsACollectionAndABatchAtOnce()
@@ -2137,7 +2252,7 @@ void TestForm1::closingStopsTheBatch()
     h.form->show();
     collectAndTick(h, {u"10001"_s, u"10002"_s});
     h.serveTrialPages();
-    // The window is closed while the second tick pauses between its passes.
+    // The window is closed while the first trial pauses between its passes.
     h.browser(1)->onClickAnchors = [&h](const QString &href) {
         if (href == u"javascript:void(0)")
             h.form->close();
@@ -2146,15 +2261,21 @@ void TestForm1::closingStopsTheBatch()
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QVERIFY(!h.form->isVisible());
-    // Let the timer's periods pass: nothing more is submitted or opened.
-    QTRY_VERIFY_WITH_TIMEOUT(h.journal.filter(u"batch-stopped"_s).size() == 1, 5000);
+    // Nothing more is submitted or opened: no timer of the batch runs, and the page completing
+    // again, which would take a running batch on, does nothing.
+    for (const QTimer *timer : h.form->findChild<BatchRunner *>()->findChildren<QTimer *>())
+        QVERIFY(!timer->isActive());
     QCOMPARE(
         h.browser(1)->actions(),
         QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
                      u"setInputValue J_AnswerInput 试用报告"_s, u"click javascript:void(0)"_s}));
+    h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage({}, {}));
+    QCOMPARE(h.browser(1)->actions().filter(u"click"_s),
+             QStringList {u"click javascript:void(0)"_s});
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s).size(), 1);
     QCOMPARE(h.journal.filter(u"batch-stopped"_s),
              QStringList {u"mossbell: batch-stopped cause=window-closed detail=\"\""_s});
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s),
+    QCOMPARE(h.form->outcomes().value(u"10001"_s),
              TrialOutcome::notSent(TrialOutcome::Cause::WindowClosed));
 }
 
@@ -2178,7 +2299,7 @@ void TestForm1::usersOwnBrowsingStopsTheBatch()
     collectAndTick(h, {u"10001"_s, u"10002"_s, u"10003"_s});
     h.serveTrialPages();
     h.browser(1)->onClickAnchors = [&](const QString &href) {
-        if (href != u"javascript:void(0)" || h.form->batch().BatchIndex() != 3)
+        if (href != u"javascript:void(0)" || !h.browser(1)->locationUrl().endsWith(u"10002"))
             return;
         // On the second trial's page, between its passes, the user browses.
         if (how == u"link") {
@@ -2191,10 +2312,9 @@ void TestForm1::usersOwnBrowsingStopsTheBatch()
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     using Cause = TrialOutcome::Cause;
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
-    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s), TrialOutcome::notSent(Cause::LeftByUser));
-    QCOMPARE(h.form->state().Outcomes.value(u"10003"_s),
-             TrialOutcome::notReached(Cause::LeftByUser));
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), submitted(u"试用报告"_s));
+    QCOMPARE(h.form->outcomes().value(u"10002"_s), TrialOutcome::notSent(Cause::LeftByUser));
+    QCOMPARE(h.form->outcomes().value(u"10003"_s), TrialOutcome::notReached(Cause::LeftByUser));
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 1);
     QCOMPARE(h.browser(1)->actions().filter(u"navigate http://try.test/item.htm"_s).size(), 2);
     QCOMPARE(h.status(),
@@ -2210,8 +2330,8 @@ void TestForm1::submitIsReadBeforeItCountsAsSent_data()
 
     using Cause = TrialOutcome::Cause;
     QTest::newRow("the login page")
-        << u"login"_s << TrialOutcome::notSent(Cause::LoginEnded) << false
-        << u"未提交：登录已失效，请重新登录后再按“批量申请”继续"_s;
+        << u"login"_s << TrialOutcome::notSent(Cause::LoginEnded).resuming() << false
+        << u"未提交：登录已失效，请重新登录，登录后将自动继续"_s;
     QTest::newRow("a message of success")
         << u"申请成功，请等待审核"_s
         << TrialOutcome::submitted(u"试用报告"_s, u"申请成功，请等待审核"_s) << true
@@ -2253,7 +2373,7 @@ void TestForm1::submitIsReadBeforeItCountsAsSent()
     };
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
-    const QHash<QString, TrialOutcome> &outcomes = h.form->state().Outcomes;
+    const TrialOutcomes &outcomes = h.form->outcomes();
     QCOMPARE(outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
     QCOMPARE(outcomes.value(u"10002"_s), outcome);
     QCOMPARE(outcomes.value(u"10003"_s).kind == TrialOutcome::Kind::Submitted, goesOn);
@@ -2289,8 +2409,8 @@ void TestForm1::questionWithoutItsKeywordIsNotAnswered()
     };
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), submitted(u"美思"_s));
-    QCOMPARE(h.form->state().Outcomes.value(u"10002"_s),
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), submitted(u"美思"_s));
+    QCOMPARE(h.form->outcomes().value(u"10002"_s),
              TrialOutcome::notSent(TrialOutcome::Cause::QuestionUnreadable));
     // Nothing was written into 10002's page, and it was not submitted.
     const QStringList actions = h.browser(1)->actions();
@@ -2331,8 +2451,8 @@ void TestForm1::singleApplicationLandsElsewhere()
     const QRect rect = h.list()->visualItemRect(row);
     QTest::mouseClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
-    QTRY_VERIFY(h.form->state().Outcomes.contains(u"10001"_s));
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), outcome);
+    QTRY_VERIFY(h.form->outcomes().contains(u"10001"_s));
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), outcome);
     QCOMPARE(h.browser(1)->actions(),
              QStringList {u"navigate http://try.test/item.htm?id=10001"_s});
     QCOMPARE(h.list()->topLevelItem(0)->toolTip(1), OutcomeMarks::description(outcome));
@@ -2422,9 +2542,9 @@ void TestForm1::singleApplicationWaitsForItsAnswer()
     QVERIFY(clicked < 0 || (clicked > 0 && early[clicked - 1].startsWith(u"setInputValue")));
     if (!shop.isEmpty())
         h.browser(2)->load(h.control<QLineEdit>(u"Text2"_s)->text(), shop);
-    QTRY_VERIFY(h.form->state().Outcomes.contains(u"10001"_s));
+    QTRY_VERIFY(h.form->outcomes().contains(u"10001"_s));
     QCOMPARE(h.browser(1)->actions(), actions);
-    QCOMPARE(h.form->state().Outcomes.value(u"10001"_s), outcome);
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), outcome);
 
     // An answer that comes after the limit is written for the user, and still not submitted.
     if (outcome.cause == TrialOutcome::Cause::NoAnswer && trial.contains(u"品牌")) {
@@ -2432,6 +2552,42 @@ void TestForm1::singleApplicationWaitsForItsAnswer()
                            u"<html><body>宝贝详情<p>品牌: 美思</p></body></html>"_s);
         QCOMPARE(h.browser(1)->actions(), QStringList {u"setInputValue J_AnswerInput 美思"_s});
     }
+}
+
+// The user opens another row while the single application awaits the reply to its submit: the
+// first trial counts as sent with its reply unread, the new row's application goes on, and
+// nothing steps back off the page the user opened.
+void TestForm1::otherRowOpenedDuringTheReplyWait()
+{
+    Harness h;
+    h.form->show();
+    collectAndTick(h, {u"10001"_s, u"10002"_s});
+    for (int row = 0; row < 2; ++row)
+        h.list()->topLevelItem(row)->setCheckState(0, Qt::Unchecked);
+    h.serveTrialPages();
+    const auto doubleClickRow = [&h](int number) {
+        h.clickLabel(u"Label2"_s);
+        QTreeWidgetItem *row = h.list()->topLevelItem(number);
+        h.list()->setCurrentItem(row);
+        const QRect rect = h.list()->visualItemRect(row);
+        QTest::mouseClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    bool opened = false;
+    h.browser(1)->onClickAnchors = [&](const QString &href) {
+        if (href == u"javascript:void(0);" && !std::exchange(opened, true)) {
+            h.browser(1)->clearActions();
+            doubleClickRow(1);
+        }
+    };
+    doubleClickRow(0);
+    QTRY_VERIFY_WITH_TIMEOUT(h.form->outcomes().contains(u"10002"_s), 5000);
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), TrialOutcome::submittedUnread(u"试用报告"_s));
+    QCOMPARE(h.form->outcomes().value(u"10002"_s), submitted(u"试用报告"_s));
+    QCOMPARE(h.browser(1)->actions(),
+             QStringList({u"navigate http://try.test/item.htm?id=10002"_s,
+                          u"setInputValue J_AnswerInput 试用报告"_s, u"click javascript:void(0);"_s,
+                          u"goBack"_s}));
 }
 
 void TestForm1::trialIsSubmittedOncePerRun()
@@ -2450,7 +2606,7 @@ void TestForm1::trialIsSubmittedOncePerRun()
     // The same trial opened again: it went out already.
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, report);
     QCOMPARE(h.browser(1)->actions().count(click), 1);
-    QVERIFY(!h.form->state().Outcomes.contains(u"10002"_s));
+    QVERIFY(!h.form->outcomes().contains(u"10002"_s));
 
     // A trial the batch has submitted is not submitted again by opening it by hand.
     h.collect({{u"10003"_s}, {u"10009"_s, u"1"_s, true}});
@@ -2537,6 +2693,20 @@ void TestForm1::coinPage()
     // The login page read after the coin page still starts the applied-trials scan.
     h.browser(1)->load(u"http://i.test/"_s, u"<html><body>查看我的会员特权</body></html>"_s);
     QVERIFY(h.timer(1)->isActive());
+}
+
+// The way back to the trial centre after the coin page is the program's own navigation: it stops
+// no batch and blames nobody.
+void TestForm1::returnToTheTrialCentreIsNotTheUsers()
+{
+    Harness h(waitingBatchTiming());
+    h.startWaitingBatch();
+    h.browser(1)->clearActions();
+    h.browser(1)->load(u"http://vip.test/vip_home.htm"_s,
+                       u"<html><body><p><b>12</b>天，明天可领</p></body></html>"_s);
+    QCOMPARE(h.browser(1)->actions(), QStringList {u"navigate http://try.test"_s});
+    QVERIFY(h.form->batch().running());
+    QVERIFY(h.journal.filter(u"batch-stopped"_s).isEmpty());
 }
 
 QTEST_MAIN(TestForm1)

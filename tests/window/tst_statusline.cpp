@@ -1,3 +1,4 @@
+#include "outcomemarks.h"
 #include "statusline.h"
 
 #include <QTest>
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void piecesEndOnlyWithTheirWork();
     void scanCount_data();
     void scanCount();
+    void batchStopAndItsRowsAgree_data();
+    void batchStopAndItsRowsAgree();
 };
 
 void TestStatusLine::progressFollowsTheLead_data()
@@ -127,6 +130,48 @@ void TestStatusLine::scanCount()
     line.setCreditsLine(u"信息"_s);
     line.showScanCount(count, missingPages);
     QCOMPARE(line.text(), u"信息"_s + text);
+}
+
+void TestStatusLine::batchStopAndItsRowsAgree_data()
+{
+    using Cause = TrialOutcome::Cause;
+    QTest::addColumn<TrialOutcome>("opened"); // the trial where the batch stopped
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("openedRow");
+    QTest::addColumn<QString>("unreachedRow"); // the trials after it
+
+    const QString goesOnAfterLogin = u"登录已失效，请重新登录，登录后将自动继续"_s;
+    QTest::newRow("the login ended: it goes on after a new login")
+        << TrialOutcome::notSent(Cause::LoginEnded).resuming()
+        << u"批量申请已停止："_s + goesOnAfterLogin << u"未提交："_s + goesOnAfterLogin
+        << u"未申请："_s + goesOnAfterLogin;
+    const QString pressAgain = u"登录已失效，请重新登录后再按“批量申请”继续"_s;
+    QTest::newRow("the login ended, and the wait was given up")
+        << TrialOutcome::notSent(Cause::LoginEnded) << u"批量申请已停止："_s + pressAgain
+        << u"未提交："_s + pressAgain << u"未申请："_s + pressAgain;
+    QTest::newRow("a verification page: it goes on once the trial's page shows again")
+        << TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s).resuming()
+        << u"批量申请已停止：网站显示了别的页面（访问受限）；回到试用页后将自动继续"_s
+        << u"未提交：网站显示了别的页面（访问受限）；回到试用页后将自动继续"_s
+        << u"未申请：批量申请已停止，因为网站显示了别的页面（访问受限）；回到试用页后将自动继续"_s;
+    QTest::newRow("the user's stop")
+        << TrialOutcome::notSent(Cause::StoppedByUser)
+        << u"批量申请已停止：你停止了批量申请；再按“批量申请”会接着提交还没有提交的试用"_s
+        << u"未提交：你停止了批量申请"_s << u"未申请：批量申请已停止，因为你停止了批量申请"_s;
+}
+
+void TestStatusLine::batchStopAndItsRowsAgree()
+{
+    QFETCH(TrialOutcome, opened);
+    QFETCH(QString, status);
+    QFETCH(QString, openedRow);
+    QFETCH(QString, unreachedRow);
+
+    QCOMPARE(OutcomeMarks::batchStopped(opened.cause, opened.detail, opened.resumes), status);
+    QCOMPARE(OutcomeMarks::description(opened), openedRow);
+    TrialOutcome unreached = TrialOutcome::notReached(opened.cause, opened.detail);
+    unreached.resumes = opened.resumes;
+    QCOMPARE(OutcomeMarks::description(unreached), unreachedRow);
 }
 
 QTEST_APPLESS_MAIN(TestStatusLine)

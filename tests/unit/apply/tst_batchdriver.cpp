@@ -36,32 +36,30 @@ QString bodyWithReply(const QString &reply)
     return u"<p>价值 :100</p><p class=result>"_s + reply + u"</p>"_s;
 }
 
-// Walks `batch` through one step as the window would, on trials "1" and "2":
-//   press         批量申请 with both ticked (resume: a new login after a stop)
-//   tick          the timer's tick: opens the next trial, or ends the batch after the last
+// Walks `batch` through one step as BatchRunner would, on trials "1" and "2":
+//   press         批量申请 with both ticked
+//   resume        a waiting batch goes on (a new login, or its trial's page shown again)
+//   giveway       a new batch or an emptied list replaces it
+//   pace          the pace has run: the next trial opens, or the batch ends after the last
+//   first         the first pass is clicked on the opened trial's page
 //   trial         the opened trial's own page, complete: the submit is clicked
 //   login, other, failed, loading   that kind of page where the opened trial should be
-//   reply:unchanged, reply:message, reply:refused, reply:limit, reply:login   after the submit
+//   reply:unchanged, reply:message, reply:refused, reply:limit, reply:login, reply:failed
+//                 the page after the submit
 //   user, left, close              the user stops it, takes the browser, closes the window
 void step(BatchDriver &batch, const QString &what)
 {
-    const auto stopFor = [&batch](const BatchDecision &decision) {
-        if (decision.stop)
-            batch.stop(decision.outcome->cause, decision.outcome->detail);
-    };
     const QString opened = batch.openedTrial();
     if (what == u"press") {
         batch.start({u"1"_s, u"2"_s}, {});
     } else if (what == u"resume") {
-        batch.resumeAfterLogin({});
-    } else if (what == u"tick") {
-        const std::optional<BatchDriver::Tick> tick = batch.beginTick();
-        QVERIFY(tick);
-        batch.endTick();
-        if (tick->open.isEmpty())
-            batch.finish();
-        else
-            batch.opened(tick->open);
+        batch.resume({});
+    } else if (what == u"giveway") {
+        batch.giveWay();
+    } else if (what == u"pace") {
+        batch.openNext();
+    } else if (what == u"first") {
+        batch.firstPassClicked();
     } else if (what == u"trial") {
         QVERIFY(batch.settle(trialPage(opened), SubmitVerdict::Submit).submit);
         batch.submitted(bodyBefore, u"a"_s);
@@ -70,18 +68,18 @@ void step(BatchDriver &batch, const QString &what)
             : what == u"other"             ? Kind::Other
             : what == u"failed"            ? Kind::LoadFailed
                                            : Kind::Loading;
-        stopFor(batch.settle(page(kind, opened), std::nullopt));
+        QVERIFY(!batch.settle(page(kind, opened), std::nullopt).submit);
+    } else if (what == u"reply:login") {
+        batch.settleSubmitted(page(Kind::Login, {}), {});
+    } else if (what == u"reply:failed") {
+        batch.settleSubmitted(page(Kind::LoadFailed, opened, u"HTTP 502"_s), {});
     } else if (what.startsWith(u"reply:")) {
         const QString reply = what.sliced(6);
-        if (reply == u"login") {
-            stopFor(batch.settleSubmitted(page(Kind::Login, {}), {}).second);
-        } else {
-            const QString text = reply == u"message" ? u"申请成功，请等待审核"_s
-                : reply == u"refused"                ? u"申请失败：名额已满"_s
-                : reply == u"limit"                  ? u"今天申请的次数已经达到上限"_s
-                                                     : QString();
-            stopFor(batch.settleSubmitted(trialPage(opened), bodyWithReply(text)).second);
-        }
+        const QString text = reply == u"message" ? u"申请成功，请等待审核"_s
+            : reply == u"refused"                ? u"申请失败：名额已满"_s
+            : reply == u"limit"                  ? u"今天申请的次数已经达到上限"_s
+                                                 : QString();
+        batch.settleSubmitted(trialPage(opened), bodyWithReply(text));
     } else if (what == u"user") {
         batch.stop(Cause::StoppedByUser);
     } else if (what == u"left") {
@@ -106,13 +104,15 @@ private Q_SLOTS:
     void submittedDecision();
     void phases_data();
     void phases();
-    void userStopLeavesTheOpenedTrialUnsent_data();
-    void userStopLeavesTheOpenedTrialUnsent();
-    void tickUnderWayHoldsTheNext();
+    void stopWhereTheWorkStands_data();
+    void stopWhereTheWorkStands();
+    void waitingBatchGoesOnFromWhereItStopped_data();
+    void waitingBatchGoesOnFromWhereItStopped();
+    void giveWayKeepsASubmitSent();
     void timeLeftCountsSettledTrials();
     void walksTheTickedTrials();
     void leavesOutTrialsSentBefore();
-    void stopLeavesTheRestUnreached();
+    void serviceStopLeavesTheRestUnreached();
     void failedLoadsStopOnlyInARow_data();
     void failedLoadsStopOnlyInARow();
     void startAgainForgetsTheStop();
@@ -206,7 +206,8 @@ void TestBatchDriver::submittedDecision_data()
     QTest::newRow("page of the service's own")
         << TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s) << 0 << true;
     QTest::newRow("first failed load") << TrialOutcome::notSent(Cause::LoadFailed) << 0 << false;
-    QTest::newRow("second failed load in a row")
+    // The trial page before this one failed to load (see failedLoadsStopOnlyInARow).
+    QTest::newRow("failed load after a failed trial page")
         << TrialOutcome::notSent(Cause::LoadFailed) << 1 << true;
     QTest::newRow("still loading") << TrialOutcome::notSent(Cause::StillLoading) << 0 << false;
 }
@@ -228,76 +229,86 @@ void TestBatchDriver::phases_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<Phases>("phases"); // after each step
     QTest::addColumn<std::optional<Cause>>("stopCause");
-    QTest::addColumn<bool>("waitsForLogin");
 
     const std::optional<Cause> none;
-    QTest::newRow("never pressed") << QStringList {} << Phases {} << none << false;
+    QTest::newRow("never pressed") << QStringList {} << Phases {} << none;
     QTest::newRow("both sent, then the end")
-        << QStringList {u"press"_s, u"tick"_s,  u"trial"_s,         u"reply:unchanged"_s,
-                        u"tick"_s,  u"trial"_s, u"reply:message"_s, u"tick"_s}
-        << Phases {Phase::Started, Phase::Opened,    Phase::Submitted, Phase::Settled,
-                   Phase::Opened,  Phase::Submitted, Phase::Settled,   Phase::Finished}
-        << none << false;
-    QTest::newRow("login page at the opened trial")
-        << QStringList {u"press"_s, u"tick"_s, u"login"_s}
-        << Phases {Phase::Started, Phase::Opened, Phase::Stopped}
-        << std::optional(Cause::LoginEnded) << true;
-    QTest::newRow("page of the service's own at the opened trial")
-        << QStringList {u"press"_s, u"tick"_s, u"other"_s}
-        << Phases {Phase::Started, Phase::Opened, Phase::Stopped} << std::optional(Cause::OtherPage)
-        << false;
+        << QStringList {u"press"_s,           u"pace"_s, u"first"_s, u"trial"_s,
+                        u"reply:unchanged"_s, u"pace"_s, u"first"_s, u"trial"_s,
+                        u"reply:message"_s,   u"pace"_s}
+        << Phases {Phase::Pacing, Phase::Opened,  Phase::Pausing, Phase::Submitted,
+                   Phase::Pacing, Phase::Opened,  Phase::Pausing, Phase::Submitted,
+                   Phase::Pacing, Phase::Finished}
+        << none;
+    QTest::newRow("submitted without a pause: its own page was complete at the limit")
+        << QStringList {u"press"_s, u"pace"_s, u"trial"_s}
+        << Phases {Phase::Pacing, Phase::Opened, Phase::Submitted} << none;
+    QTest::newRow("login page at the opened trial: waits for a new login")
+        << QStringList {u"press"_s, u"pace"_s, u"login"_s}
+        << Phases {Phase::Pacing, Phase::Opened, Phase::AwaitingLogin}
+        << std::optional(Cause::LoginEnded);
+    QTest::newRow("page of the service's own after the first pass: waits for the trial's page")
+        << QStringList {u"press"_s, u"pace"_s, u"first"_s, u"other"_s}
+        << Phases {Phase::Pacing, Phase::Opened, Phase::Pausing, Phase::AwaitingPage}
+        << std::optional(Cause::OtherPage);
     QTest::newRow("one failed load goes on")
-        << QStringList {u"press"_s, u"tick"_s, u"failed"_s, u"tick"_s}
-        << Phases {Phase::Started, Phase::Opened, Phase::Settled, Phase::Opened} << none << false;
+        << QStringList {u"press"_s, u"pace"_s, u"failed"_s, u"pace"_s}
+        << Phases {Phase::Pacing, Phase::Opened, Phase::Pacing, Phase::Opened} << none;
     QTest::newRow("still loading goes on")
-        << QStringList {u"press"_s, u"tick"_s, u"loading"_s}
-        << Phases {Phase::Started, Phase::Opened, Phase::Settled} << none << false;
+        << QStringList {u"press"_s, u"pace"_s, u"loading"_s}
+        << Phases {Phase::Pacing, Phase::Opened, Phase::Pacing} << none;
     QTest::newRow("submit answered by the login page")
-        << QStringList {u"press"_s, u"tick"_s, u"trial"_s, u"reply:login"_s}
-        << Phases {Phase::Started, Phase::Opened, Phase::Submitted, Phase::Stopped}
-        << std::optional(Cause::LoginEnded) << true;
+        << QStringList {u"press"_s, u"pace"_s, u"trial"_s, u"reply:login"_s}
+        << Phases {Phase::Pacing, Phase::Opened, Phase::Submitted, Phase::AwaitingLogin}
+        << std::optional(Cause::LoginEnded);
     QTest::newRow("submit refused: the batch goes on")
-        << QStringList {u"press"_s, u"tick"_s, u"trial"_s, u"reply:refused"_s, u"tick"_s}
-        << Phases {Phase::Started, Phase::Opened, Phase::Submitted, Phase::Settled, Phase::Opened}
-        << none << false;
+        << QStringList {u"press"_s, u"pace"_s, u"trial"_s, u"reply:refused"_s, u"pace"_s}
+        << Phases {Phase::Pacing, Phase::Opened, Phase::Submitted, Phase::Pacing, Phase::Opened}
+        << none;
     QTest::newRow("submit answered with the daily limit")
-        << QStringList {u"press"_s, u"tick"_s, u"trial"_s, u"reply:limit"_s}
-        << Phases {Phase::Started, Phase::Opened, Phase::Submitted, Phase::Stopped}
-        << std::optional(Cause::DailyLimit) << false;
-    QTest::newRow("stopped by the user") << QStringList {u"press"_s, u"tick"_s, u"user"_s}
-                                         << Phases {Phase::Started, Phase::Opened, Phase::Stopped}
-                                         << std::optional(Cause::StoppedByUser) << false;
-    QTest::newRow("the user took the browser")
-        << QStringList {u"press"_s, u"tick"_s, u"left"_s}
-        << Phases {Phase::Started, Phase::Opened, Phase::Stopped}
-        << std::optional(Cause::LeftByUser) << false;
-    QTest::newRow("closed before the first tick")
-        << QStringList {u"press"_s, u"close"_s} << Phases {Phase::Started, Phase::Stopped}
-        << std::optional(Cause::WindowClosed) << false;
+        << QStringList {u"press"_s, u"pace"_s, u"trial"_s, u"reply:limit"_s}
+        << Phases {Phase::Pacing, Phase::Opened, Phase::Submitted, Phase::Stopped}
+        << std::optional(Cause::DailyLimit);
+    QTest::newRow("stopped by the user") << QStringList {u"press"_s, u"pace"_s, u"user"_s}
+                                         << Phases {Phase::Pacing, Phase::Opened, Phase::Stopped}
+                                         << std::optional(Cause::StoppedByUser);
+    QTest::newRow("the user took the browser in the reply wait")
+        << QStringList {u"press"_s, u"pace"_s, u"trial"_s, u"left"_s}
+        << Phases {Phase::Pacing, Phase::Opened, Phase::Submitted, Phase::Stopped}
+        << std::optional(Cause::LeftByUser);
+    QTest::newRow("closed before the first trial")
+        << QStringList {u"press"_s, u"close"_s} << Phases {Phase::Pacing, Phase::Stopped}
+        << std::optional(Cause::WindowClosed);
     QTest::newRow("pressed again after the user's stop")
-        << QStringList {u"press"_s, u"tick"_s, u"user"_s, u"press"_s}
-        << Phases {Phase::Started, Phase::Opened, Phase::Stopped, Phase::Started} << none << false;
-    QTest::newRow("pressed again after the service's stop")
-        << QStringList {u"press"_s, u"tick"_s, u"other"_s, u"press"_s}
-        << Phases {Phase::Started, Phase::Opened, Phase::Stopped, Phase::Started} << none << false;
-    QTest::newRow("a new login resumes a stop for the login, once")
-        << QStringList {u"press"_s, u"tick"_s,  u"login"_s, u"resume"_s,
-                        u"tick"_s,  u"login"_s, u"resume"_s}
-        << Phases {Phase::Started, Phase::Opened,  Phase::Stopped, Phase::Started,
-                   Phase::Opened,  Phase::Stopped, Phase::Started}
-        << none << false;
-    QTest::newRow("a new login resumes no other stop")
-        << QStringList {u"press"_s, u"tick"_s, u"user"_s, u"resume"_s}
-        << Phases {Phase::Started, Phase::Opened, Phase::Stopped, Phase::Stopped}
-        << std::optional(Cause::StoppedByUser) << false;
-    QTest::newRow("a new login after the end resumes nothing")
-        << QStringList {u"press"_s,           u"tick"_s, u"trial"_s,
-                        u"reply:unchanged"_s, u"tick"_s, u"trial"_s,
-                        u"reply:unchanged"_s, u"tick"_s, u"resume"_s}
-        << Phases {Phase::Started, Phase::Opened,   Phase::Submitted,
-                   Phase::Settled, Phase::Opened,   Phase::Submitted,
-                   Phase::Settled, Phase::Finished, Phase::Finished}
-        << none << false;
+        << QStringList {u"press"_s, u"pace"_s, u"user"_s, u"press"_s}
+        << Phases {Phase::Pacing, Phase::Opened, Phase::Stopped, Phase::Pacing} << none;
+    QTest::newRow("a waiting batch goes on, and waits again at its next stop")
+        << QStringList {u"press"_s, u"pace"_s,  u"login"_s, u"resume"_s,
+                        u"pace"_s,  u"login"_s, u"resume"_s}
+        << Phases {Phase::Pacing, Phase::Opened,        Phase::AwaitingLogin, Phase::Pacing,
+                   Phase::Opened, Phase::AwaitingLogin, Phase::Pacing}
+        << none;
+    QTest::newRow("the user's stop ends a wait")
+        << QStringList {u"press"_s, u"pace"_s, u"login"_s, u"user"_s, u"resume"_s}
+        << Phases {Phase::Pacing, Phase::Opened, Phase::AwaitingLogin, Phase::Stopped,
+                   Phase::Stopped}
+        << std::optional(Cause::StoppedByUser);
+    QTest::newRow("a wait gives way")
+        << QStringList {u"press"_s, u"pace"_s, u"other"_s, u"giveway"_s, u"resume"_s}
+        << Phases {Phase::Pacing, Phase::Opened, Phase::AwaitingPage, Phase::Stopped,
+                   Phase::Stopped}
+        << none;
+    QTest::newRow("going on resumes no other stop")
+        << QStringList {u"press"_s, u"pace"_s, u"user"_s, u"resume"_s}
+        << Phases {Phase::Pacing, Phase::Opened, Phase::Stopped, Phase::Stopped}
+        << std::optional(Cause::StoppedByUser);
+    QTest::newRow("nothing goes on after the end")
+        << QStringList {u"press"_s,           u"pace"_s, u"trial"_s,
+                        u"reply:unchanged"_s, u"pace"_s, u"trial"_s,
+                        u"reply:unchanged"_s, u"pace"_s, u"resume"_s}
+        << Phases {Phase::Pacing,    Phase::Opened, Phase::Submitted, Phase::Pacing,  Phase::Opened,
+                   Phase::Submitted, Phase::Pacing, Phase::Finished,  Phase::Finished}
+        << none;
 }
 
 void TestBatchDriver::phases()
@@ -305,7 +316,6 @@ void TestBatchDriver::phases()
     QFETCH(QStringList, steps);
     QFETCH(Phases, phases);
     QFETCH(std::optional<Cause>, stopCause);
-    QFETCH(bool, waitsForLogin);
 
     BatchDriver batch;
     QCOMPARE(batch.phase(), Phase::Idle);
@@ -313,65 +323,159 @@ void TestBatchDriver::phases()
     for (int i = 0; i < steps.size(); ++i) {
         step(batch, steps[i]);
         QCOMPARE(batch.phase(), phases[i]);
-        const bool running = phases[i] != Phase::Stopped && phases[i] != Phase::Finished;
+        const bool waits = phases[i] == Phase::AwaitingLogin || phases[i] == Phase::AwaitingPage;
+        const bool running = phases[i] != Phase::Stopped && phases[i] != Phase::Finished && !waits;
         QCOMPARE(batch.running(), running);
-        // No tick begins once the batch has stopped or ended.
-        if (!running)
-            QVERIFY(!batch.beginTick());
+        QCOMPARE(batch.waiting(), waits);
+        QCOMPARE(batch.holdsMainBrowser(), running || waits);
+        // No trial opens unless the batch paces.
+        if (phases[i] != Phase::Pacing) {
+            BatchDriver copy = batch;
+            QCOMPARE(copy.openNext(), std::nullopt);
+            QCOMPARE(copy.phase(), phases[i]);
+        }
     }
     QCOMPARE(batch.stopCause(), stopCause);
-    QCOMPARE(batch.waitsForLogin(), waitsForLogin);
 }
 
-void TestBatchDriver::userStopLeavesTheOpenedTrialUnsent_data()
+void TestBatchDriver::stopWhereTheWorkStands_data()
 {
+    QTest::addColumn<QStringList>("steps"); // before the stop
     QTest::addColumn<Cause>("cause");
     QTest::addColumn<Outcomes>("outcomes");
 
-    const auto rows = [](Cause cause) {
-        return Outcomes {{u"1"_s, TrialOutcome::notSent(cause)},
-                         {u"2"_s, TrialOutcome::notReached(cause)}};
-    };
-    QTest::newRow("stopped by the user") << Cause::StoppedByUser << rows(Cause::StoppedByUser);
-    QTest::newRow("another page opened") << Cause::LeftByUser << rows(Cause::LeftByUser);
-    QTest::newRow("window closed") << Cause::WindowClosed << rows(Cause::WindowClosed);
-    QTest::newRow("the service's daily limit")
-        << Cause::DailyLimit
+    const auto rest
+        = [](Cause cause) { return std::pair(u"2"_s, TrialOutcome::notReached(cause)); };
+    const QStringList opened {u"press"_s, u"pace"_s};
+    const QStringList submitted {u"press"_s, u"pace"_s, u"trial"_s};
+    for (const Cause cause : {Cause::StoppedByUser, Cause::LeftByUser, Cause::WindowClosed}) {
+        const QString name = TrialOutcome::causeName(cause);
+        QTest::addRow("%s before the first trial", qPrintable(name))
+            << QStringList {u"press"_s} << cause
+            << Outcomes {{u"1"_s, TrialOutcome::notReached(cause)}, rest(cause)};
+        QTest::addRow("%s at the opened trial", qPrintable(name))
+            << opened << cause << Outcomes {{u"1"_s, TrialOutcome::notSent(cause)}, rest(cause)};
+        // The submit went out and its reply was not read: sent, never to be sent again.
+        QTest::addRow("%s in the reply wait", qPrintable(name))
+            << submitted << cause
+            << Outcomes {{u"1"_s, TrialOutcome::submittedUnread(u"a"_s)}, rest(cause)};
+    }
+    QTest::newRow("the service's daily limit at the opened trial")
+        << opened << Cause::DailyLimit
         << Outcomes {{u"1"_s, TrialOutcome::notReached(Cause::DailyLimit)},
-                     {u"2"_s, TrialOutcome::notReached(Cause::DailyLimit)}};
+                     rest(Cause::DailyLimit)};
+    QTest::newRow("the service's daily limit in the reply wait")
+        << submitted << Cause::DailyLimit
+        << Outcomes {{u"1"_s, TrialOutcome::notSent(Cause::DailyLimit)}, rest(Cause::DailyLimit)};
+    QTest::newRow("the user's stop of a batch waiting for a new login")
+        << QStringList {u"press"_s, u"pace"_s, u"login"_s} << Cause::StoppedByUser
+        << Outcomes {{u"1"_s, TrialOutcome::notSent(Cause::LoginEnded)},
+                     {u"2"_s, TrialOutcome::notReached(Cause::LoginEnded)}};
+    QTest::newRow("nothing more to stop after the service's stop")
+        << QStringList {u"press"_s, u"pace"_s, u"failed"_s, u"pace"_s, u"failed"_s}
+        << Cause::StoppedByUser << Outcomes {};
 }
 
-void TestBatchDriver::userStopLeavesTheOpenedTrialUnsent()
+void TestBatchDriver::stopWhereTheWorkStands()
 {
+    QFETCH(QStringList, steps);
     QFETCH(Cause, cause);
     QFETCH(Outcomes, outcomes);
 
     BatchDriver batch;
-    step(batch, u"press"_s);
-    step(batch, u"tick"_s);
+    for (const QString &what : std::as_const(steps))
+        step(batch, what);
     QCOMPARE(batch.stop(cause), outcomes);
     QCOMPARE(batch.openedTrial(), QString());
+    QVERIFY(!batch.holdsMainBrowser());
 }
 
-void TestBatchDriver::tickUnderWayHoldsTheNext()
+void TestBatchDriver::waitingBatchGoesOnFromWhereItStopped_data()
+{
+    QTest::addColumn<QStringList>("steps"); // to the stop
+    QTest::addColumn<Outcomes>("outcomes"); // of the stop
+    QTest::addColumn<Phase>("waits");
+    QTest::addColumn<QSet<QString>>("settledMeanwhile");
+    QTest::addColumn<QStringList>("goesOnWith"); // empty: the batch is over
+
+    const Cause login = Cause::LoginEnded;
+    const TrialOutcome wall = TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s);
+    QTest::newRow("the login ended at the first trial")
+        << QStringList {u"press"_s, u"pace"_s, u"login"_s}
+        << Outcomes {{u"1"_s, TrialOutcome::notSent(login).resuming()},
+                     {u"2"_s, TrialOutcome::notReached(login).resuming()}}
+        << Phase::AwaitingLogin << QSet<QString> {} << QStringList {u"1"_s, u"2"_s};
+    QTest::newRow("the login page answered the second trial's submit")
+        << QStringList {u"press"_s, u"pace"_s,  u"trial"_s,      u"reply:unchanged"_s,
+                        u"pace"_s,  u"trial"_s, u"reply:login"_s}
+        << Outcomes {{u"2"_s, TrialOutcome::notSent(login).resuming()}} << Phase::AwaitingLogin
+        << QSet<QString> {u"1"_s} << QStringList {u"2"_s};
+    QTest::newRow("a wall at the first trial")
+        << QStringList {u"press"_s, u"pace"_s, u"other"_s}
+        << Outcomes {{u"1"_s, wall.resuming()},
+                     {u"2"_s, TrialOutcome::notReached(Cause::OtherPage, u"访问受限"_s).resuming()}}
+        << Phase::AwaitingPage << QSet<QString> {} << QStringList {u"1"_s, u"2"_s};
+    QTest::newRow("every trial settled meanwhile: nothing to go on with")
+        << QStringList {u"press"_s, u"pace"_s, u"other"_s}
+        << Outcomes {{u"1"_s, wall.resuming()},
+                     {u"2"_s, TrialOutcome::notReached(Cause::OtherPage, u"访问受限"_s).resuming()}}
+        << Phase::AwaitingPage << QSet<QString> {u"1"_s, u"2"_s} << QStringList {};
+}
+
+void TestBatchDriver::waitingBatchGoesOnFromWhereItStopped()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(Outcomes, outcomes);
+    QFETCH(Phase, waits);
+    QFETCH(QSet<QString>, settledMeanwhile);
+    QFETCH(QStringList, goesOnWith);
+
+    BatchDriver batch;
+    for (int i = 0; i < steps.size() - 1; ++i)
+        step(batch, steps[i]);
+    const QString opened = batch.openedTrial();
+    const BatchDriver::Step stop = steps.last() == u"reply:login"
+        ? batch.settleSubmitted(page(Kind::Login, {}), {})
+        : batch.settle(page(steps.last() == u"login" ? Kind::Login : Kind::Other, opened,
+                            steps.last() == u"login" ? QString() : u"访问受限"_s),
+                       std::nullopt);
+    QCOMPARE(stop.outcomes, outcomes);
+    QCOMPARE(batch.phase(), waits);
+
+    // Only the page of the trial where it stopped lets it go on.
+    QVERIFY(batch.resumesOn(trialPage(opened)));
+    QVERIFY(!batch.resumesOn(trialPage(u"3"_s)));
+    QVERIFY(!batch.resumesOn(page(Kind::Other, opened, u"访问受限"_s)));
+
+    QCOMPARE(batch.resume(settledMeanwhile), !goesOnWith.isEmpty());
+    QCOMPARE(batch.BatchIds(), goesOnWith);
+    QCOMPARE(batch.phase(), goesOnWith.isEmpty() ? Phase::Finished : Phase::Pacing);
+    // Once only.
+    QVERIFY(!batch.resume({}));
+}
+
+void TestBatchDriver::giveWayKeepsASubmitSent()
 {
     BatchDriver batch;
-    QVERIFY(!batch.beginTick()); // not pressed
-    batch.start({u"1"_s, u"2"_s}, {});
-    const std::optional<BatchDriver::Tick> first = batch.beginTick();
-    QVERIFY(first);
-    // The timer's next period comes during the tick's wait: no second tick begins.
-    QVERIFY(!batch.beginTick());
-    QVERIFY(batch.isCurrent(*first));
-    // Pressed again during the wait: the tick under way is no longer current.
-    batch.start({u"1"_s, u"2"_s}, {});
-    QVERIFY(!batch.isCurrent(*first));
-    batch.endTick();
-    const std::optional<BatchDriver::Tick> again = batch.beginTick();
-    QVERIFY(again);
-    QCOMPARE(again->open, u"1"_s);
-    batch.stop(Cause::StoppedByUser);
-    QVERIFY(!batch.isCurrent(*again));
+    QCOMPARE(batch.giveWay(), Outcomes {});
+    step(batch, u"press"_s);
+    step(batch, u"pace"_s);
+    QCOMPARE(batch.giveWay(), Outcomes {}); // the opened trial is tried again by the next batch
+    QVERIFY(!batch.running());
+
+    step(batch, u"press"_s);
+    step(batch, u"pace"_s);
+    step(batch, u"trial"_s);
+    QCOMPARE(batch.giveWay(), Outcomes({{u"1"_s, TrialOutcome::submittedUnread(u"a"_s)}}));
+
+    step(batch, u"press"_s);
+    step(batch, u"pace"_s);
+    step(batch, u"login"_s);
+    // A waiting batch's trials no longer go on by themselves.
+    QCOMPARE(batch.giveWay(),
+             Outcomes({{u"1"_s, TrialOutcome::notSent(Cause::LoginEnded)},
+                       {u"2"_s, TrialOutcome::notReached(Cause::LoginEnded)}}));
+    QVERIFY(!batch.waiting());
 }
 
 void TestBatchDriver::timeLeftCountsSettledTrials()
@@ -379,14 +483,12 @@ void TestBatchDriver::timeLeftCountsSettledTrials()
     qint64 now = 0;
     BatchDriver batch([&now] { return now; });
     batch.start({u"1"_s, u"2"_s, u"3"_s, u"4"_s}, {});
-    now = 9000; // the press and the first period are no trial's time
-    batch.beginTick();
-    batch.endTick();
-    batch.opened(u"1"_s);
+    now = 9000; // the press and the first pace are no trial's time
+    QCOMPARE(batch.openNext(), std::optional(u"1"_s));
     QCOMPARE(batch.timeLeftMs(), std::nullopt);
     now = 13000;
     batch.settle(page(Kind::LoadFailed, u"1"_s), std::nullopt);
-    batch.opened(u"2"_s);
+    QCOMPARE(batch.openNext(), std::optional(u"2"_s));
     now = 19000;
     QVERIFY(batch.settle(trialPage(u"2"_s), SubmitVerdict::Submit).submit);
     batch.submitted(bodyBefore, {});
@@ -400,32 +502,27 @@ void TestBatchDriver::walksTheTickedTrials()
     BatchDriver batch;
     batch.start({u"1"_s, u"2"_s}, {});
     QCOMPARE(batch.BatchCount(), 2);
-    // The first tick has nothing of its own to settle.
-    std::optional<BatchDriver::Tick> tick = batch.beginTick();
-    QCOMPARE(tick->settle, QString());
-    QCOMPARE(tick->open, u"1"_s);
-    batch.endTick();
-    batch.opened(tick->open);
-    QVERIFY(batch.openedByBatch(u"1"_s));
-    tick = batch.beginTick();
-    QCOMPARE(tick->settle, u"1"_s);
-    QCOMPARE(tick->open, u"2"_s);
+    QCOMPARE(batch.openNext(), std::optional(u"1"_s));
+    QCOMPARE(batch.BatchIndex(), 1);
+    // Its own page, opened anew, is the one it clicks on.
+    QVERIFY(batch.showsItsTrial(trialPage(u"1"_s), false));
+    QVERIFY(!batch.showsItsTrial(trialPage(u"1"_s), true));
+    QVERIFY(!batch.showsItsTrial(trialPage(u"2"_s), false));
     QVERIFY(batch.settle(trialPage(u"1"_s), SubmitVerdict::Submit).submit);
     // Submitted: the trial stays open until its reply has been read.
     QCOMPARE(batch.openedTrial(), u"1"_s);
     batch.submitted(bodyBefore, {});
-    const auto [id, decision] = batch.settleSubmitted(trialPage(u"1"_s), bodyBefore);
-    QCOMPARE(id, u"1"_s);
-    QCOMPARE(decision.outcome, std::optional(TrialOutcome::submitted({})));
+    QVERIFY(batch.replyAwaited(trialPage(u"1"_s), bodyBefore));
+    QVERIFY(!batch.replyAwaited(trialPage(u"1"_s), bodyWithReply(u"申请成功"_s)));
+    const BatchDriver::Step read = batch.settleSubmitted(trialPage(u"1"_s), bodyBefore);
+    QCOMPARE(read.outcomes, Outcomes({{u"1"_s, TrialOutcome::submitted({})}}));
     QCOMPARE(batch.openedTrial(), QString());
-    batch.endTick();
-    batch.opened(tick->open);
-    // The final tick settles the last trial and opens nothing.
-    tick = batch.beginTick();
-    QCOMPARE(tick->settle, u"2"_s);
-    QCOMPARE(tick->open, QString());
+    QCOMPARE(batch.openNext(), std::optional(u"2"_s));
+    batch.settle(page(Kind::Loading, u"2"_s), std::nullopt);
+    // After the last one the batch ends.
+    QCOMPARE(batch.openNext(), std::nullopt);
     QCOMPARE(batch.BatchIndex(), 3);
-    QVERIFY(batch.running());
+    QCOMPARE(batch.phase(), Phase::Finished);
 }
 
 void TestBatchDriver::leavesOutTrialsSentBefore()
@@ -435,40 +532,53 @@ void TestBatchDriver::leavesOutTrialsSentBefore()
     QCOMPARE(batch.BatchIds(), QStringList({u"1"_s, u"3"_s}));
 }
 
-void TestBatchDriver::stopLeavesTheRestUnreached()
+void TestBatchDriver::serviceStopLeavesTheRestUnreached()
 {
     BatchDriver batch;
     batch.start({u"1"_s, u"2"_s, u"3"_s, u"4"_s}, {});
-    batch.opened(u"1"_s);
+    batch.openNext();
     QVERIFY(batch.settle(trialPage(u"1"_s), SubmitVerdict::Submit).submit);
     batch.submitted(bodyBefore, {});
     batch.settleSubmitted(trialPage(u"1"_s), bodyBefore);
-    batch.opened(u"2"_s);
-    const BatchDecision decision = batch.settle(page(Kind::Login, {}), std::nullopt);
-    QVERIFY(decision.stop);
-    const Outcomes unreached = batch.stop(Cause::LoginEnded);
-    QCOMPARE(batch.phase(), Phase::Stopped);
-    const TrialOutcome outcome = TrialOutcome::notReached(Cause::LoginEnded);
-    QCOMPARE(unreached, Outcomes({{u"3"_s, outcome}, {u"4"_s, outcome}}));
+    batch.openNext();
+    batch.firstPassClicked();
+    const BatchDriver::Step step
+        = batch.settle(page(Kind::Other, u"2"_s, u"访问受限"_s), SubmitVerdict::Submit);
+    QVERIFY(!step.submit);
+    QCOMPARE(batch.stopCause(), std::optional(Cause::OtherPage));
+    QCOMPARE(batch.stopDetail(), u"访问受限"_s);
+    const TrialOutcome unreached
+        = TrialOutcome::notReached(Cause::OtherPage, u"访问受限"_s).resuming();
+    QCOMPARE(step.outcomes,
+             Outcomes({{u"2"_s, TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s).resuming()},
+                       {u"3"_s, unreached},
+                       {u"4"_s, unreached}}));
 }
 
 void TestBatchDriver::failedLoadsStopOnlyInARow_data()
 {
-    QTest::addColumn<QList<Kind>>("pages"); // what each trial's page was, in order
+    // What each trial's page was, in order; "reply-failed": its page came, and the page after
+    // its submit failed to load.
+    QTest::addColumn<QStringList>("pages");
     QTest::addColumn<int>("stoppedAt"); // 1-based; 0: never
 
-    QTest::newRow("one failure") << QList<Kind> {Kind::LoadFailed, Kind::Trial} << 0;
-    QTest::newRow("two in a row") << QList<Kind> {Kind::Trial, Kind::LoadFailed, Kind::LoadFailed}
-                                  << 3;
+    QTest::newRow("one failure") << QStringList {u"failed"_s, u"trial"_s} << 0;
+    QTest::newRow("two in a row") << QStringList {u"trial"_s, u"failed"_s, u"failed"_s} << 3;
     QTest::newRow("a good page between")
-        << QList<Kind> {Kind::LoadFailed, Kind::Trial, Kind::LoadFailed, Kind::Trial} << 0;
+        << QStringList {u"failed"_s, u"trial"_s, u"failed"_s, u"trial"_s} << 0;
     QTest::newRow("a slow page is no good page")
-        << QList<Kind> {Kind::LoadFailed, Kind::Loading, Kind::LoadFailed} << 3;
+        << QStringList {u"failed"_s, u"loading"_s, u"failed"_s} << 3;
+    QTest::newRow("a submit answered by a failed load counts")
+        << QStringList {u"failed"_s, u"reply-failed"_s} << 2;
+    QTest::newRow("a failed trial page after a failed reply")
+        << QStringList {u"trial"_s, u"reply-failed"_s, u"failed"_s} << 3;
+    QTest::newRow("a reply read between")
+        << QStringList {u"failed"_s, u"trial"_s, u"reply-failed"_s} << 0;
 }
 
 void TestBatchDriver::failedLoadsStopOnlyInARow()
 {
-    QFETCH(QList<Kind>, pages);
+    QFETCH(QStringList, pages);
     QFETCH(int, stoppedAt);
 
     BatchDriver batch;
@@ -478,16 +588,21 @@ void TestBatchDriver::failedLoadsStopOnlyInARow()
     batch.start(ids, {});
     int stopped = 0;
     for (int i = 0; i < pages.size() && stopped == 0; ++i) {
-        const QString id = ids[i];
-        batch.opened(id);
+        const QString id = *batch.openNext();
+        const QString &shown = pages[i];
+        const Kind kind = shown == u"failed" ? Kind::LoadFailed
+            : shown == u"loading"            ? Kind::Loading
+                                             : Kind::Trial;
         const std::optional<SubmitVerdict> verdict
-            = pages[i] == Kind::Trial ? std::optional(SubmitVerdict::Submit) : std::nullopt;
-        const BatchDecision decision = batch.settle(page(pages[i], id, u"HTTP 503"_s), verdict);
-        if (decision.submit) {
+            = kind == Kind::Trial ? std::optional(SubmitVerdict::Submit) : std::nullopt;
+        if (batch.settle(page(kind, id, u"HTTP 503"_s), verdict).submit) {
             batch.submitted(bodyBefore, {});
-            batch.settleSubmitted(trialPage(id), bodyBefore);
+            if (shown == u"reply-failed")
+                batch.settleSubmitted(page(Kind::LoadFailed, id, u"HTTP 502"_s), {});
+            else
+                batch.settleSubmitted(trialPage(id), bodyBefore);
         }
-        if (decision.stop)
+        if (batch.phase() == Phase::Stopped)
             stopped = i + 1;
     }
     QCOMPARE(stopped, stoppedAt);
@@ -497,16 +612,14 @@ void TestBatchDriver::startAgainForgetsTheStop()
 {
     BatchDriver batch;
     batch.start({u"1"_s, u"2"_s}, {});
-    const std::optional<BatchDriver::Tick> first = batch.beginTick();
-    batch.endTick();
-    batch.opened(u"1"_s);
-    batch.stop(Cause::OtherPage, u"访问受限"_s);
+    batch.openNext();
+    batch.stop(Cause::StoppedByUser);
     batch.start({u"1"_s, u"2"_s}, {});
     QVERIFY(batch.running());
     QCOMPARE(batch.stopCause(), std::nullopt);
-    QVERIFY(!batch.isCurrent(*first));
+    QCOMPARE(batch.stopDetail(), QString());
     QCOMPARE(batch.BatchIndex(), 0);
-    QCOMPARE(batch.beginTick()->open, u"1"_s);
+    QCOMPARE(batch.openNext(), std::optional(u"1"_s));
 }
 
 QTEST_APPLESS_MAIN(TestBatchDriver)

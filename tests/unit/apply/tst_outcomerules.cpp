@@ -245,6 +245,12 @@ void TestOutcomeRules::journalWording_data()
                                       << u"apply trial=1 outcome=not-sent cause=left-by-user"_s;
     QTest::newRow("not reached") << TrialOutcome::notReached(Cause::StoppedByUser)
                                  << u"apply trial=1 outcome=not-reached cause=stopped-by-user"_s;
+    QTest::newRow("sent, its reply unread")
+        << TrialOutcome::submittedUnread(u"美思"_s)
+        << u"apply trial=1 outcome=submitted answer=美思 cause=reply-unread"_s;
+    QTest::newRow("the batch goes on with it by itself")
+        << TrialOutcome::notReached(Cause::LoginEnded).resuming()
+        << u"apply trial=1 outcome=not-reached cause=login-ended resumes=yes"_s;
 }
 
 void TestOutcomeRules::journalWording()

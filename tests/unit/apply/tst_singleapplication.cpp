@@ -1,16 +1,152 @@
+#include "batchrunner.h"
+#include "fakebrowser.h"
+#include "mainbrowserpage.h"
 #include "singleapplication.h"
+#include "trialoutcomes.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(ShownPage)
-Q_DECLARE_METATYPE(std::optional<TrialOutcome>)
 
 namespace {
 
 using Cause = TrialOutcome::Cause;
-using Kind = ShownPage::Kind;
+
+Settings testSettings()
+{
+    Settings settings;
+    settings.TrialHost = u"try.test"_s;
+    settings.LoginHost = u"login.test"_s;
+    return settings;
+}
+
+QString trialAddress(const QString &id)
+{
+    return u"http://try.test/item.htm?id="_s + id;
+}
+
+// A trial page that asks a question: its answer field waits for the answer.
+QString trialHtml(const QString &reply = {})
+{
+    return u"<html><body><p>价值 :100</p><input name=\"J_AnswerInput\" id=\"J_AnswerInput\">"
+           "<a href=\"javascript:void(0)\">申请</a><a href=\"javascript:void(0);\">提交</a>"
+           "<p class=\"result\">"_s
+        + reply + u"</p></body></html>"_s;
+}
+
+// The single application on the fake main browser, wired as the window wires it, beside a batch
+// that does not run; its limits never run out by themselves.
+struct Fixture
+{
+    explicit Fixture(const SingleApplication::Periods &periods = {60000, 60000})
+        : page(&browser, settings, outcomes)
+        , batch(&browser, page, outcomes, settings.TrialHost, {60000, 60000, 60000})
+        , single(&browser, page, outcomes, batch, periods)
+    {
+        QObject::connect(&browser, &Browser::downloadComplete, &single, [this] {
+            page.beginVisit();
+            single.pageArrived();
+        });
+        QObject::connect(&browser, &Browser::documentComplete, &batch, &BatchRunner::pageComplete);
+        QObject::connect(&browser, &Browser::documentComplete, &single,
+                         &SingleApplication::pageComplete);
+        QObject::connect(&browser, &Browser::userNavigated, &batch, &BatchRunner::userNavigated);
+        QObject::connect(&browser, &Browser::userNavigated, &single, &SingleApplication::end);
+        QObject::connect(&batch, &BatchRunner::started, &single, &SingleApplication::end);
+    }
+
+    // One input, by its name in the tables:
+    //   request    the user opens trial 1 from the list: the user's navigation, then the request
+    //   trial      trial 1's page loads, opened anew
+    //   revisited  trial 2's page comes back from the history
+    //   answer     the answer is written into the page
+    //   reply      the page's script shows the service's reply, and the page reports it
+    //   check      the next look at the page for the reply
+    //   login, other, failed   the login page, a verification page, a failed load
+    //   answerTime the answer's time runs out
+    //   user       the user follows a link in the page
+    //   batch      a batch starts
+    void input(const QString &what)
+    {
+        if (what == u"request") {
+            single.end();
+            browser.navigate(trialAddress(u"1"_s));
+            single.requested(u"1"_s);
+        } else if (what == u"trial") {
+            browser.load(trialAddress(u"1"_s), trialHtml());
+        } else if (what == u"revisited") {
+            browser.load(trialAddress(u"2"_s), trialHtml(), FakeBrowser::Arrival::Revisited);
+        } else if (what == u"answer") {
+            page.writeAnswer(u"美思"_s);
+            single.pageComplete();
+        } else if (what == u"reply") {
+            browser.setDocument(trialHtml(u"申请成功，请等待审核"_s));
+            Q_EMIT browser.documentComplete();
+        } else if (what == u"check") {
+            single.replyCheckDue();
+        } else if (what == u"login") {
+            browser.load(u"http://login.test/?redirect=x"_s, u"<html><body></body></html>"_s);
+        } else if (what == u"other") {
+            browser.load(trialAddress(u"1"_s),
+                         u"<html><head><title>访问受限</title></head><body></body></html>"_s);
+        } else if (what == u"failed") {
+            browser.failLoad(trialAddress(u"1"_s), {503, {}}, u"<html><body></body></html>"_s);
+        } else if (what == u"answerTime") {
+            single.answerTimeElapsed();
+        } else if (what == u"user") {
+            browser.followLinkByUser(u"http://try.test/index.htm"_s);
+        } else if (what == u"batch") {
+            batch.start({u"9"_s});
+        } else {
+            QFAIL(qPrintable(u"no such input: "_s + what));
+        }
+    }
+
+    // Every outcome recorded, as "id=kind:cause".
+    QStringList recorded() const
+    {
+        QStringList lines;
+        for (const QString &id : {u"1"_s, u"2"_s}) {
+            if (!outcomes.contains(id))
+                continue;
+            const TrialOutcome outcome = outcomes.value(id);
+            lines.append(id + u'=' + TrialOutcome::kindName(outcome.kind)
+                         + (outcome.cause == Cause::None
+                                ? QString()
+                                : u':' + TrialOutcome::causeName(outcome.cause)));
+        }
+        return lines;
+    }
+
+    const Settings settings = testSettings();
+    FakeBrowser browser;
+    TrialOutcomes outcomes;
+    MainBrowserPage page;
+    BatchRunner batch;
+    SingleApplication single;
+};
+
+// What the single application waits for: "-" nothing, "answer 1", "reply 1".
+QString waitingFor(const SingleApplication &single)
+{
+    if (!single.repliedTrial().isEmpty())
+        return u"reply "_s + single.repliedTrial();
+    if (!single.awaitedTrial().isEmpty())
+        return u"answer "_s + single.awaitedTrial();
+    return u"-"_s;
+}
+
+struct Expected
+{
+    QString input;
+    QString waiting; // after the input, as waitingFor() says
+    QStringList outcomes;
+    QStringList actions = {}; // asked of the main browser during the input
+};
+
+const QString answerWritten = u"setInputValue J_AnswerInput 美思"_s;
+const QString submitClick = u"click javascript:void(0);"_s;
 
 } // namespace
 
@@ -19,163 +155,172 @@ class TestSingleApplication : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void requestedTrialLandsElsewhere_data();
-    void requestedTrialLandsElsewhere();
-    void awaitsOnlyATrialPageOpenedAnew_data();
-    void awaitsOnlyATrialPageOpenedAnew();
-    void decisionOnTheAwaitedPage_data();
-    void decisionOnTheAwaitedPage();
-    void timeOutLeavesTheTrialToTheUser();
-    void replyAfterTheSubmit();
+    void everyInputInEveryPhase_data();
+    void everyInputInEveryPhase();
+    void batchHoldsTheBrowser();
+    void pagesTheBatchOpenedAreNotTheUsers();
+    void replyTimeRunsOut();
 };
 
-void TestSingleApplication::requestedTrialLandsElsewhere_data()
+void TestSingleApplication::everyInputInEveryPhase_data()
 {
-    QTest::addColumn<ShownPage>("shown");
-    QTest::addColumn<std::optional<TrialOutcome>>("outcome");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("waiting");
+    QTest::addColumn<QStringList>("outcomes");
+    QTest::addColumn<QStringList>("actions");
 
-    QTest::newRow("login page") << ShownPage {Kind::Login, {}, {}}
-                                << std::optional(TrialOutcome::notSent(Cause::LoginEnded));
-    QTest::newRow("verification page")
-        << ShownPage {Kind::Other, u"10001"_s, u"访问受限"_s}
-        << std::optional(TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s));
-    QTest::newRow("failed load") << ShownPage {Kind::LoadFailed, u"10001"_s, u"HTTP 503"_s}
-                                 << std::optional(
-                                        TrialOutcome::notSent(Cause::LoadFailed, u"HTTP 503"_s));
-    QTest::newRow("its trial page")
-        << ShownPage {Kind::Trial, u"10001"_s, {}} << std::optional<TrialOutcome>();
-}
+    const QStringList none;
+    const QStringList answer {answerWritten};
+    const QStringList back {u"goBack"_s};
+    const QList<Expected> idle {
+        {u"request"_s, u"-"_s, none, {u"navigate "_s + trialAddress(u"1"_s)}},
+        {u"trial"_s, u"answer 1"_s, none},
+        {u"revisited"_s, u"-"_s, none},
+        {u"answer"_s, u"-"_s, none, answer},
+        {u"reply"_s, u"-"_s, none},
+        {u"check"_s, u"-"_s, none},
+        {u"login"_s, u"-"_s, none},
+        {u"other"_s, u"-"_s, none},
+        {u"failed"_s, u"-"_s, none},
+        {u"answerTime"_s, u"-"_s, none},
+        {u"user"_s, u"-"_s, none},
+        {u"batch"_s, u"-"_s, none},
+    };
+    // Trial 1 asked for from the list; its page has not come. Where the service shows something
+    // else, its row says why.
+    const QList<Expected> requested {
+        {u"request"_s, u"-"_s, none, {u"navigate "_s + trialAddress(u"1"_s)}},
+        {u"trial"_s, u"answer 1"_s, none},
+        {u"revisited"_s, u"-"_s, none},
+        {u"answer"_s, u"-"_s, none, answer},
+        {u"reply"_s, u"-"_s, none},
+        {u"check"_s, u"-"_s, none},
+        {u"login"_s, u"-"_s, {u"1=not-sent:login-ended"_s}},
+        {u"other"_s, u"-"_s, {u"1=not-sent:other-page"_s}},
+        {u"failed"_s, u"-"_s, {u"1=not-sent:load-failed"_s}},
+        {u"answerTime"_s, u"-"_s, none},
+        {u"user"_s, u"-"_s, none},
+        {u"batch"_s, u"-"_s, none},
+    };
+    // Trial 1's page came: its application waits for the answer.
+    const QList<Expected> awaitingAnswer {
+        {u"request"_s, u"-"_s, none, {u"navigate "_s + trialAddress(u"1"_s)}},
+        {u"trial"_s, u"answer 1"_s, none},
+        {u"revisited"_s, u"-"_s, none},
+        {u"answer"_s, u"reply 1"_s, none, {answerWritten, submitClick}},
+        {u"reply"_s, u"answer 1"_s, none},
+        {u"check"_s, u"answer 1"_s, none},
+        {u"login"_s, u"-"_s, none},
+        {u"other"_s, u"-"_s, none},
+        {u"failed"_s, u"-"_s, none},
+        {u"answerTime"_s, u"-"_s, {u"1=not-sent:no-answer"_s}},
+        {u"user"_s, u"-"_s, none},
+        {u"batch"_s, u"-"_s, none},
+    };
+    // Trial 1's submit went out; the reply is awaited. The page the reply brings settles it, and
+    // the browser steps back; the user's navigation or a batch leaves it sent, unread, and the
+    // page where it is.
+    const QList<Expected> awaitingReply {
+        {u"request"_s,
+         u"-"_s,
+         {u"1=submitted:reply-unread"_s},
+         {u"navigate "_s + trialAddress(u"1"_s)}},
+        {u"trial"_s, u"reply 1"_s, none}, // the trial page unchanged: the reply may still come
+        {u"revisited"_s, u"-"_s, {u"1=not-sent:not-shown-anew"_s}, back},
+        {u"answer"_s, u"reply 1"_s, none, answer},
+        {u"reply"_s, u"-"_s, {u"1=submitted"_s}, back},
+        {u"check"_s, u"reply 1"_s, none},
+        {u"login"_s, u"-"_s, {u"1=not-sent:login-ended"_s}, back},
+        {u"other"_s, u"-"_s, {u"1=not-sent:other-page"_s}, back},
+        {u"failed"_s, u"-"_s, {u"1=not-sent:load-failed"_s}, back},
+        {u"answerTime"_s, u"reply 1"_s, none},
+        {u"user"_s, u"-"_s, {u"1=submitted:reply-unread"_s}},
+        {u"batch"_s, u"-"_s, {u"1=submitted:reply-unread"_s}},
+    };
 
-void TestSingleApplication::requestedTrialLandsElsewhere()
-{
-    QFETCH(ShownPage, shown);
-    QFETCH(std::optional<TrialOutcome>, outcome);
-
-    SingleApplication single;
-    single.requested(u"10001"_s);
-    // A load still under way decides nothing: the page asked for may still come.
-    QVERIFY(!single.pageShown({Kind::Loading, u"10001"_s, {}}, false, false));
-    const auto elsewhere = single.pageShown(shown, false, false);
-    QCOMPARE(elsewhere.has_value(), outcome.has_value());
-    if (elsewhere) {
-        QCOMPARE(elsewhere->first, u"10001"_s);
-        QCOMPARE(elsewhere->second, *outcome);
-    }
-    // Said once: the next page shown is no longer the answer to that request.
-    QVERIFY(!single.pageShown({Kind::Login, {}, {}}, false, false));
-}
-
-void TestSingleApplication::awaitsOnlyATrialPageOpenedAnew_data()
-{
-    QTest::addColumn<ShownPage>("shown");
-    QTest::addColumn<bool>("revisited");
-    QTest::addColumn<bool>("openedByBatch");
-    QTest::addColumn<QString>("awaited");
-
-    const ShownPage trial {Kind::Trial, u"10002"_s, {}};
-    QTest::newRow("opened anew") << trial << false << false << u"10002"_s;
-    QTest::newRow("from the history") << trial << true << false << QString();
-    QTest::newRow("opened by the batch") << trial << false << true << QString();
-    QTest::newRow("verification page at a trial's address")
-        << ShownPage {Kind::Other, u"10002"_s, u"访问受限"_s} << false << false << QString();
-}
-
-void TestSingleApplication::awaitsOnlyATrialPageOpenedAnew()
-{
-    QFETCH(ShownPage, shown);
-    QFETCH(bool, revisited);
-    QFETCH(bool, openedByBatch);
-    QFETCH(QString, awaited);
-
-    SingleApplication single;
-    single.pageShown(shown, revisited, openedByBatch);
-    QCOMPARE(single.awaitedTrial(), awaited);
-}
-
-void TestSingleApplication::decisionOnTheAwaitedPage_data()
-{
-    QTest::addColumn<SubmitVerdict>("verdict");
-    QTest::addColumn<bool>("decided");
-    QTest::addColumn<bool>("submit");
-    QTest::addColumn<std::optional<TrialOutcome>>("outcome");
-
-    const std::optional<TrialOutcome> none;
-    QTest::newRow("complete") << SubmitVerdict::Submit << true << true << none;
-    QTest::newRow("answer awaited") << SubmitVerdict::AwaitAnswer << false << false << none;
-    QTest::newRow("daily limit") << SubmitVerdict::DailyLimit << true << false
-                                 << std::optional(TrialOutcome::notReached(Cause::DailyLimit));
-    QTest::newRow("no answer field") << SubmitVerdict::NoAnswerField << true << false
-                                     << std::optional(TrialOutcome::notSent(Cause::NoAnswerField));
-    QTest::newRow("no submitting link")
-        << SubmitVerdict::NoSubmitLink << true << false
-        << std::optional(TrialOutcome::notSent(Cause::NoSubmitLink));
-    QTest::newRow("sent before") << SubmitVerdict::AlreadySubmitted << true << false << none;
-}
-
-void TestSingleApplication::decisionOnTheAwaitedPage()
-{
-    QFETCH(SubmitVerdict, verdict);
-    QFETCH(bool, decided);
-    QFETCH(bool, submit);
-    QFETCH(std::optional<TrialOutcome>, outcome);
-
-    SingleApplication single;
-    single.pageShown({Kind::Trial, u"10003"_s, {}}, false, false);
-    const auto decision = single.decide(verdict);
-    QCOMPARE(decision.has_value(), decided);
-    if (decision) {
-        QCOMPARE(decision->submit, submit);
-        QCOMPARE(decision->outcome, outcome);
-        // Decided once: nothing more is awaited, not even by the time limit.
-        QVERIFY(single.awaitedTrial().isEmpty());
-        QVERIFY(!single.decide(SubmitVerdict::Submit));
-        QVERIFY(!single.answerTimedOut());
+    const QList<std::tuple<const char *, QStringList, QList<Expected>>> table {
+        {"idle", {}, idle},
+        {"requested", {u"request"_s}, requested},
+        {"awaiting the answer", {u"trial"_s}, awaitingAnswer},
+        {"awaiting the reply", {u"trial"_s, u"answer"_s}, awaitingReply},
+    };
+    for (const auto &[phase, steps, rows] : table) {
+        for (const Expected &row : rows) {
+            QTest::addRow("%s while %s", qPrintable(row.input), phase)
+                << steps << row.input << row.waiting << row.outcomes << row.actions;
+        }
     }
 }
 
-void TestSingleApplication::timeOutLeavesTheTrialToTheUser()
+void TestSingleApplication::everyInputInEveryPhase()
 {
-    SingleApplication single;
-    QVERIFY(!single.answerTimedOut());
-    single.pageShown({Kind::Trial, u"10004"_s, {}}, false, false);
-    const auto timedOut = single.answerTimedOut();
-    QVERIFY(timedOut);
-    QCOMPARE(timedOut->first, u"10004"_s);
-    QCOMPARE(timedOut->second, TrialOutcome::notSent(Cause::NoAnswer));
-    // The batch takes the browser: nothing is awaited.
-    single.pageShown({Kind::Trial, u"10005"_s, {}}, false, false);
-    single.cancel();
-    QVERIFY(!single.answerTimedOut());
+    QFETCH(QStringList, steps);
+    QFETCH(QString, input);
+    QFETCH(QString, waiting);
+    QFETCH(QStringList, outcomes);
+    QFETCH(QStringList, actions);
+
+    Fixture f;
+    for (const QString &step : std::as_const(steps))
+        f.input(step);
+    f.browser.clearActions();
+    f.input(input);
+    QCOMPARE(waitingFor(f.single), waiting);
+    QCOMPARE(f.recorded(), outcomes);
+    QCOMPARE(f.browser.actions(), actions);
 }
 
-void TestSingleApplication::replyAfterTheSubmit()
+// While a batch runs or waits to go on, the single application takes no page.
+void TestSingleApplication::batchHoldsTheBrowser()
 {
-    SingleApplication single;
-    const QString before = u"<P>价值 :1</P><P class=result></P>"_s;
-    const ShownPage trial {Kind::Trial, u"10001"_s, {}};
-    QVERIFY(!single.replyAwaited(trial, before));
-    QVERIFY(!single.replyShown(trial, before));
+    Fixture f;
+    f.input(u"batch"_s);
+    f.input(u"trial"_s);
+    f.input(u"answer"_s);
+    QCOMPARE(waitingFor(f.single), u"-"_s);
+    QVERIFY(f.browser.actions().filter(u"click"_s).isEmpty());
 
-    single.submitted(u"10001"_s, before, u"美思"_s);
-    QCOMPARE(single.repliedTrial(), u"10001"_s);
-    // The page unchanged, or a load under way: the reply may still come.
-    QVERIFY(single.replyAwaited(trial, before));
-    QVERIFY(single.replyAwaited(ShownPage {Kind::Loading, u"10001"_s, {}}, {}));
-    const QString after = u"<P>价值 :1</P><P class=result>申请失败：名额已满</P>"_s;
-    QVERIFY(!single.replyAwaited(trial, after));
-    const auto replied = single.replyShown(trial, after);
-    QVERIFY(replied);
-    QCOMPARE(replied->first, u"10001"_s);
-    QCOMPARE(replied->second, TrialOutcome::refused(Cause::Refused, u"申请失败：名额已满"_s));
-    // Read once.
-    QCOMPARE(single.repliedTrial(), QString());
-    QVERIFY(!single.replyShown(trial, after));
+    // The batch stopped at the login page waits for a new login: still its browser.
+    f.batch.paceElapsed();
+    f.browser.load(u"http://login.test/"_s, u"<html><body></body></html>"_s);
+    QVERIFY(f.batch.driver().waitsForLogin());
+    f.input(u"trial"_s);
+    QCOMPARE(waitingFor(f.single), u"-"_s);
 
-    // The login page in answer: not sent.
-    single.submitted(u"10002"_s, before, {});
-    const auto login = single.replyShown(ShownPage {Kind::Login, {}, {}}, u"<FORM></FORM>"_s);
-    QCOMPARE(login->second, TrialOutcome::notSent(Cause::LoginEnded));
+    // Stopped by the user, it lets the single application apply again.
+    f.batch.stopByUser();
+    f.input(u"trial"_s);
+    QCOMPARE(waitingFor(f.single), u"answer 1"_s);
 }
 
-QTEST_APPLESS_MAIN(TestSingleApplication)
+// A page the batch opened stays the batch's, also once the batch has stopped, until the user
+// navigates.
+void TestSingleApplication::pagesTheBatchOpenedAreNotTheUsers()
+{
+    Fixture f;
+    f.batch.start({u"1"_s});
+    f.batch.paceElapsed();
+    f.batch.stopByUser();
+    f.input(u"trial"_s); // the batch's page comes late
+    QCOMPARE(waitingFor(f.single), u"-"_s);
+    f.input(u"user"_s);
+    f.input(u"trial"_s);
+    QCOMPARE(waitingFor(f.single), u"answer 1"_s);
+}
+
+// An unchanged page counts as the submit taken once the reply's time is over.
+void TestSingleApplication::replyTimeRunsOut()
+{
+    Fixture f({60000, 0});
+    f.input(u"trial"_s);
+    f.input(u"answer"_s);
+    f.browser.clearActions();
+    f.input(u"check"_s);
+    QCOMPARE(waitingFor(f.single), u"-"_s);
+    QCOMPARE(f.outcomes.value(u"1"_s), TrialOutcome::submitted(u"美思"_s));
+    QCOMPARE(f.browser.actions(), QStringList {u"goBack"_s});
+}
+
+QTEST_GUILESS_MAIN(TestSingleApplication)
 #include "tst_singleapplication.moc"

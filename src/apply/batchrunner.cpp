@@ -1,0 +1,336 @@
+#include "batchrunner.h"
+
+#include "browser.h"
+#include "mainbrowserpage.h"
+#include "trialoutcomes.h"
+
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Cause = TrialOutcome::Cause;
+using Phase = BatchDriver::Phase;
+
+// How often the page is looked at while the service's reply to a submit is awaited: a reply that
+// a page's script writes into the page comes with no signal of its own.
+constexpr int ReplyCheckMs = 50;
+
+QTimer *singleShotTimer(QObject *parent)
+{
+    auto *timer = new QTimer(parent);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    return timer;
+}
+
+// Where the batch's trial should be, the service showed its login page, a page of its own or a
+// failed load: the trial is settled at once, without waiting for its time to run out.
+bool serviceSaysNo(const ShownPage &page)
+{
+    return page.kind == ShownPage::Kind::Login || page.kind == ShownPage::Kind::Other
+        || page.kind == ShownPage::Kind::LoadFailed;
+}
+
+} // namespace
+
+BatchRunner::BatchRunner(Browser *mainBrowser, MainBrowserPage &page, TrialOutcomes &outcomes,
+                         const QString &trialHost, const Periods &periods, Journal journal,
+                         QObject *parent)
+    : QObject(parent)
+    , m_browser(mainBrowser)
+    , m_page(page)
+    , m_outcomes(outcomes)
+    , m_trialHost(trialHost)
+    , m_periods(periods)
+    , m_journal(std::move(journal))
+    , m_pace(singleShotTimer(this))
+    , m_phaseTime(singleShotTimer(this))
+{
+    m_pace->setObjectName(u"Timer3"_s);
+    m_pace->setInterval(m_periods.paceMs);
+    connect(m_pace, &QTimer::timeout, this, &BatchRunner::paceElapsed);
+    connect(m_phaseTime, &QTimer::timeout, this, &BatchRunner::phaseTimeElapsed);
+}
+
+BatchRunner::~BatchRunner() = default;
+
+bool BatchRunner::openedByBatch(const QString &trialId) const
+{
+    return !trialId.isEmpty() && trialId == m_lastOpened;
+}
+
+void BatchRunner::start(const QStringList &ticked)
+{
+    // A submit of the batch under way whose reply is awaited went out: it is never sent again.
+    record(m_driver.giveWay());
+    m_driver.start(ticked, m_outcomes.settledIds());
+    begin();
+}
+
+void BatchRunner::stopByUser()
+{
+    stopFor(Cause::StoppedByUser);
+}
+
+void BatchRunner::windowClosing()
+{
+    stopFor(Cause::WindowClosed);
+}
+
+void BatchRunner::userNavigated()
+{
+    m_lastOpened.clear();
+    if (m_driver.running())
+        stopFor(Cause::LeftByUser);
+}
+
+void BatchRunner::dailyLimitShown()
+{
+    const bool running = m_driver.running();
+    m_journal.write(u"daily-limit"_s, {{u"batch-stopped"_s, running ? u"yes"_s : u"no"_s}});
+    if (!running)
+        return;
+    // The limit may be the reply to the submit under way, in the trial page: read it as such.
+    if (m_driver.phase() == Phase::Submitted && m_page.shown().kind == ShownPage::Kind::Trial) {
+        const BatchDriver::Step step = m_driver.settleSubmitted(m_page.shown(), m_page.body());
+        if (!m_driver.running()) {
+            announceStop(step.outcomes);
+            return;
+        }
+        record(step.outcomes);
+    }
+    stopFor(Cause::DailyLimit);
+}
+
+void BatchRunner::loggedIn()
+{
+    if (m_driver.waitsForLogin())
+        resume();
+}
+
+void BatchRunner::listEmptied()
+{
+    if (!m_driver.waiting())
+        return;
+    record(m_driver.giveWay());
+    m_journal.write(u"batch-dropped"_s);
+    Q_EMIT dropped();
+}
+
+void BatchRunner::pageComplete()
+{
+    lookAtPage();
+}
+
+void BatchRunner::answerWritten()
+{
+    lookAtPage();
+}
+
+void BatchRunner::paceElapsed()
+{
+    m_pace->stop();
+    openNext();
+}
+
+void BatchRunner::openNext()
+{
+    if (m_driver.phase() != Phase::Pacing)
+        return;
+    const std::optional<QString> next = m_driver.openNext();
+    if (!next) {
+        end();
+        return;
+    }
+    m_lastOpened = *next;
+    Q_EMIT currentTrialChanged(*next);
+    Q_EMIT trialOpened(m_driver.BatchIndex(), m_driver.BatchCount(), m_driver.timeLeftMs());
+    // The trial's page and its answer get a full period to come.
+    m_phaseTime->start(m_periods.paceMs);
+    m_browser->navigate(trialItemAddress(m_trialHost, *next));
+}
+
+void BatchRunner::phaseTimeElapsed()
+{
+    m_phaseTime->stop();
+    switch (m_driver.phase()) {
+    case Phase::Opened:
+        // Its time is over: its own page gets its passes as it stands, any other page settles it.
+        if (showsItsTrial())
+            firstPass();
+        else
+            settleOpened();
+        break;
+    case Phase::Pausing:
+        settleOpened();
+        break;
+    case Phase::Submitted:
+        readReply();
+        break;
+    default:
+        break;
+    }
+}
+
+void BatchRunner::begin()
+{
+    m_pace->stop();
+    m_phaseTime->stop();
+    m_lastOpened.clear();
+    m_journal.write(u"batch-start"_s, {{u"trials"_s, QString::number(m_driver.BatchCount())}});
+    Q_EMIT currentTrialChanged({});
+    Q_EMIT started();
+    m_pace->start();
+}
+
+void BatchRunner::lookAtPage()
+{
+    const ShownPage page = m_page.shown();
+    switch (m_driver.phase()) {
+    case Phase::Opened:
+        if (serviceSaysNo(page))
+            settleOpened();
+        else if (readyForFirstPass())
+            firstPass();
+        break;
+    case Phase::Pausing:
+        if (serviceSaysNo(page))
+            settleOpened();
+        break;
+    case Phase::Submitted:
+        readReply();
+        break;
+    case Phase::AwaitingLogin:
+    case Phase::AwaitingPage:
+        if (m_driver.resumesOn(page))
+            resume();
+        break;
+    default:
+        break;
+    }
+}
+
+bool BatchRunner::showsItsTrial() const
+{
+    return m_driver.showsItsTrial(m_page.shown(), m_browser->revisited());
+}
+
+bool BatchRunner::readyForFirstPass() const
+{
+    if (!showsItsTrial())
+        return false;
+    const std::optional<TrialPageFacts> facts = m_page.trialFacts();
+    return facts && submitVerdict(*facts) != SubmitVerdict::AwaitAnswer;
+}
+
+void BatchRunner::firstPass()
+{
+    m_driver.firstPassClicked();
+    m_phaseTime->start(m_periods.pauseMs);
+    // Everything is in place before the click: the page may answer it at once.
+    m_browser->clickAnchors(TrialPage::OpenHref);
+}
+
+void BatchRunner::settleOpened()
+{
+    m_phaseTime->stop();
+    const ShownPage page = m_page.shown();
+    const std::optional<TrialPageFacts> facts
+        = showsItsTrial() ? m_page.trialFacts() : std::nullopt;
+    const BatchDriver::Step step
+        = m_driver.settle(page, facts ? std::optional(submitVerdict(*facts)) : std::nullopt);
+    if (step.submit)
+        submit(*facts);
+    else
+        afterStep(step);
+}
+
+void BatchRunner::submit(const TrialPageFacts &facts)
+{
+    // The page as it stands at the click: the reply is what the click brings onto it.
+    const QString bodyBefore = facts.body.toString();
+    const QString answer
+        = facts.hasAnswerField ? facts.answerWritten.value_or(QString()) : QString();
+    // Written once more: a page that built its answer field after the first writing (when the
+    // first pass opened its form) still sends the answer.
+    if (facts.hasAnswerField && facts.answerWritten)
+        m_browser->setInputValue(TrialPage::AnswerField, *facts.answerWritten);
+    m_driver.submitted(bodyBefore, answer);
+    m_replyDeadline.setRemainingTime(m_periods.replyMs);
+    m_phaseTime->start(ReplyCheckMs);
+    m_browser->clickAnchors(TrialPage::SubmitHref);
+}
+
+void BatchRunner::readReply()
+{
+    const ShownPage page = m_page.shown();
+    const QString body = m_page.body();
+    if (m_driver.replyAwaited(page, body) && !m_replyDeadline.hasExpired()) {
+        if (!m_phaseTime->isActive())
+            m_phaseTime->start(ReplyCheckMs);
+        return;
+    }
+    m_phaseTime->stop();
+    afterStep(m_driver.settleSubmitted(page, body));
+}
+
+void BatchRunner::afterStep(const BatchDriver::Step &step)
+{
+    if (m_driver.phase() == Phase::Pacing) {
+        Q_EMIT currentTrialChanged({});
+        record(step.outcomes);
+        // The pace is the time between trials: after the last one the batch ends at once.
+        if (m_driver.BatchIndex() < m_driver.BatchCount())
+            m_pace->start();
+        else
+            openNext();
+    } else if (!m_driver.running() && !step.outcomes.isEmpty()) {
+        announceStop(step.outcomes);
+    }
+}
+
+void BatchRunner::stopFor(Cause cause)
+{
+    if (m_driver.running() || m_driver.waiting())
+        announceStop(m_driver.stop(cause));
+}
+
+void BatchRunner::announceStop(const QList<BatchDriver::TrialOutcomeOf> &outcomes)
+{
+    m_pace->stop();
+    m_phaseTime->stop();
+    const Cause cause = m_driver.stopCause().value_or(Cause::None);
+    const QString &detail = m_driver.stopDetail();
+    Q_EMIT currentTrialChanged({});
+    record(outcomes);
+    m_journal.write(u"batch-stopped"_s,
+                    {{u"cause"_s, TrialOutcome::causeName(cause)}, {u"detail"_s, detail}});
+    Q_EMIT stopped(cause, detail, m_driver.waiting());
+}
+
+void BatchRunner::resume()
+{
+    if (m_driver.resume(m_outcomes.settledIds())) {
+        m_journal.write(u"batch-resume"_s);
+        begin();
+    } else if (m_driver.phase() == Phase::Finished) {
+        end();
+    }
+}
+
+void BatchRunner::end()
+{
+    m_pace->stop();
+    m_phaseTime->stop();
+    m_journal.write(u"batch-end"_s);
+    Q_EMIT currentTrialChanged({});
+    Q_EMIT finished();
+}
+
+void BatchRunner::record(const QList<BatchDriver::TrialOutcomeOf> &outcomes)
+{
+    for (const auto &[id, outcome] : outcomes)
+        m_outcomes.record(id, outcome);
+}

@@ -1,0 +1,628 @@
+#include "batchrunner.h"
+#include "fakebrowser.h"
+#include "mainbrowserpage.h"
+#include "trialoutcomes.h"
+
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(BatchDriver::Phase)
+
+namespace {
+
+using Cause = TrialOutcome::Cause;
+using Phase = BatchDriver::Phase;
+
+Settings testSettings()
+{
+    Settings settings;
+    settings.TrialHost = u"try.test"_s;
+    settings.LoginHost = u"login.test"_s;
+    return settings;
+}
+
+QString trialAddress(const QString &id)
+{
+    return u"http://try.test/item.htm?id="_s + id;
+}
+
+// A trial page that asks a question: its answer field waits for the answer.
+QString trialHtml(const QString &reply = {})
+{
+    return u"<html><body><p>价值 :100</p><input name=\"J_AnswerInput\" id=\"J_AnswerInput\">"
+           "<a href=\"javascript:void(0)\">申请</a><a href=\"javascript:void(0);\">提交</a>"
+           "<p class=\"result\">"_s
+        + reply + u"</p></body></html>"_s;
+}
+
+const QString wallHtml
+    = u"<html><head><title>访问受限</title></head><body>请输入验证码</body></html>"_s;
+
+// The batch on the fake main browser, wired as the window wires it, with periods that never run
+// out by themselves: the test makes every timer's time run out by calling its input.
+struct Fixture
+{
+    explicit Fixture(const BatchRunner::Periods &periods = {60000, 60000, 60000})
+        : outcomes(Journal([this](const QString &line) { journal.append(line); }))
+        , page(&browser, settings, outcomes)
+        , runner(&browser, page, outcomes, settings.TrialHost, periods,
+                 Journal([this](const QString &line) { journal.append(line); }))
+    {
+        QObject::connect(&browser, &Browser::downloadComplete, &browser,
+                         [this] { page.beginVisit(); });
+        QObject::connect(&browser, &Browser::documentComplete, &runner, &BatchRunner::pageComplete);
+        QObject::connect(&browser, &Browser::userNavigated, &runner, &BatchRunner::userNavigated);
+        QObject::connect(&runner, &BatchRunner::started, &runner,
+                         [this] { emitted.append(u"started"_s); });
+        QObject::connect(&runner, &BatchRunner::trialOpened, &runner,
+                         [this](int position, int count) {
+                             emitted.append(u"opened %1/%2"_s.arg(position).arg(count));
+                         });
+        QObject::connect(&runner, &BatchRunner::currentTrialChanged, &runner,
+                         [this](const QString &id) {
+                             emitted.append(u"current "_s + (id.isEmpty() ? u"-"_s : id));
+                         });
+        QObject::connect(&runner, &BatchRunner::finished, &runner,
+                         [this] { emitted.append(u"finished"_s); });
+        QObject::connect(&runner, &BatchRunner::dropped, &runner,
+                         [this] { emitted.append(u"dropped"_s); });
+        QObject::connect(&runner, &BatchRunner::stopped, &runner,
+                         [this](Cause cause, const QString &, bool goesOn) {
+                             emitted.append(u"stopped "_s + TrialOutcome::causeName(cause)
+                                            + (goesOn ? u" goes-on"_s : QString()));
+                         });
+    }
+
+    // The trial the page events concern: the opened one, else the one a waiting batch goes on
+    // from, else the first.
+    QString trialShown() const
+    {
+        const QString opened = runner.driver().openedTrial();
+        return opened.isEmpty() ? u"1"_s : opened;
+    }
+
+    // One input, by its name in the tables:
+    //   press    批量申请 with trials 1 and 2 ticked
+    //   pace     the pace runs out (Timer3)
+    //   time     the phase's time runs out (the load's, the pause's, the next look for the reply)
+    //   trial    the trial's page loads, opened anew (its answer field empty)
+    //   answer   the answer is written into the page
+    //   reply    the page's script shows the service's reply, and the page reports it
+    //   login    the service's login page loads
+    //   other    a page of the service's own (a verification page) loads at the trial's address
+    //   failed   the trial's address fails to load
+    //   esc      the user's stop (Esc, the list's menu)
+    //   close    the window closes
+    //   user     the user follows a link in the page
+    //   limit    a page says that today's applications are used up
+    //   loggedIn the page of a new login
+    //   emptied  the list is emptied
+    void input(const QString &what)
+    {
+        if (what == u"press")
+            runner.start({u"1"_s, u"2"_s});
+        else if (what == u"pace")
+            runner.paceElapsed();
+        else if (what == u"time")
+            runner.phaseTimeElapsed();
+        else if (what == u"trial")
+            browser.load(trialAddress(trialShown()), trialHtml());
+        else if (what == u"answer") {
+            page.writeAnswer(u"美思"_s);
+            runner.answerWritten();
+        } else if (what == u"reply") {
+            browser.setDocument(trialHtml(u"申请成功，请等待审核"_s));
+            Q_EMIT browser.documentComplete();
+        } else if (what == u"login")
+            browser.load(u"http://login.test/?redirect=x"_s,
+                         u"<html><body><form></form></body></html>"_s);
+        else if (what == u"other")
+            browser.load(trialAddress(trialShown()), wallHtml);
+        else if (what == u"failed")
+            browser.failLoad(trialAddress(trialShown()), {503, {}},
+                             u"<html><body>价值 :</body></html>"_s);
+        else if (what == u"esc")
+            runner.stopByUser();
+        else if (what == u"close")
+            runner.windowClosing();
+        else if (what == u"user")
+            browser.followLinkByUser(u"http://try.test/index.htm"_s);
+        else if (what == u"limit")
+            runner.dailyLimitShown();
+        else if (what == u"loggedIn")
+            runner.loggedIn();
+        else if (what == u"emptied")
+            runner.listEmptied();
+        else
+            QFAIL(qPrintable(u"no such input: "_s + what));
+    }
+
+    // Every outcome recorded, as "id=kind:cause", "+" when the batch goes on with it by itself.
+    QStringList recorded() const
+    {
+        QStringList lines;
+        for (const QString &id : {u"1"_s, u"2"_s}) {
+            if (!outcomes.contains(id))
+                continue;
+            const TrialOutcome outcome = outcomes.value(id);
+            lines.append(id + u'=' + TrialOutcome::kindName(outcome.kind)
+                         + (outcome.cause == Cause::None
+                                ? QString()
+                                : u':' + TrialOutcome::causeName(outcome.cause))
+                         + (outcome.resumes ? u"+"_s : QString()));
+        }
+        return lines;
+    }
+
+    QTimer *pace() const { return runner.findChild<QTimer *>(u"Timer3"_s); }
+
+    const Settings settings = testSettings();
+    QStringList journal;
+    QStringList emitted;
+    FakeBrowser browser;
+    TrialOutcomes outcomes;
+    MainBrowserPage page;
+    BatchRunner runner;
+};
+
+// The inputs that bring a batch of trials 1 and 2 to each phase.
+QStringList stepsTo(Phase phase)
+{
+    const QStringList submitted {u"press"_s, u"pace"_s, u"trial"_s, u"answer"_s, u"time"_s};
+    switch (phase) {
+    case Phase::Idle:
+        return {};
+    case Phase::Pacing:
+        return {u"press"_s};
+    case Phase::Opened:
+        return {u"press"_s, u"pace"_s};
+    case Phase::Pausing:
+        return {u"press"_s, u"pace"_s, u"trial"_s, u"answer"_s};
+    case Phase::Submitted:
+        return submitted;
+    case Phase::Finished:
+        return submitted
+            + QStringList {u"reply"_s, u"pace"_s, u"trial"_s, u"answer"_s, u"time"_s, u"reply"_s};
+    case Phase::Stopped:
+        return {u"press"_s, u"esc"_s};
+    case Phase::AwaitingLogin:
+        return {u"press"_s, u"pace"_s, u"login"_s};
+    case Phase::AwaitingPage:
+        return {u"press"_s, u"pace"_s, u"other"_s};
+    }
+    return {};
+}
+
+const char *phaseName(Phase phase)
+{
+    switch (phase) {
+    case Phase::Idle:
+        return "idle";
+    case Phase::Pacing:
+        return "pacing";
+    case Phase::Opened:
+        return "opened";
+    case Phase::Pausing:
+        return "pausing";
+    case Phase::Submitted:
+        return "submitted";
+    case Phase::Finished:
+        return "finished";
+    case Phase::Stopped:
+        return "stopped";
+    case Phase::AwaitingLogin:
+        return "awaiting login";
+    case Phase::AwaitingPage:
+        return "awaiting page";
+    }
+    return "";
+}
+
+// What an input does in a phase: the phase after it, every outcome recorded by then, what the
+// main browser was asked to do and what the runner told, both during the input.
+struct Expected
+{
+    QString input;
+    Phase after;
+    QStringList outcomes;
+    QStringList actions = {};
+    QStringList emitted = {};
+};
+
+const QString submitClick = u"click javascript:void(0);"_s;
+const QString answerWritten = u"setInputValue J_AnswerInput 美思"_s;
+
+} // namespace
+
+class TestBatchRunner : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyInputInEveryPhase_data();
+    void everyInputInEveryPhase();
+    void nextTrialOpensAFullPaceAfterTheLastSettled();
+    void ownPageWithoutItsAnswerGetsItsPassesAtItsLimit();
+    void replyIsReadFromThePageAtTheSubmit();
+    void wallSolvedGoesOnFromItsTrial();
+    void journalTellsTheBatchsCourse();
+};
+
+void TestBatchRunner::everyInputInEveryPhase_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<Phase>("after");
+    QTest::addColumn<QStringList>("outcomes");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QStringList>("emitted");
+
+    const QStringList none;
+    const QStringList begun {u"current -"_s, u"started"_s};
+    const auto stoppedFor = [](const QString &cause) {
+        return QStringList {u"current -"_s, u"stopped "_s + cause};
+    };
+    const auto bothUnreached = [](const QString &cause) {
+        return QStringList {u"1=not-reached:"_s + cause, u"2=not-reached:"_s + cause};
+    };
+    const auto openedStop = [](const QString &cause) {
+        return QStringList {u"1=not-sent:"_s + cause, u"2=not-reached:"_s + cause};
+    };
+    const QStringList loginWait {u"1=not-sent:login-ended+"_s, u"2=not-reached:login-ended+"_s};
+    const QStringList loginGone {u"1=not-sent:login-ended"_s, u"2=not-reached:login-ended"_s};
+    const QStringList wallWait {u"1=not-sent:other-page+"_s, u"2=not-reached:other-page+"_s};
+    const QStringList wallGone {u"1=not-sent:other-page"_s, u"2=not-reached:other-page"_s};
+    const QStringList bothSent {u"1=submitted"_s, u"2=submitted"_s};
+    const QStringList unread {u"1=submitted:reply-unread"_s};
+    const auto unreadAnd = [](const QString &cause) {
+        return QStringList {u"1=submitted:reply-unread"_s, u"2=not-reached:"_s + cause};
+    };
+    const QStringList answer {answerWritten};
+
+    // Nothing but the press starts anything; nothing else is done without a batch.
+    const QList<Expected> idle {
+        {u"press"_s, Phase::Pacing, none, none, begun},
+        {u"pace"_s, Phase::Idle, none},
+        {u"time"_s, Phase::Idle, none},
+        {u"trial"_s, Phase::Idle, none},
+        {u"answer"_s, Phase::Idle, none, answer},
+        {u"reply"_s, Phase::Idle, none},
+        {u"login"_s, Phase::Idle, none},
+        {u"other"_s, Phase::Idle, none},
+        {u"failed"_s, Phase::Idle, none},
+        {u"esc"_s, Phase::Idle, none},
+        {u"close"_s, Phase::Idle, none},
+        {u"user"_s, Phase::Idle, none},
+        {u"limit"_s, Phase::Idle, none},
+        {u"loggedIn"_s, Phase::Idle, none},
+        {u"emptied"_s, Phase::Idle, none},
+    };
+    // Before the first trial: only the pace opens it; pages shown meanwhile are none of its own.
+    const QList<Expected> pacing {
+        {u"press"_s, Phase::Pacing, none, none, begun},
+        {u"pace"_s,
+         Phase::Opened,
+         none,
+         {u"navigate "_s + trialAddress(u"1"_s)},
+         {u"current 1"_s, u"opened 1/2"_s}},
+        {u"time"_s, Phase::Pacing, none},
+        {u"trial"_s, Phase::Pacing, none},
+        {u"answer"_s, Phase::Pacing, none, answer},
+        {u"reply"_s, Phase::Pacing, none},
+        {u"login"_s, Phase::Pacing, none},
+        {u"other"_s, Phase::Pacing, none},
+        {u"failed"_s, Phase::Pacing, none},
+        {u"esc"_s, Phase::Stopped, bothUnreached(u"stopped-by-user"_s), none,
+         stoppedFor(u"stopped-by-user"_s)},
+        {u"close"_s, Phase::Stopped, bothUnreached(u"window-closed"_s), none,
+         stoppedFor(u"window-closed"_s)},
+        {u"user"_s, Phase::Stopped, bothUnreached(u"left-by-user"_s), none,
+         stoppedFor(u"left-by-user"_s)},
+        {u"limit"_s, Phase::Stopped, bothUnreached(u"daily-limit"_s), none,
+         stoppedFor(u"daily-limit"_s)},
+        {u"loggedIn"_s, Phase::Pacing, none},
+        {u"emptied"_s, Phase::Pacing, none},
+    };
+    // Trial 1 is opened; its page has not come.
+    const QList<Expected> opened {
+        {u"press"_s, Phase::Pacing, none, none, begun},
+        {u"pace"_s, Phase::Opened, none},
+        {u"time"_s, Phase::Pacing, {u"1=not-sent:still-loading"_s}, none, {u"current -"_s}},
+        {u"trial"_s, Phase::Opened, none}, // its answer is still to come
+        {u"answer"_s, Phase::Opened, none, answer},
+        {u"reply"_s, Phase::Opened, none},
+        {u"login"_s, Phase::AwaitingLogin, loginWait, none, stoppedFor(u"login-ended goes-on"_s)},
+        {u"other"_s, Phase::AwaitingPage, wallWait, none, stoppedFor(u"other-page goes-on"_s)},
+        {u"failed"_s, Phase::Pacing, {u"1=not-sent:load-failed"_s}, none, {u"current -"_s}},
+        {u"esc"_s, Phase::Stopped, openedStop(u"stopped-by-user"_s), none,
+         stoppedFor(u"stopped-by-user"_s)},
+        {u"close"_s, Phase::Stopped, openedStop(u"window-closed"_s), none,
+         stoppedFor(u"window-closed"_s)},
+        {u"user"_s, Phase::Stopped, openedStop(u"left-by-user"_s), none,
+         stoppedFor(u"left-by-user"_s)},
+        {u"limit"_s, Phase::Stopped, bothUnreached(u"daily-limit"_s), none,
+         stoppedFor(u"daily-limit"_s)},
+        {u"loggedIn"_s, Phase::Opened, none},
+        {u"emptied"_s, Phase::Opened, none},
+    };
+    // Trial 1's page came with its answer: the first pass is clicked, the pause runs.
+    const QList<Expected> pausing {
+        {u"press"_s, Phase::Pacing, none, none, begun},
+        {u"pace"_s, Phase::Pausing, none},
+        {u"time"_s, Phase::Submitted, none, {answerWritten, submitClick}},
+        {u"trial"_s, Phase::Pausing, none},
+        {u"answer"_s, Phase::Pausing, none, answer},
+        {u"reply"_s, Phase::Pausing, none},
+        {u"login"_s, Phase::AwaitingLogin, loginWait, none, stoppedFor(u"login-ended goes-on"_s)},
+        {u"other"_s, Phase::AwaitingPage, wallWait, none, stoppedFor(u"other-page goes-on"_s)},
+        {u"failed"_s, Phase::Pacing, {u"1=not-sent:load-failed"_s}, none, {u"current -"_s}},
+        {u"esc"_s, Phase::Stopped, openedStop(u"stopped-by-user"_s), none,
+         stoppedFor(u"stopped-by-user"_s)},
+        {u"close"_s, Phase::Stopped, openedStop(u"window-closed"_s), none,
+         stoppedFor(u"window-closed"_s)},
+        {u"user"_s, Phase::Stopped, openedStop(u"left-by-user"_s), none,
+         stoppedFor(u"left-by-user"_s)},
+        {u"limit"_s, Phase::Stopped, bothUnreached(u"daily-limit"_s), none,
+         stoppedFor(u"daily-limit"_s)},
+        {u"loggedIn"_s, Phase::Pausing, none},
+        {u"emptied"_s, Phase::Pausing, none},
+    };
+    // Trial 1's submit went out; its reply is awaited. Every stop here leaves it sent, unread.
+    const QList<Expected> submitted {
+        {u"press"_s, Phase::Pacing, unread, none, begun},
+        {u"pace"_s, Phase::Submitted, none},
+        {u"time"_s, Phase::Submitted, none}, // the page is unchanged so far
+        {u"trial"_s, Phase::Submitted, none},
+        {u"answer"_s, Phase::Submitted, none, answer},
+        {u"reply"_s, Phase::Pacing, {u"1=submitted"_s}, none, {u"current -"_s}},
+        {u"login"_s, Phase::AwaitingLogin, loginWait, none, stoppedFor(u"login-ended goes-on"_s)},
+        {u"other"_s, Phase::AwaitingPage, wallWait, none, stoppedFor(u"other-page goes-on"_s)},
+        {u"failed"_s, Phase::Pacing, {u"1=not-sent:load-failed"_s}, none, {u"current -"_s}},
+        {u"esc"_s, Phase::Stopped, unreadAnd(u"stopped-by-user"_s), none,
+         stoppedFor(u"stopped-by-user"_s)},
+        {u"close"_s, Phase::Stopped, unreadAnd(u"window-closed"_s), none,
+         stoppedFor(u"window-closed"_s)},
+        {u"user"_s, Phase::Stopped, unreadAnd(u"left-by-user"_s), none,
+         stoppedFor(u"left-by-user"_s)},
+        // The page shows the trial unchanged: the submit went out, and the batch stops.
+        {u"limit"_s,
+         Phase::Stopped,
+         {u"1=submitted"_s, u"2=not-reached:daily-limit"_s},
+         none,
+         stoppedFor(u"daily-limit"_s)},
+        {u"loggedIn"_s, Phase::Submitted, none},
+        {u"emptied"_s, Phase::Submitted, none},
+    };
+    const QList<Expected> finished {
+        {u"press"_s, Phase::Pacing, bothSent, none, begun},
+        {u"pace"_s, Phase::Finished, bothSent},
+        {u"time"_s, Phase::Finished, bothSent},
+        {u"trial"_s, Phase::Finished, bothSent},
+        {u"answer"_s, Phase::Finished, bothSent, answer},
+        {u"reply"_s, Phase::Finished, bothSent},
+        {u"login"_s, Phase::Finished, bothSent},
+        {u"other"_s, Phase::Finished, bothSent},
+        {u"failed"_s, Phase::Finished, bothSent},
+        {u"esc"_s, Phase::Finished, bothSent},
+        {u"close"_s, Phase::Finished, bothSent},
+        {u"user"_s, Phase::Finished, bothSent},
+        {u"limit"_s, Phase::Finished, bothSent},
+        {u"loggedIn"_s, Phase::Finished, bothSent},
+        {u"emptied"_s, Phase::Finished, bothSent},
+    };
+    const QStringList byUser = bothUnreached(u"stopped-by-user"_s);
+    const QList<Expected> stopped {
+        {u"press"_s, Phase::Pacing, byUser, none, begun},
+        {u"pace"_s, Phase::Stopped, byUser},
+        {u"time"_s, Phase::Stopped, byUser},
+        {u"trial"_s, Phase::Stopped, byUser},
+        {u"answer"_s, Phase::Stopped, byUser, answer},
+        {u"reply"_s, Phase::Stopped, byUser},
+        {u"login"_s, Phase::Stopped, byUser},
+        {u"other"_s, Phase::Stopped, byUser},
+        {u"failed"_s, Phase::Stopped, byUser},
+        {u"esc"_s, Phase::Stopped, byUser},
+        {u"close"_s, Phase::Stopped, byUser},
+        {u"user"_s, Phase::Stopped, byUser},
+        {u"limit"_s, Phase::Stopped, byUser},
+        {u"loggedIn"_s, Phase::Stopped, byUser},
+        {u"emptied"_s, Phase::Stopped, byUser},
+    };
+    // Stopped at trial 1 by the login page: it goes on by itself after a new login, or once
+    // trial 1's page shows again; the user logging in navigates, which stops nothing. A new press
+    // or an emptied list replaces it; the user's stop and the close end it; either way its trials
+    // no longer say that it goes on.
+    const QList<Expected> awaitingLogin {
+        {u"press"_s, Phase::Pacing, loginGone, none, begun},
+        {u"pace"_s, Phase::AwaitingLogin, loginWait},
+        {u"time"_s, Phase::AwaitingLogin, loginWait},
+        {u"trial"_s, Phase::Pacing, loginWait, none, begun},
+        {u"answer"_s, Phase::AwaitingLogin, loginWait, answer},
+        {u"reply"_s, Phase::AwaitingLogin, loginWait}, // the login page is what is shown
+        {u"login"_s, Phase::AwaitingLogin, loginWait},
+        {u"other"_s, Phase::AwaitingLogin, loginWait},
+        {u"failed"_s, Phase::AwaitingLogin, loginWait},
+        {u"esc"_s, Phase::Stopped, loginGone, none, stoppedFor(u"stopped-by-user"_s)},
+        {u"close"_s, Phase::Stopped, loginGone, none, stoppedFor(u"window-closed"_s)},
+        {u"user"_s, Phase::AwaitingLogin, loginWait},
+        {u"limit"_s, Phase::AwaitingLogin, loginWait},
+        {u"loggedIn"_s, Phase::Pacing, loginWait, none, begun},
+        {u"emptied"_s, Phase::Stopped, loginGone, none, {u"dropped"_s}},
+    };
+    // Stopped at trial 1 by a verification page: it goes on once trial 1's page shows again (the
+    // page's script showing it counts as much as a load).
+    const QList<Expected> awaitingPage {
+        {u"press"_s, Phase::Pacing, wallGone, none, begun},
+        {u"pace"_s, Phase::AwaitingPage, wallWait},
+        {u"time"_s, Phase::AwaitingPage, wallWait},
+        {u"trial"_s, Phase::Pacing, wallWait, none, begun},
+        {u"answer"_s, Phase::AwaitingPage, wallWait, answer},
+        {u"reply"_s, Phase::Pacing, wallWait, none, begun},
+        {u"login"_s, Phase::AwaitingPage, wallWait},
+        {u"other"_s, Phase::AwaitingPage, wallWait},
+        {u"failed"_s, Phase::AwaitingPage, wallWait},
+        {u"esc"_s, Phase::Stopped, wallGone, none, stoppedFor(u"stopped-by-user"_s)},
+        {u"close"_s, Phase::Stopped, wallGone, none, stoppedFor(u"window-closed"_s)},
+        {u"user"_s, Phase::AwaitingPage, wallWait},
+        {u"limit"_s, Phase::AwaitingPage, wallWait},
+        {u"loggedIn"_s, Phase::AwaitingPage, wallWait},
+        {u"emptied"_s, Phase::Stopped, wallGone, none, {u"dropped"_s}},
+    };
+
+    const QList<std::pair<Phase, QList<Expected>>> table {
+        {Phase::Idle, idle},
+        {Phase::Pacing, pacing},
+        {Phase::Opened, opened},
+        {Phase::Pausing, pausing},
+        {Phase::Submitted, submitted},
+        {Phase::Finished, finished},
+        {Phase::Stopped, stopped},
+        {Phase::AwaitingLogin, awaitingLogin},
+        {Phase::AwaitingPage, awaitingPage},
+    };
+    for (const auto &[phase, rows] : table) {
+        for (const Expected &row : rows) {
+            QTest::addRow("%s in %s", qPrintable(row.input), phaseName(phase))
+                << stepsTo(phase) << row.input << row.after << row.outcomes << row.actions
+                << row.emitted;
+        }
+    }
+}
+
+void TestBatchRunner::everyInputInEveryPhase()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, input);
+    QFETCH(Phase, after);
+    QFETCH(QStringList, outcomes);
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, emitted);
+
+    Fixture f;
+    for (const QString &step : std::as_const(steps))
+        f.input(step);
+    f.browser.clearActions();
+    f.emitted.clear();
+    f.input(input);
+    QCOMPARE(f.runner.driver().phase(), after);
+    QCOMPARE(f.recorded(), outcomes);
+    QCOMPARE(f.browser.actions(), actions);
+    QCOMPARE(f.emitted, emitted);
+    // Only a batch that runs or waits holds the browser.
+    QCOMPARE(f.runner.driver().holdsMainBrowser(),
+             f.runner.driver().running() || f.runner.driver().waiting());
+    // The pace runs exactly while the batch paces.
+    QCOMPARE(f.pace()->isActive(), after == Phase::Pacing);
+}
+
+// The reply wait never shortens the next trial's time: the pace starts when a trial is settled,
+// and an opened trial gets a full period for its page.
+void TestBatchRunner::nextTrialOpensAFullPaceAfterTheLastSettled()
+{
+    const int paceMs = 30000;
+    Fixture f({paceMs, 60000, 60000});
+    for (const QString &step : stepsTo(Phase::Submitted))
+        f.input(step);
+    QVERIFY(!f.pace()->isActive());
+    f.input(u"reply"_s);
+    QVERIFY(f.pace()->isActive());
+    QCOMPARE(f.pace()->interval(), paceMs);
+    QVERIFY(f.pace()->remainingTime() > paceMs - 5000);
+    f.input(u"pace"_s);
+    QCOMPARE(f.runner.driver().openedTrial(), u"2"_s);
+    // The last trial settled: the batch ends at once, with no pace after it.
+    f.input(u"trial"_s);
+    f.input(u"answer"_s);
+    f.input(u"time"_s);
+    f.input(u"reply"_s);
+    QCOMPARE(f.runner.driver().phase(), Phase::Finished);
+    QCOMPARE(f.runner.driver().BatchIndex(), 3);
+}
+
+void TestBatchRunner::ownPageWithoutItsAnswerGetsItsPassesAtItsLimit()
+{
+    Fixture f;
+    for (const QString &step : stepsTo(Phase::Opened))
+        f.input(step);
+    f.input(u"trial"_s);
+    f.browser.clearActions();
+    f.input(u"time"_s); // its time to come is over: the first pass, as the page stands
+    QCOMPARE(f.runner.driver().phase(), Phase::Pausing);
+    QCOMPARE(f.browser.actions(), QStringList {u"click javascript:void(0)"_s});
+    f.input(u"time"_s); // no answer came during the pause either
+    QCOMPARE(f.recorded(), QStringList {u"1=not-sent:no-answer"_s});
+    QVERIFY(!f.browser.actions().contains(submitClick));
+}
+
+// The body before the submit is the page at the click; what the click brings is the reply, and
+// an unchanged page is watched for the reply until the reply's time is over.
+void TestBatchRunner::replyIsReadFromThePageAtTheSubmit()
+{
+    Fixture f({60000, 60000, 0});
+    for (const QString &step : stepsTo(Phase::Pausing))
+        f.input(step);
+    // The page's script answers the click at once, before any look at the page.
+    f.browser.onClickAnchors = [&f](const QString &href) {
+        if (href == submitClick.sliced(6))
+            f.browser.setDocument(trialHtml(u"申请失败：名额已满"_s));
+    };
+    f.input(u"time"_s);
+    QCOMPARE(f.runner.driver().phase(), Phase::Submitted);
+    f.input(u"time"_s);
+    QCOMPARE(f.outcomes.value(u"1"_s),
+             TrialOutcome::refused(Cause::Refused, u"申请失败：名额已满"_s));
+
+    // No reply within its time: the submit counts as taken.
+    f.browser.onClickAnchors = {};
+    f.input(u"pace"_s);
+    f.input(u"trial"_s);
+    f.input(u"answer"_s);
+    f.input(u"time"_s);
+    f.input(u"time"_s);
+    QCOMPARE(f.outcomes.value(u"2"_s), TrialOutcome::submitted(u"美思"_s));
+}
+
+// A verification wall costs one fix: once solved, the trial's page shows again, and the batch
+// opens it anew after the pace and goes on to the end.
+void TestBatchRunner::wallSolvedGoesOnFromItsTrial()
+{
+    Fixture f;
+    for (const QString &step : stepsTo(Phase::AwaitingPage))
+        f.input(step);
+    // Solving it is the user's navigation, which stops nothing.
+    f.input(u"user"_s);
+    QVERIFY(f.runner.driver().waiting());
+    f.input(u"trial"_s);
+    QCOMPARE(f.runner.driver().phase(), Phase::Pacing);
+    QCOMPARE(f.runner.driver().BatchIds(), QStringList({u"1"_s, u"2"_s}));
+    f.browser.clearActions();
+    for (const QString &step : {u"pace"_s, u"trial"_s, u"answer"_s, u"time"_s, u"reply"_s,
+                                u"pace"_s, u"trial"_s, u"answer"_s, u"time"_s, u"reply"_s})
+        f.input(step);
+    QCOMPARE(f.runner.driver().phase(), Phase::Finished);
+    QCOMPARE(f.recorded(), QStringList({u"1=submitted"_s, u"2=submitted"_s}));
+    QCOMPARE(f.browser.actions().filter(u"navigate"_s),
+             QStringList(
+                 {u"navigate "_s + trialAddress(u"1"_s), u"navigate "_s + trialAddress(u"2"_s)}));
+}
+
+void TestBatchRunner::journalTellsTheBatchsCourse()
+{
+    Fixture f;
+    for (const QString &step : {u"press"_s, u"pace"_s, u"login"_s, u"loggedIn"_s, u"esc"_s})
+        f.input(step);
+    QCOMPARE(f.journal.filter(u"batch-"_s),
+             QStringList({u"mossbell: batch-start trials=2"_s,
+                          u"mossbell: batch-stopped cause=login-ended detail=\"\""_s,
+                          u"mossbell: batch-resume"_s, u"mossbell: batch-start trials=2"_s,
+                          u"mossbell: batch-stopped cause=stopped-by-user detail=\"\""_s}));
+    QCOMPARE(f.journal.filter(u"apply trial=1 "_s),
+             QStringList({u"mossbell: apply trial=1 outcome=not-sent cause=login-ended "
+                          "resumes=yes"_s,
+                          u"mossbell: apply trial=1 outcome=not-reached cause=stopped-by-user"_s}));
+}
+
+QTEST_GUILESS_MAIN(TestBatchRunner)
+#include "tst_batchrunner.moc"
