@@ -16,7 +16,7 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
     echo "usage: ./fuzz.sh [SECONDS]" >&2
     exit 2
 fi
-targets=(leadingnumber listpage appliedpage listcopy mainpage answerlookup submitreply sortkeys bytestotext documentsnapshot)
+targets=(leadingnumber listpage appliedpage listcopy mainpage answerlookup submitreply replyrules sortkeys bytestotext documentsnapshot)
 parallel=2
 
 mossbell_install_missing "${MOSSBELL_PACKAGES[@]}" "${MOSSBELL_FUZZ_PACKAGES[@]}"

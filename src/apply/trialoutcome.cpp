@@ -11,6 +11,8 @@ QString TrialOutcome::kindName(Kind kind)
         return u"not-sent"_s;
     case Kind::NotReached:
         return u"not-reached"_s;
+    case Kind::AppliedBefore:
+        return u"applied-before"_s;
     }
     return {};
 }
@@ -57,7 +59,7 @@ QList<Journal::Field> TrialOutcome::journalFields(const QString &trialId) const
     QList<Journal::Field> fields {{u"trial"_s, trialId}, {u"outcome"_s, kindName(kind)}};
     if (kind == Kind::Submitted)
         fields.append({u"answer"_s, answer});
-    else
+    else if (cause != Cause::None)
         fields.append({u"cause"_s, causeName(cause)});
     if (!detail.isEmpty())
         fields.append({u"detail"_s, detail});

@@ -102,6 +102,9 @@ QString description(const TrialOutcome &outcome)
         if (outcome.cause == Cause::DailyLimit || outcome.cause == Cause::LoginEnded)
             return u"未申请："_s + reason(outcome.cause, outcome.detail);
         return u"未申请：批量申请已停止，因为"_s + stopReason(outcome.cause, outcome.detail);
+    case TrialOutcome::Kind::AppliedBefore:
+        return u"以前已申请过，这次没有再提交"_s
+            + (outcome.reply.isEmpty() ? QString() : u"；"_s + replyText(outcome.reply));
     }
     return {};
 }
@@ -115,6 +118,8 @@ QIcon icon(TrialOutcome::Kind kind)
         return iconResource(u"notsent"_s);
     case TrialOutcome::Kind::NotReached:
         return iconResource(u"notreached"_s);
+    case TrialOutcome::Kind::AppliedBefore:
+        return iconResource(u"appliedbefore"_s);
     }
     return {};
 }

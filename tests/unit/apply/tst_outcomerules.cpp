@@ -245,6 +245,8 @@ void TestOutcomeRules::journalWording_data()
                                       << u"apply trial=1 outcome=not-sent cause=left-by-user"_s;
     QTest::newRow("not reached") << TrialOutcome::notReached(Cause::StoppedByUser)
                                  << u"apply trial=1 outcome=not-reached cause=stopped-by-user"_s;
+    QTest::newRow("applied before") << TrialOutcome::appliedBefore(u"请勿重复申请"_s)
+                                    << u"apply trial=1 outcome=applied-before reply=请勿重复申请"_s;
 }
 
 void TestOutcomeRules::journalWording()
