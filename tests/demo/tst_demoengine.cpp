@@ -515,15 +515,11 @@ QString countdown(QWebEnginePage &page)
     return evaluate(page, u"document.querySelector('.J_Countdown').textContent"_s).toString();
 }
 
-// Waits for two ticks of the trial page's countdown.
-bool countdownTicksTwice(QWebEnginePage &page)
+// Waits for the next tick of the trial page's countdown.
+bool countdownTicks(QWebEnginePage &page)
 {
-    for (int tick = 0; tick < 2; ++tick) {
-        const QString shown = countdown(page);
-        if (!QTest::qWaitFor([&] { return countdown(page) != shown; }, Patience))
-            return false;
-    }
-    return true;
+    const QString shown = countdown(page);
+    return QTest::qWaitFor([&] { return countdown(page) != shown; }, Patience);
 }
 
 // The browser of the program's single-page panel, on a profile of its own.
@@ -549,7 +545,7 @@ struct ProgramBrowser
         browser.beginReplyWatch();
         browser.clickAnchors(u"javascript:void(0)"_s);
         browser.setInputValue(u"J_AnswerInput"_s, answer);
-        if (!countdownTicksTwice(page))
+        if (!countdownTicks(page))
             return false;
         browser.markSubmit();
         browser.clickAnchors(u"javascript:void(0);"_s);
@@ -594,7 +590,7 @@ void TestDemoEngine::repliesReadAsTheServiceGaveThem()
     QVERIFY(program.submit(u"http://"_s + settings.TrialHost + u"/item.htm?id="_s + id,
                            m_catalog.trial(id)->answer));
     QTRY_COMPARE_WITH_TIMEOUT(service.events(u"apply"_s).size(), 1, Patience);
-    QVERIFY(countdownTicksTwice(program.page));
+    QVERIFY(countdownTicks(program.page));
     QCOMPARE(program.browser.reply().texts, texts);
     QCOMPARE(program.browser.reply().messages, messages);
 }

@@ -577,6 +577,8 @@ void TestWebEngineBrowser::replyIsWhatTheSubmitAdded_data()
                       " r.textContent = '申请成功'; later(function () {"
                       " r.style.display = 'block'; answered = true; });")
         << QStringList {u"申请成功"_s} << none;
+    QTest::newRow("an alert at once") << QByteArray("alert('该试用已结束。'); answered = true;")
+                                      << none << QStringList {u"该试用已结束。"_s};
     QTest::newRow("an alert") << QByteArray(
         "later(function () { alert('您已经申请过该试用'); answered = true; });")
                               << none << QStringList {u"您已经申请过该试用"_s};
