@@ -50,6 +50,13 @@ constexpr KnownFault KnownFaults[] = {
      u"its page turns to the login page"},
     {u"refuse:TRIALID", u"the submit of that trial is refused with a message saying why"},
     {u"slowsubmit:MS", u"the answer to a submit comes MS late"},
+    {u"alertreply:TRIALID", u"the reply to that trial's submit comes as an alert"},
+    {u"busy:TRIALID", u"the submit of that trial is refused in words of no reader's table"},
+    {u"appliedbefore:TRIALID",
+     u"the submit of that trial is answered \"applied for already\", though no list shows it"},
+    {u"latelogin:N",
+     u"after N accepted applications the next submit ends every session and its page's script "
+     u"turns to the login page a while after the reply"},
 };
 
 QString faultName(const KnownFault &fault)
@@ -62,6 +69,32 @@ bool isTrialIdText(const QString &text)
 {
     static const QRegularExpression trialId(u"^[0-9]{4}([0-9]{4})?$"_s);
     return trialId.match(text).hasMatch();
+}
+
+// Reads a fault of the replies to a submit into `faults`: an error line or an empty text, or
+// nothing when `name` is not one of them.
+std::optional<QString> applyReplyFault(const QString &name, const QString &argument,
+                                       DemoOptions::Faults &faults)
+{
+    if (name == u"latelogin") {
+        const auto count = wholeNumber(argument, 1, 100000);
+        if (!count)
+            return u"--fault latelogin:N needs a number of applications from 1, not \"%1\""_s.arg(
+                argument);
+        faults.lateLoginAfter = int(*count);
+        return QString();
+    }
+    QString *trial = name == u"alertreply" ? &faults.alertTrial
+        : name == u"busy"                  ? &faults.busyTrial
+        : name == u"appliedbefore"         ? &faults.appliedBeforeTrial
+                                           : nullptr;
+    if (!trial)
+        return std::nullopt;
+    if (!isTrialIdText(argument))
+        return u"--fault %1:TRIALID needs a trial id of 4 or 8 digits, not \"%2\""_s.arg(name,
+                                                                                         argument);
+    *trial = argument;
+    return QString();
 }
 
 // Reads one --fault value into `faults`; returns an error line, or an empty text.
@@ -94,6 +127,8 @@ QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
         return QString();
     };
 
+    if (const auto replyFault = applyReplyFault(name, argument, faults))
+        return *replyFault;
     if (name == u"slow")
         return delay(faults.slowMs);
     if (name == u"shopslow")

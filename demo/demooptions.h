@@ -34,11 +34,23 @@ struct DemoOptions
         int submitLoginAfter = 0; // submitlogin:N  then a submit is answered by the login page
         QString refusedTrial; // refuse:TRIALID  that trial's submit is refused in so many words
         int slowSubmitMs = 0; // slowsubmit:MS  the answer to a submit comes this late
+        // Replies to a submit in the other ways trial services give them:
+        QString alertTrial; // alertreply:TRIALID  that trial's reply comes as an alert
+        QString busyTrial; // busy:TRIALID  that trial is refused in words of no reader's table
+        // appliedbefore:TRIALID  that trial is answered "applied for already", though the
+        // applied-trials pages do not list it
+        QString appliedBeforeTrial;
+        // latelogin:N  after N accepted applications the next submit ends every session, and its
+        // page's script turns to the login page lateLoginMs after the reply, in a timer
+        int lateLoginAfter = 0;
     };
 
     // How late the offers of the latelist fault's category answer: far longer than the program's
     // patience for a list page at any pace, so that its pages only ever come late.
     static constexpr int lateListMs = 20000;
+    // How long after its reply the latelogin fault's page turns to the login page: within the
+    // time a reader gives a reply, and long enough for a key of the user's to come before.
+    static constexpr int lateLoginMs = 500;
 
     quint16 port = 0;
     QString logFile;

@@ -95,9 +95,16 @@ QString DemoService::faultProblem() const
     const QString &id = m_options.faults.shopFailTrial;
     if (!id.isEmpty() && m_failingShopItem.isEmpty())
         return u"--fault shopfail:%1 names no question trial of this catalogue"_s.arg(id);
-    const QString &refused = m_options.faults.refusedTrial;
-    if (!refused.isEmpty() && !m_catalog.trial(refused))
-        return u"--fault refuse:%1 names no trial of this catalogue"_s.arg(refused);
+    const std::pair<QString, QString> trialFaults[] = {
+        {u"refuse"_s, m_options.faults.refusedTrial},
+        {u"alertreply"_s, m_options.faults.alertTrial},
+        {u"busy"_s, m_options.faults.busyTrial},
+        {u"appliedbefore"_s, m_options.faults.appliedBeforeTrial},
+    };
+    for (const auto &[fault, trial] : trialFaults) {
+        if (!trial.isEmpty() && !m_catalog.trial(trial))
+            return u"--fault %1:%2 names no trial of this catalogue"_s.arg(fault, trial);
+    }
     return {};
 }
 
@@ -384,7 +391,38 @@ DemoService::ApplyOutcome DemoService::decide(const QString &user, const Trial *
         return {false, u"answer"_s, u"请先回答申请问题。"_s};
     if (trial->id == m_options.faults.refusedTrial)
         return {false, u"refused"_s, u"申请失败：该试用仅限新用户申请。"_s};
+    if (const auto refusal = faultyRefusal(*trial))
+        return *refusal;
     return {true, {}, u"申请成功，请等待审核"_s};
+}
+
+std::optional<DemoService::ApplyOutcome> DemoService::faultyRefusal(const Trial &trial) const
+{
+    if (trial.id == m_options.faults.busyTrial)
+        return ApplyOutcome {false, u"busy"_s, u"活动太火爆了，请稍后再试"_s};
+    if (trial.id == m_options.faults.appliedBeforeTrial)
+        return ApplyOutcome {false, u"applied"_s, u"您已经申请过该试用，请勿重复申请。"_s};
+    return std::nullopt;
+}
+
+bool DemoService::endsSessionLate(const QString &user)
+{
+    const int after = m_options.faults.lateLoginAfter;
+    if (after <= 0 || m_applicationsTaken < after || user.isEmpty() || m_lateLoginDone)
+        return false;
+    m_lateLoginDone = true;
+    m_sessions.clear();
+    m_sessionsEnded = true;
+    m_log->write({{u"event"_s, u"session-end"_s}, {u"applications"_s, m_applicationsTaken}});
+    return true;
+}
+
+void DemoService::shapeReply(QJsonObject &reply, const QString &trialId, bool lateLogin) const
+{
+    if (trialId == m_options.faults.alertTrial)
+        reply.insert(u"alert"_s, true);
+    if (lateLogin && reply.contains(u"location"_s))
+        reply.insert(u"delay"_s, DemoOptions::lateLoginMs);
 }
 
 HttpResponse DemoService::apply(const HttpRequest &request, const QString &sessionUser)
@@ -399,6 +437,9 @@ HttpResponse DemoService::apply(const HttpRequest &request, const QString &sessi
         user.clear();
         m_log->write({{u"event"_s, u"session-end"_s}, {u"applications"_s, m_applicationsTaken}});
     }
+    const bool lateLogin = endsSessionLate(user);
+    if (lateLogin)
+        user.clear();
     const QString id = request.formValue(u"id"_s);
     const QString answer = request.formValue(u"answer"_s);
     const Trial *trial = m_catalog.trial(id);
@@ -435,6 +476,7 @@ HttpResponse DemoService::apply(const HttpRequest &request, const QString &sessi
         reply.insert(u"location"_s,
                      QString::fromUtf8(loginAddress((u"/try/item.htm?id="_s + id).toUtf8())));
     }
+    shapeReply(reply, id, lateLogin);
     HttpResponse response = jsonReply(reply);
     response.delayMs = m_options.faults.slowSubmitMs;
     return response;

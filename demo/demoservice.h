@@ -8,9 +8,12 @@
 
 #include <QDate>
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The whole trial-centre service on one loopback port: every host of the service lives under its
 // own path prefix (/login, /i, /try, /vip, /item, /mission, /publisher).
@@ -60,6 +63,13 @@ private:
     HttpResponse trialJson(const QString &id) const;
 
     ApplyOutcome decide(const QString &user, const Trial *trial, const QString &answer);
+    // The refusal that a fault of the replies gives `trial`, when one does.
+    std::optional<ApplyOutcome> faultyRefusal(const Trial &trial) const;
+    // Whether the latelogin fault ends every session at this submit of `user`'s (once).
+    bool endsSessionLate(const QString &user);
+    // How the reply to the submit of `trialId` comes, by the faults of the replies: by an alert,
+    // or with the turn to the login page a while later.
+    void shapeReply(QJsonObject &reply, const QString &trialId, bool lateLogin) const;
     int appliedToday(const QString &user);
     bool hasApplied(const QString &user, const QString &trialId) const;
     HtmlPages::Context context(const QString &user) const;
@@ -79,5 +89,6 @@ private:
     bool m_sessionsEnded = false; // the sessionend fault has ended every session
     bool m_submitTurnedAway = false; // the submitlogin fault has ended every session at a submit
     int m_applicationsAtCode = 0; // applications taken when the last verification code came
+    bool m_lateLoginDone = false; // the latelogin fault has ended every session at a submit
     QHash<QString, UserState> m_users;
 };

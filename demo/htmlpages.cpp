@@ -824,6 +824,22 @@ QByteArray offersJson(const Catalog &catalog, int categoryId, int page)
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
 
+// How long a trial still runs, as its countdown shows it: "2天03时15分42秒".
+QString countdownText(qint64 seconds)
+{
+    const auto two = [](qint64 n) { return QString::number(n).rightJustified(2, u'0'); };
+    return QString::number(seconds / 86400) + u'天' + two(seconds % 86400 / 3600) + u'时'
+        + two(seconds % 3600 / 60) + u'分' + two(seconds % 60) + u'秒';
+}
+
+// The seconds a trial has left: its days, less a part of the last one that its id sets.
+qint64 secondsLeft(const Trial &trial)
+{
+    if (trial.daysLeft <= 0)
+        return 0;
+    return qint64(trial.daysLeft) * 86400 - trial.id.toLongLong() % 86400;
+}
+
 QString trialPage(const Context &context, const Catalog &catalog, const Trial &trial,
                   TrialState state)
 {
@@ -875,7 +891,7 @@ QString trialPage(const Context &context, const Catalog &catalog, const Trial &t
 <li class="value">{{valueLabel}}<strong class="price">￥{{price}}</strong></li>
 <li>份数 :<strong>{{units}}</strong> 份</li>
 <li>申请 :<strong>{{applicants}}</strong> 人已申请</li>
-<li>剩余 :<span class="time">{{days}}天</span></li>
+<li>剩余 :<span class="time J_Countdown" data-seconds="{{seconds}}">{{countdown}}</span></li>
 <li>商家 :<span class="shop">{{shop}}</span></li>
 </ul>
 {{task}}<div class="apply-field"><label for="J_AnswerInput">{{fieldLabel}}</label><input type="text" class="text" name="J_AnswerInput" id="J_AnswerInput" value="" maxlength="100"></div>
@@ -909,7 +925,8 @@ QString trialPage(const Context &context, const Catalog &catalog, const Trial &t
                 {u"price"_s, trial.price},
                 {u"units"_s, QString::number(trial.units)},
                 {u"applicants"_s, QString::number(trial.applicants)},
-                {u"days"_s, QString::number(trial.daysLeft)},
+                {u"seconds"_s, QString::number(secondsLeft(trial))},
+                {u"countdown"_s, countdownText(secondsLeft(trial))},
                 {u"shop"_s, escaped(trial.shop)},
                 {u"task"_s, task},
                 {u"fieldLabel"_s, fieldLabel}});
@@ -929,6 +946,29 @@ QString itemScript()
     Array.prototype.forEach.call(document.querySelectorAll(selector), action);
   }
 
+  // The countdown to the trial's end ticks every second, as on the real site.
+  function pad(n) { return n < 10 ? '0' + n : String(n); }
+  each('.J_Countdown', function (node) {
+    var left = parseInt(node.getAttribute('data-seconds'), 10) || 0;
+    var clock = setInterval(function () {
+      if (left <= 0) {
+        clearInterval(clock);
+        return;
+      }
+      --left;
+      node.textContent = Math.floor(left / 86400) + '天' + pad(Math.floor(left % 86400 / 3600))
+        + '时' + pad(Math.floor(left % 3600 / 60)) + '分' + pad(left % 60) + '秒';
+    }, 1000);
+  });
+
+  // The service answers in the result line; with the replies of some trials by an alert instead.
+  function answer(result) {
+    if (result.alert)
+      alert(result.message);
+    else
+      each('.J_ApplyResult', function (node) { node.textContent = result.message; });
+  }
+
   function submit() {
     var field = document.getElementById('J_AnswerInput');
     var body = 'id=' + encodeURIComponent(trialId) + '&answer='
@@ -939,12 +979,15 @@ QString itemScript()
       headers: { 'Content-Type': 'application/x-www-form-urlencoded' }, body: body
     }).then(function (reply) { return reply.json(); })
       .then(function (result) {
-        // Nobody is logged in: the page turns to the login page.
+        // Nobody is logged in: the page turns to the login page, at once or a while later.
         if (result.location) {
-          window.location.href = result.location;
+          if (result.delay)
+            setTimeout(function () { window.location.href = result.location; }, result.delay);
+          else
+            window.location.href = result.location;
           return;
         }
-        each('.J_ApplyResult', function (node) { node.textContent = result.message; });
+        answer(result);
       }).catch(function () {});
   }
 

@@ -11,6 +11,8 @@ QString TrialOutcome::kindName(Kind kind)
         return u"not-sent"_s;
     case Kind::NotReached:
         return u"not-reached"_s;
+    case Kind::AppliedBefore:
+        return u"applied-before"_s;
     }
     return {};
 }

@@ -14,6 +14,9 @@ struct TrialOutcome
         Submitted, // the application went out and the service did not turn it away
         NotSent, // the trial's page was reached, and the application did not go out
         NotReached, // the batch stopped before this trial
+        // The service answered the submit that the trial was applied for before: nothing went out
+        // now, and the trial counts as applied for.
+        AppliedBefore,
     };
 
     enum class Cause {
@@ -74,12 +77,21 @@ struct TrialOutcome
         outcome.resumes = byItself;
         return outcome;
     }
+    // The service said, in `reply`, that the trial was applied for before.
+    static TrialOutcome appliedBefore(const QString &reply)
+    {
+        return {Kind::AppliedBefore, Cause::None, {}, {}, reply};
+    }
 
-    // Whether the trial is settled for this run: it went out, or the service gave its reason for
-    // turning it away. Neither is tried again.
-    bool isFinal() const { return kind == Kind::Submitted || cause == Cause::Refused; }
+    // Whether the trial is settled for this run: it went out, the service says it was applied for
+    // before, or the service gave its reason for turning it away. None is tried again.
+    bool isFinal() const
+    {
+        return kind == Kind::Submitted || kind == Kind::AppliedBefore || cause == Cause::Refused;
+    }
 
-    // The journal's names: "submitted", "not-sent", "not-reached"; "login-ended", "other-page", …
+    // The journal's names: "submitted", "not-sent", "not-reached", "applied-before"; "login-ended",
+    // "other-page", …
     static QString kindName(Kind kind);
     static QString causeName(Cause cause);
     // The fields of the journal's "apply" line for `trialId` with this outcome.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "loadfailure.h"
+#include "pagereply.h"
 
 #include <QObject>
 #include <QString>
@@ -68,6 +69,20 @@ public:
     // Sets the value of the INPUT element whose name or id is `nameOrId`, if there is one.
     virtual void setInputValue(const QString &nameOrId, const QString &value) = 0;
 
+    // Begins to watch the page shown for its reply to the submit to come: from now on, the parts
+    // of the page that change by themselves (a clock, a counter) are learnt, so that they never
+    // count as the reply. Called once the page is shown, before the clicks that lead to the
+    // submit; reply() is empty again.
+    virtual void beginReplyWatch() = 0;
+    // Marks the moment of the submit in the page, in order with the actions: what the page shows
+    // after the mark is its reply (see PageReply). Called right before the submit's clickAnchors.
+    // Without beginReplyWatch() before, the page's own changes are not known.
+    virtual void markSubmit() = 0;
+    // What the page has shown since the mark: empty before it. Kept while the page goes on to
+    // another page by itself (an alert, then the login page, is one answer); emptied by
+    // beginReplyWatch(), by every navigation asked for through this interface, and by the user's.
+    virtual PageReply reply() const = 0;
+
 Q_SIGNALS:
     // The top document has loaded and document() holds it; raised again when the page has moved
     // to another address within its document (only the fragment changed) and settled there.
@@ -78,10 +93,13 @@ Q_SIGNALS:
     // The page asked for a new window. The request has already been refused; document() carries
     // the href of the element that had the focus when it was made.
     void newWindow2();
-    // The user started a navigation of the top document inside the page: a link or a form the
-    // user activated, or a key for the history or for reloading. Raised when the navigation is
-    // requested, before its load. Navigations asked for through this interface (navigate(),
-    // goBack(), goForward(), refresh(), the clicks of clickAnchors()) and those that the service
-    // starts (a redirect, the page's own script) raise nothing.
+    // The user started a navigation of the top document inside the page: to the address of a link
+    // or a form that the user activated, or through the history by the mouse's back or forward
+    // button. Raised when the navigation is requested, before its load. Navigations asked for
+    // through this interface (navigate(), goBack(), goForward(), refresh(), the clicks of
+    // clickAnchors()) and those that the service starts (a redirect, the page's own script, in a
+    // timer or a reply's callback, even right after a key or a click of the user's) raise nothing.
     void userNavigated();
+    // reply() has changed.
+    void replyChanged();
 };

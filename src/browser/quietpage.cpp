@@ -37,10 +37,14 @@ QStringList QuietPage::chooseFiles(FileSelectionMode, const QStringList &, const
     return {};
 }
 
-void QuietPage::javaScriptAlert(const QUrl &, const QString &) { }
-
-bool QuietPage::javaScriptConfirm(const QUrl &, const QString &)
+void QuietPage::javaScriptAlert(const QUrl &, const QString &msg)
 {
+    Q_EMIT messageShown(msg);
+}
+
+bool QuietPage::javaScriptConfirm(const QUrl &, const QString &msg)
+{
+    Q_EMIT messageShown(msg);
     return true;
 }
 
@@ -54,4 +58,6 @@ void QuietPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QS
 {
     if (message == documentChangedNotice)
         Q_EMIT documentChanged();
+    else if (message.startsWith(scriptNoticePrefix))
+        Q_EMIT scriptNotice(message.sliced(scriptNoticePrefix.size()));
 }

@@ -4,12 +4,13 @@
 
 // A web page that never shows anything of its own and never asks the user.
 //
-// Alerts do nothing; confirms are answered yes (the leave-this-page question of a page that
-// guards its unloading comes the same way, and refusing it would stop the program's own
-// navigation); prompts are cancelled. Certificate errors, authentication, client certificates,
-// permission, full-screen, protocol-handler, file-system and file-selection requests are refused.
-// Console messages are swallowed, except the private notice of the document watch script, which
-// becomes documentChanged().
+// Alerts show nothing, and their words go to messageShown(); confirms are answered yes, and
+// their words go there too (the leave-this-page question of a page that guards its unloading
+// comes the same way, and refusing it would stop the program's own navigation); prompts are
+// cancelled. Certificate errors, authentication, client certificates, permission, full-screen,
+// protocol-handler, file-system and file-selection requests are refused. Console messages are
+// swallowed, except the private notices of the program's own scripts: the document watch
+// script's becomes documentChanged(), any other scriptNotice().
 class QuietPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -17,12 +18,19 @@ class QuietPage : public QWebEnginePage
 public:
     // The console text by which the document watch script reports a change of the document.
     static constexpr QLatin1String documentChangedNotice {"\x01mossbell:document-changed"};
+    // How every console notice of the program's own scripts begins.
+    static constexpr QLatin1String scriptNoticePrefix {"\x01mossbell:"};
 
     explicit QuietPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
 Q_SIGNALS:
     // The document has changed since it was last read (reported once until the next read).
     void documentChanged();
+    // A notice of one of the program's scripts in the page: the console text after
+    // scriptNoticePrefix. A page's own script can write one too; the reader tells them apart.
+    void scriptNotice(const QString &notice);
+    // The page raised an alert or a confirm with these words; nothing was shown.
+    void messageShown(const QString &message);
 
 protected:
     QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,

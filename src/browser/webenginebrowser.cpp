@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonValue>
+#include <QMouseEvent>
 #include <QPalette>
+#include <QRandomGenerator>
 #include <QUrl>
 #include <QVariant>
 #include <QWebEngineLoadingInfo>
@@ -48,6 +51,25 @@ QWebEngineScript documentWatchScript()
     return script;
 }
 
+// Runs in every document, before the page's own scripts, with the browser's token.
+QWebEngineScript userActivationScript(const QString &token)
+{
+    QWebEngineScript script;
+    script.setName(u"mossbell-user-activation"_s);
+    script.setSourceCode(scriptText(u"useractivation.js"_s) + u"(\""_s + token + u"\");"_s);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    return script;
+}
+
+// A text that nothing in a page can guess: 128 random bits in hexadecimal.
+QString randomToken()
+{
+    QRandomGenerator *random = QRandomGenerator::system();
+    return QString::number(random->generate64(), 16) + QString::number(random->generate64(), 16);
+}
+
 const QString BlankAddress = u"about:blank"_s;
 
 // The engine's own serialisation of the blank document.
@@ -59,8 +81,10 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
     : Browser(parent)
     , m_page(new QuietPage(profile, this))
     , m_view(new QWebEngineView)
+    , m_token(randomToken())
 {
     m_page->scripts().insert(documentWatchScript());
+    m_page->scripts().insert(userActivationScript(m_token));
     m_view->setPage(m_page);
     // Showing the view would start its page; until the page has work, the view keeps that to
     // itself and shows the white of a blank page.
@@ -107,26 +131,19 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
                     return;
                 using Request = QWebEngineNavigationRequest;
                 const auto type = request.navigationType();
-                // Links, forms and the history are the user's when the user has just pressed a
-                // key or a button in the page, unless the program asked for the navigation or its
-                // script action (a click pass) is under way. A page's script that changes the
-                // address is reported as a link too, but comes without the user's hand; the
-                // service's redirects never come here.
-                const bool userKind = type == Request::LinkClickedNavigation
-                    || type == Request::FormSubmittedNavigation
-                    || type == Request::BackForwardNavigation || type == Request::ReloadNavigation;
-                const bool byProgram
-                    = std::exchange(m_requestPending, false) || m_actionsRunning > 0;
-                const bool userInput = m_sinceUserInput.isValid()
-                    && !m_sinceUserInput.hasExpired(userInputTime.count());
+                // The service's redirects never come here. What the program asked for is the
+                // program's; the rest is the user's only with the user's hand on it.
+                const bool byProgram = std::exchange(m_requestPending, false);
                 onNavigationRequested(type == Request::BackForwardNavigation
                                           || type == Request::ReloadNavigation,
-                                      userKind && userInput && !byProgram);
+                                      !byProgram && requestedByUser(type, request.url()));
             });
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
             &WebEngineBrowser::onNewWindowRequested);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             &WebEngineBrowser::onRenderProcessTerminated);
+    connect(m_page, &QuietPage::scriptNotice, this, &WebEngineBrowser::onScriptNotice);
+    connect(m_page, &QuietPage::messageShown, this, &WebEngineBrowser::onMessageShown);
     connect(m_page, &QuietPage::documentChanged, this, [this] {
         if (m_settle.isActive())
             return;
@@ -212,6 +229,7 @@ void WebEngineBrowser::refresh()
 
 void WebEngineBrowser::countRequest(bool revisits)
 {
+    clearReply();
     m_addressAnew.reset();
     ++m_requests;
     m_nextLoadRevisits = revisits;
@@ -222,8 +240,90 @@ void WebEngineBrowser::countRequest(bool revisits)
 void WebEngineBrowser::onNavigationRequested(bool revisits, bool byUser)
 {
     m_nextLoadRevisits = revisits;
-    if (byUser)
+    if (byUser) {
+        clearReply();
         Q_EMIT userNavigated();
+    }
+}
+
+// A page's script that changes the address is reported as a link too: a link or a form counts
+// only where the user has just activated one with that address. The engine itself takes no key
+// for the history or for reloading in the page (the window's own keys come through the
+// interface); the mouse's back and forward buttons it does take.
+bool WebEngineBrowser::requestedByUser(QWebEngineNavigationRequest::NavigationType type,
+                                       const QUrl &address)
+{
+    using Request = QWebEngineNavigationRequest;
+    const auto recent = [](const QElapsedTimer &since) {
+        return since.isValid() && !since.hasExpired(userInputTime.count());
+    };
+    switch (type) {
+    case Request::LinkClickedNavigation:
+    case Request::FormSubmittedNavigation: {
+        const bool form = type == Request::FormSubmittedNavigation;
+        // A form's address gets its fields as the query when it is sent by GET.
+        const auto target = [form](const QUrl &url) {
+            return form ? url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment) : url;
+        };
+        if (!m_userActivation || !recent(m_userActivation->since) || m_userActivation->form != form
+            || target(m_userActivation->address) != target(address))
+            return false;
+        m_userActivation.reset();
+        return true;
+    }
+    case Request::BackForwardNavigation:
+        if (!recent(m_sinceHistoryButton))
+            return false;
+        m_sinceHistoryButton.invalidate();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "TOKEN:KIND" or "TOKEN:KIND:PAYLOAD", from useractivation.js (the browser's token) or
+// replywatch.js (the running watch's token). A notice with any other token is a page's own.
+void WebEngineBrowser::onScriptNotice(const QString &notice)
+{
+    const QStringView text(notice);
+    const qsizetype kindAt = text.indexOf(u':') + 1;
+    if (kindAt == 0)
+        return;
+    const QStringView token = text.first(kindAt - 1);
+    const qsizetype payloadAt = text.indexOf(u':', kindAt) + 1;
+    const QStringView kind
+        = payloadAt == 0 ? text.sliced(kindAt) : text.sliced(kindAt, payloadAt - 1 - kindAt);
+    const QStringView payload = payloadAt == 0 ? QStringView() : text.sliced(payloadAt);
+
+    if (token == m_token) {
+        if (kind == u"link" || kind == u"form") {
+            m_userActivation = UserActivation {QUrl(payload.toString()), kind == u"form", {}};
+            m_userActivation->since.start();
+        }
+    } else if (!m_replyToken.isEmpty() && token == m_replyToken) {
+        if (kind == u"marked") {
+            m_replyMarked = true;
+        } else if (kind == u"reply") {
+            const QJsonArray sent = QJsonDocument::fromJson(payload.toUtf8()).array();
+            QStringList texts;
+            for (const QJsonValue &value : sent)
+                texts.append(value.toString());
+            if (texts != m_reply.texts) {
+                m_reply.texts = texts;
+                Q_EMIT replyChanged();
+            }
+        }
+    }
+}
+
+// An alert's words are the reply once the page has marked the submit. The signal comes after the
+// dialog has been answered: a handler may act on the page, whose script waits for that answer.
+void WebEngineBrowser::onMessageShown(const QString &message)
+{
+    if (!m_replyMarked)
+        return;
+    m_reply.messages.append(message);
+    QMetaObject::invokeMethod(this, &WebEngineBrowser::replyChanged, Qt::QueuedConnection);
 }
 
 QString WebEngineBrowser::locationUrl() const
@@ -263,6 +363,44 @@ void WebEngineBrowser::setInputValue(const QString &nameOrId, const QString &val
 {
     static const QString function = scriptText(u"setinputvalue.js"_s);
     runAction(function, {nameOrId, value});
+}
+
+void WebEngineBrowser::beginReplyWatch()
+{
+    startReplyWatch();
+    runReplyWatch(u"begin"_s);
+}
+
+void WebEngineBrowser::markSubmit()
+{
+    if (m_replyToken.isEmpty())
+        startReplyWatch();
+    runReplyWatch(u"mark"_s);
+}
+
+PageReply WebEngineBrowser::reply() const
+{
+    return m_reply;
+}
+
+void WebEngineBrowser::startReplyWatch()
+{
+    clearReply();
+    m_replyToken = m_token + u'.' + QString::number(++m_replyWatches);
+}
+
+void WebEngineBrowser::runReplyWatch(const QString &step)
+{
+    static const QString function = scriptText(u"replywatch.js"_s);
+    runAction(function, {m_replyToken, step});
+}
+
+// Notices of the watch that ends come too late to count.
+void WebEngineBrowser::clearReply()
+{
+    m_replyToken.clear();
+    m_replyMarked = false;
+    m_reply = {};
 }
 
 void WebEngineBrowser::onLoadStarted()
@@ -369,13 +507,8 @@ void WebEngineBrowser::runAction(const QString &function, const QVariantList &ar
         return; // the blank document has no element to act on
     const QByteArray json
         = QJsonDocument(QJsonArray::fromVariantList(arguments)).toJson(QJsonDocument::Compact);
-    // A navigation that the action's clicks cause is the program's, not the user's.
-    ++m_actionsRunning;
     m_page->runJavaScript(function + u".apply(null, "_s + QString::fromUtf8(json) + u')',
-                          QWebEngineScript::ApplicationWorld, [this](const QVariant &) {
-                              if (!m_closing)
-                                  --m_actionsRunning;
-                          });
+                          QWebEngineScript::ApplicationWorld);
 }
 
 bool WebEngineBrowser::eventFilter(QObject *watched, QEvent *event)
@@ -388,9 +521,9 @@ bool WebEngineBrowser::eventFilter(QObject *watched, QEvent *event)
             child->installEventFilter(this);
         return false;
     case QEvent::MouseButtonPress:
-    case QEvent::KeyPress:
-    case QEvent::TouchBegin:
-        m_sinceUserInput.start();
+        if (const auto button = static_cast<QMouseEvent *>(event)->button();
+            button == Qt::BackButton || button == Qt::ForwardButton)
+            m_sinceHistoryButton.start();
         return false;
     case QEvent::Show:
         // The view's own handling of its showing makes its page visible, which starts the page.

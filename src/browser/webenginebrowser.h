@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineNavigationRequest>
 
 #include <chrono>
 #include <functional>
@@ -39,6 +40,14 @@ class QuietPage;
 // new window is refused; newWindow2 is raised once the snapshot carries the href of the focused
 // element.
 //
+// The reply to a submit is watched by a script in the page (replywatch.js) that learns the page's
+// live regions from beginReplyWatch() on and, after the mark, sends what the page adds or changes
+// outside them; the words of alerts and confirms come from the page object. Which navigations are
+// the user's is told by a script in every document (useractivation.js) that reports the address
+// of each link or form the user really activates: a navigation is the user's only when it goes
+// there, right after. Both scripts' notices carry a token of this browser that the page's own
+// scripts cannot read, so a page cannot pass for either.
+//
 // A browser whose page has only ever been asked for "about:blank" holds that empty document
 // itself: the page is not started (no renderer process runs for it) until it is first given
 // anything else to do, and the blank load is reported as a load would be, after returning to the
@@ -55,8 +64,9 @@ public:
     static constexpr std::chrono::milliseconds longestSettleTime {1200};
     // A change this soon after the previous read counts as the page's changing on.
     static constexpr std::chrono::milliseconds keepsChangingTime {1000};
-    // A link, form or history navigation that the page requests this soon after the user pressed
-    // a key or a mouse button in it is the user's doing.
+    // A navigation to the address of a link or form that the user activated, or through the
+    // history after the user pressed the mouse's back or forward button, is the user's doing when
+    // the page requests it this soon after.
     static constexpr std::chrono::milliseconds userInputTime {1000};
 
     // `profile` is shared by all browsers of the window and must outlive this browser.
@@ -76,6 +86,9 @@ public:
     bool revisited() const override;
     void clickAnchors(const QString &href) override;
     void setInputValue(const QString &nameOrId, const QString &value) override;
+    void beginReplyWatch() override;
+    void markSubmit() override;
+    PageReply reply() const override;
 
 private:
     void onLoadStarted();
@@ -91,6 +104,14 @@ private:
     bool storeDocument(ReadPurpose purpose, quint64 serial, quint64 request,
                        const QVariant &readResult);
     void onNavigationRequested(bool revisits, bool byUser);
+    // Whether a navigation of the page of `type` to `address` is the user's (see userInputTime).
+    bool requestedByUser(QWebEngineNavigationRequest::NavigationType type, const QUrl &address);
+    void onScriptNotice(const QString &notice);
+    void onMessageShown(const QString &message);
+    // A new reply watch: its own token, and nothing read yet.
+    void startReplyWatch();
+    void runReplyWatch(const QString &step);
+    void clearReply();
     // Counts a request made of the page; a reading sent before it does not show its result.
     void countRequest(bool revisits);
     void runAction(const QString &function, const QVariantList &arguments);
@@ -108,8 +129,23 @@ private:
     quint64 m_documentRequest = 0; // the request count when the stored document was read
     bool m_nextLoadRevisits = false; // the navigation asked for last goes through the history
     bool m_requestPending = false; // a navigation asked for through the interface is yet to come
-    int m_actionsRunning = 0; // script actions sent to the page and not yet answered
-    QElapsedTimer m_sinceUserInput; // since the user last pressed a key or button in the view
+    // Proves that a notice comes from the program's own scripts in the page.
+    const QString m_token;
+    // The link or form the user activated last in the page (its address), and since when.
+    struct UserActivation
+    {
+        QUrl address;
+        bool form = false;
+        QElapsedTimer since;
+    };
+    std::optional<UserActivation> m_userActivation;
+    QElapsedTimer m_sinceHistoryButton; // since the user last pressed the mouse's back or forward
+    // The reply watch: its token (empty when none runs), whether the page has marked the submit,
+    // and what the page has shown since the mark.
+    QString m_replyToken;
+    quint64 m_replyWatches = 0;
+    bool m_replyMarked = false;
+    PageReply m_reply;
     bool m_documentRevisited = false;
     std::optional<LoadFailure> m_loadFailure;
     bool m_closing = false;

@@ -121,6 +121,9 @@ QString description(const TrialOutcome &outcome)
             return u"未申请："_s + reasonOf(outcome);
         return u"未申请：批量申请已停止，因为"_s + stopReason(outcome.cause, outcome.detail)
             + (outcome.resumes ? goingOn(outcome.cause, true) : QString());
+    case TrialOutcome::Kind::AppliedBefore:
+        return u"以前已申请过，这次没有再提交"_s
+            + (outcome.reply.isEmpty() ? QString() : u"；"_s + replyText(outcome.reply));
     }
     return {};
 }
@@ -134,6 +137,8 @@ QIcon icon(TrialOutcome::Kind kind)
         return iconResource(u"notsent"_s);
     case TrialOutcome::Kind::NotReached:
         return iconResource(u"notreached"_s);
+    case TrialOutcome::Kind::AppliedBefore:
+        return iconResource(u"appliedbefore"_s);
     }
     return {};
 }

@@ -3,14 +3,18 @@
 // the application with the answer field's value when its submit link is clicked, also when the
 // page is left right after the click; the login page reports its view once it has loaded. And the
 // pages as the program's single-page browser shows them: no page scrolls sideways at that
-// browser's sizes, and the login form's submit button shows without scrolling.
+// browser's sizes, and the login form's submit button shows without scrolling. And the program's
+// own browser reads the trial page's replies as the service gives them, past its ticking
+// countdown, and takes the page's late turn to the login page for the service's.
 
 #include "appliedpagerules.h"
+#include "browserprofile.h"
 #include "catalog.h"
 #include "documentsnapshot.h"
 #include "htmlpages.h"
 #include "listpagerules.h"
 #include "runningservice.h"
+#include "webenginebrowser.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -180,6 +184,9 @@ private Q_SLOTS:
     void siteMenuLeavesTheBreadcrumbClear();
     void offersShowAsCards_data();
     void offersShowAsCards();
+    void repliesReadAsTheServiceGaveThem_data();
+    void repliesReadAsTheServiceGaveThem();
+    void lateLoginIsTheServicesAfterTheUsersKey();
 
 private:
     QString trialOfKind(Trial::Kind kind) const;
@@ -500,6 +507,125 @@ void TestDemoEngine::offersShowAsCards()
         = picture.value(u"bottom"_s).toDouble() - picture.value(u"top"_s).toDouble();
     QCOMPARE_GE(pictureWidth, 120.0);
     QCOMPARE_GE(pictureHeight, pictureWidth / 2);
+}
+
+// The countdown of the trial page shown in `page`.
+QString countdown(QWebEnginePage &page)
+{
+    return evaluate(page, u"document.querySelector('.J_Countdown').textContent"_s).toString();
+}
+
+// Waits for the next tick of the trial page's countdown.
+bool countdownTicks(QWebEnginePage &page)
+{
+    const QString shown = countdown(page);
+    return QTest::qWaitFor([&] { return countdown(page) != shown; }, Patience);
+}
+
+// The browser of the program's single-page panel, on a profile of its own.
+struct ProgramBrowser
+{
+    BrowserProfile profile;
+    WebEngineBrowser browser {&profile};
+    QWebEngineView &view = *qobject_cast<QWebEngineView *>(browser.view());
+    QWebEnginePage &page = *view.page();
+
+    bool open(const QString &address)
+    {
+        QSignalSpy completed(&browser, &Browser::documentComplete);
+        browser.navigate(address);
+        return completed.wait(Patience);
+    }
+    // Opens the trial page, leaves its countdown the time to tick while the first pass opens the
+    // application box, and submits the trial with `answer`, as a batch does.
+    bool submit(const QString &address, const QString &answer)
+    {
+        if (!open(address))
+            return false;
+        browser.beginReplyWatch();
+        browser.clickAnchors(u"javascript:void(0)"_s);
+        browser.setInputValue(u"J_AnswerInput"_s, answer);
+        if (!countdownTicks(page))
+            return false;
+        browser.markSubmit();
+        browser.clickAnchors(u"javascript:void(0);"_s);
+        return true;
+    }
+};
+
+void TestDemoEngine::repliesReadAsTheServiceGaveThem_data()
+{
+    QTest::addColumn<QString>("fault"); // of the trial submitted
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("accepted, in the result line")
+        << QString() << QStringList {u"申请成功，请等待审核"_s} << QStringList();
+    QTest::newRow("accepted, by an alert")
+        << u"alertreply"_s << QStringList() << QStringList {u"申请成功，请等待审核"_s};
+    QTest::newRow("refused in words of no table")
+        << u"busy"_s << QStringList {u"活动太火爆了，请稍后再试"_s} << QStringList();
+    QTest::newRow("applied for already")
+        << u"appliedbefore"_s << QStringList {u"您已经申请过该试用，请勿重复申请。"_s}
+        << QStringList();
+}
+
+// The trial page's countdown ticks before the submit and after it; the reply is the service's
+// answer alone.
+void TestDemoEngine::repliesReadAsTheServiceGaveThem()
+{
+    QFETCH(QString, fault);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, messages);
+
+    const QString id = trialOfKind(Trial::Kind::Question);
+    QVERIFY(!id.isEmpty());
+    RunningService service(fault.isEmpty() ? QStringList()
+                                           : QStringList {u"--fault"_s, fault + u':' + id});
+    QVERIFY(service.ready());
+    const Settings &settings = service.settings();
+    ProgramBrowser program;
+    QVERIFY(logIn(program.page, settings));
+
+    QVERIFY(program.submit(u"http://"_s + settings.TrialHost + u"/item.htm?id="_s + id,
+                           m_catalog.trial(id)->answer));
+    QTRY_COMPARE_WITH_TIMEOUT(service.events(u"apply"_s).size(), 1, Patience);
+    QVERIFY(countdownTicks(program.page));
+    QCOMPARE(program.browser.reply().texts, texts);
+    QCOMPARE(program.browser.reply().messages, messages);
+}
+
+// The service ends the session at a submit and its page's script turns to the login page a while
+// after the reply. The user presses a key in the page just before: the turn is still the
+// service's.
+void TestDemoEngine::lateLoginIsTheServicesAfterTheUsersKey()
+{
+    RunningService service({u"--fault"_s, u"latelogin:1"_s});
+    QVERIFY(service.ready());
+    const Settings &settings = service.settings();
+    ProgramBrowser program;
+    program.view.resize(SinglePageBrowserSizes.first());
+    program.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.view));
+    QVERIFY(logIn(program.page, settings));
+    const QString trialPage = u"http://"_s + settings.TrialHost + u"/item.htm?id="_s;
+    const QString accepted = trialOfKind(Trial::Kind::Question);
+    const QString turnedAway = trialOfKind(Trial::Kind::Report);
+    QVERIFY(program.submit(trialPage + accepted, m_catalog.trial(accepted)->answer));
+    QTRY_COMPARE_WITH_TIMEOUT(service.events(u"apply"_s).size(), 1, Patience);
+
+    QSignalSpy user(&program.browser, &Browser::userNavigated);
+    QVERIFY(program.submit(trialPage + turnedAway, u"试用报告"_s));
+    QSignalSpy completed(&program.browser, &Browser::documentComplete);
+    QTRY_COMPARE_WITH_TIMEOUT(service.events(u"session-end"_s).size(), 1, Patience);
+    QWidget *input = program.view.focusProxy() ? program.view.focusProxy() : &program.view;
+    QTest::keyClick(input, Qt::Key_Down);
+    QVERIFY(completed.wait(Patience));
+    QVERIFY2(program.browser.locationUrl().startsWith(u"http://"_s + settings.LoginHost),
+             qPrintable(program.browser.locationUrl()));
+    QCOMPARE(user.size(), 0);
+    QVERIFY(program.browser.reply().isEmpty());
+    program.view.hide();
 }
 
 int main(int argc, char *argv[])

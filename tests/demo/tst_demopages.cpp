@@ -390,6 +390,17 @@ void TestDemoPages::options_data()
     QTest::newRow("latelist of a category") << QStringList {u"--fault"_s, u"latelist:1"_s} << true;
     QTest::newRow("latelist of no category")
         << QStringList {u"--fault"_s, u"latelist:2"_s} << false;
+    QTest::newRow("the replies' faults")
+        << QStringList {u"--fault"_s, u"alertreply:12345678"_s,    u"--fault"_s, u"busy:1234"_s,
+                        u"--fault"_s, u"appliedbefore:87654321"_s, u"--fault"_s, u"latelogin:2"_s}
+        << true;
+    QTest::newRow("alertreply without a trial")
+        << QStringList {u"--fault"_s, u"alertreply"_s} << false;
+    QTest::newRow("busy of no trial id") << QStringList {u"--fault"_s, u"busy:12ab"_s} << false;
+    QTest::newRow("appliedbefore of six digits")
+        << QStringList {u"--fault"_s, u"appliedbefore:123456"_s} << false;
+    QTest::newRow("latelogin of no applications")
+        << QStringList {u"--fault"_s, u"latelogin:0"_s} << false;
     QTest::newRow("pages alone") << QStringList {u"--pages"_s, u"60"_s} << false;
     QTest::newRow("negative limit") << QStringList {u"--daily-limit"_s, u"-1"_s} << false;
 }

@@ -172,6 +172,7 @@ private Q_SLOTS:
     void faults();
     void submitFaults();
     void verificationAndLateSubmits();
+    void replyFaults();
     void badArguments_data();
     void badArguments();
     void busyPortIsAnError();
@@ -742,6 +743,75 @@ void TestDemoService::verificationAndLateSubmits()
     QCOMPARE(QString::fromUtf8(elsewhere.location), service.address(settings.TrialHost, u"/"_s));
 }
 
+// The replies a trial service gives in other ways than the result line: an alert, a refusal in
+// words of no reader's table, "applied for already" for a trial no list shows, and the login page
+// that the page's script turns to a while after the reply.
+void TestDemoService::replyFaults()
+{
+    const Picks picks = pick(m_catalog);
+    const QString alerted = picks.questions.at(0);
+    const QString busy = picks.questions.at(1);
+    const QString appliedBefore = picks.questions.at(2);
+    RunningService service({u"--fault"_s, u"alertreply:"_s + alerted, u"--fault"_s,
+                            u"busy:"_s + busy, u"--fault"_s, u"appliedbefore:"_s + appliedBefore,
+                            u"--fault"_s, u"latelogin:1"_s});
+    QVERIFY(service.ready());
+    const Settings &settings = service.settings();
+    const QString apply = service.address(settings.TrialHost, u"/json/apply.htm"_s);
+    QNetworkAccessManager network;
+    QVERIFY(logIn(network, service, u"lena"_s));
+    const auto submit = [&](const QString &id) {
+        const Trial &trial = *m_catalog.trial(id);
+        return QJsonDocument::fromJson(request(network, apply, applyForm(id, trial.answer)).body)
+            .object();
+    };
+    const auto lastReason
+        = [&] { return service.events(u"apply"_s).constLast().value(u"reason"_s).toString(); };
+
+    const QJsonObject refusedBusy = submit(busy);
+    QCOMPARE(refusedBusy.value(u"success"_s).toBool(), false);
+    QCOMPARE(refusedBusy.value(u"message"_s).toString(), u"活动太火爆了，请稍后再试"_s);
+    QVERIFY(!refusedBusy.contains(u"alert"_s));
+    QCOMPARE(lastReason(), u"busy"_s);
+
+    const QJsonObject refusedBefore = submit(appliedBefore);
+    QCOMPARE(refusedBefore.value(u"success"_s).toBool(), false);
+    QCOMPARE(refusedBefore.value(u"message"_s).toString(), u"您已经申请过该试用，请勿重复申请。"_s);
+    QCOMPARE(lastReason(), u"applied"_s);
+    // No list of the user's shows it, and its page does not say so.
+    const Reply page
+        = request(network, service.address(settings.TrialHost, u"/item.htm?id="_s + appliedBefore));
+    QVERIFY(!QString::fromUtf8(page.body).contains(u"您已经申请过"_s));
+    const Reply applied = request(
+        network,
+        service.address(settings.TrialHost, u"/item/my_try_item.htm?&type=2&area=1&page=1"_s));
+    QVERIFY(!readAppliedPage(decodedText(applied).toLower(), settings.TrialHost, QString())
+                 .newIds.contains(appliedBefore));
+
+    const QJsonObject alert = submit(alerted);
+    QCOMPARE(alert.value(u"success"_s).toBool(), true);
+    QCOMPARE(alert.value(u"alert"_s).toBool(), true);
+    QCOMPARE(alert.value(u"message"_s).toString(), u"申请成功，请等待审核"_s);
+    QVERIFY(service.events(u"session-end"_s).isEmpty());
+
+    // One application accepted: the next submit ends the session, and its page turns to the login
+    // page by its script, a while after the reply.
+    const QString late = picks.questions.at(3);
+    const QJsonObject turnedAway = submit(late);
+    QCOMPARE(turnedAway.value(u"success"_s).toBool(), false);
+    QCOMPARE(turnedAway.value(u"code"_s).toString(), u"login"_s);
+    QCOMPARE(turnedAway.value(u"location"_s).toString(),
+             service.address(settings.LoginHost, u"?redirect="_s)
+                 + QString::fromLatin1(QUrl::toPercentEncoding(u"/try/item.htm?id="_s + late)));
+    QCOMPARE(turnedAway.value(u"delay"_s).toInt(), DemoOptions::lateLoginMs);
+    QCOMPARE(service.events(u"session-end"_s).size(), 1);
+    // Once only: after a new login the trial is taken.
+    QVERIFY(logIn(network, service, u"lena"_s));
+    const QJsonObject taken = submit(late);
+    QCOMPARE(taken.value(u"success"_s).toBool(), true);
+    QVERIFY(!taken.contains(u"delay"_s));
+}
+
 void TestDemoService::badArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -753,6 +823,11 @@ void TestDemoService::badArguments_data()
     QTest::newRow("shop page of a report trial")
         << QStringList {u"--fault"_s, u"shopfail:"_s + pick(m_catalog).report};
     QTest::newRow("shop page of no trial") << QStringList {u"--fault"_s, u"shopfail:99999999"_s};
+    QTest::newRow("busy reply of no trial") << QStringList {u"--fault"_s, u"busy:99999999"_s};
+    QTest::newRow("alert reply of no trial")
+        << QStringList {u"--fault"_s, u"alertreply:99999999"_s};
+    QTest::newRow("applied-before reply of no trial")
+        << QStringList {u"--fault"_s, u"appliedbefore:99999999"_s};
     QTest::newRow("endless unknown category") << QStringList {u"--fault"_s, u"endless:7"_s};
     QTest::newRow("latelist unknown category") << QStringList {u"--fault"_s, u"latelist:7"_s};
     QTest::newRow("unwritable log") << QStringList {u"--log"_s, u"/nonexistent/dir/log"_s};

@@ -5,6 +5,7 @@
 #include "webenginebrowser.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QWebEngineView>
@@ -40,6 +41,11 @@ private Q_SLOTS:
     void clickThenStepBack();
     void pagesShownAgainAreRevisits();
     void onlyTheUsersNavigationsAreTheUsers();
+    void usersHandInThePage_data();
+    void usersHandInThePage();
+    void replyIsWhatTheSubmitAdded_data();
+    void replyIsWhatTheSubmitAdded();
+    void replyOutlivesThePagesOwnMove();
     void setInputValueSetsFirstInputByNameOrId();
     void newWindowIsRefused_data();
     void newWindowIsRefused();
@@ -52,6 +58,7 @@ private:
     bool load(const QString &target);
     QString markup() const;
     QString pageValue(const QString &expression) const;
+    QWebEngineView *shownView();
 
     std::unique_ptr<TestHttpServer> m_server;
     std::unique_ptr<BrowserProfile> m_profile;
@@ -433,6 +440,226 @@ void TestWebEngineBrowser::onlyTheUsersNavigationsAreTheUsers()
         u"/two.htm"_s));
     QCOMPARE(user.size(), 1);
     view->hide();
+}
+
+// The view shown on screen, as the main browser is, so that it takes the user's keys and clicks.
+QWebEngineView *TestWebEngineBrowser::shownView()
+{
+    auto *view = qobject_cast<QWebEngineView *>(m_browser->view());
+    view->resize(640, 480);
+    view->show();
+    return QTest::qWaitForWindowExposed(view) ? view : nullptr;
+}
+
+void TestWebEngineBrowser::usersHandInThePage_data()
+{
+    QTest::addColumn<QByteArray>("page"); // the body; the user's hand goes to the element "target"
+    // "key": Return on it; "click": the mouse on it; "back": the mouse's back button on it
+    QTest::addColumn<QString>("hand");
+    QTest::addColumn<QString>("shown"); // the page the navigation leads to
+    QTest::addColumn<bool>("users");
+
+    const QByteArray later = "<script>function later(go) { setTimeout(go, 200); }"
+                             "function toLogin() { location.href = '/login.htm'; }</script>";
+    QTest::newRow("a link the user activates with a key")
+        << QByteArray("<a id=\"target\" href=\"/two.htm\">on</a>") << u"key"_s << u"/two.htm"_s
+        << true;
+    QTest::newRow("a link the user clicks")
+        << QByteArray("<a id=\"target\" href=\"/two.htm\">on</a>") << u"click"_s << u"/two.htm"_s
+        << true;
+    QTest::newRow("a form the user sends with a key")
+        << QByteArray("<form action=\"/two.htm\"><input id=\"target\" name=\"q\"></form>")
+        << u"key"_s << u"/two.htm?q="_s << true;
+    QTest::newRow("the page's script following the link the user clicked")
+        << QByteArray("<a id=\"target\" href=\"/two.htm\" onclick=\"event.preventDefault();"
+                      " var a = this; later(function () { location.href = a.href; })\">on</a>")
+            + later
+        << u"click"_s << u"/two.htm"_s << true;
+    QTest::newRow("the page's script, 200 ms after the user's key")
+        << QByteArray("<input id=\"target\" onkeydown=\"later(toLogin)\">") + later << u"key"_s
+        << u"/login.htm"_s << false;
+    QTest::newRow("the page's script in a reply's callback, after the user's click")
+        << QByteArray("<a id=\"target\" href=\"javascript:void(0)\" onclick=\"fetch('/ping')"
+                      ".then(function () { toLogin(); })\">apply</a>")
+            + later
+        << u"click"_s << u"/login.htm"_s << false;
+    QTest::newRow("the page's script elsewhere than the link the user clicked")
+        << QByteArray("<a id=\"target\" href=\"/two.htm\" onclick=\"event.preventDefault();"
+                      " later(toLogin)\">on</a>")
+            + later
+        << u"click"_s << u"/login.htm"_s << false;
+    QTest::newRow("a form the page's script sends after the user's key")
+        << QByteArray("<form id=\"form\" action=\"/two.htm\"></form><input id=\"target\" "
+                      "onkeydown=\"later(function () { document.getElementById('form').submit(); "
+                      "})\">")
+            + later
+        << u"key"_s << u"/two.htm?"_s << false;
+    QTest::newRow("the mouse's back button")
+        << QByteArray("<p id=\"target\">hand</p>") << u"back"_s << u"/one.htm"_s << true;
+    QTest::newRow("the page's step back in the history after the user's key")
+        << QByteArray("<input id=\"target\" onkeydown=\"later(function () { history.back(); })\">")
+            + later
+        << u"key"_s << u"/one.htm"_s << false;
+}
+
+// A navigation is the user's only where the user's own hand activated a link or a form with its
+// address; the page's script, whatever the user pressed before, is the service's.
+void TestWebEngineBrowser::usersHandInThePage()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, hand);
+    QFETCH(QString, shown);
+    QFETCH(bool, users);
+
+    m_server->setHtml("/one.htm", "<html><body>one</body></html>");
+    m_server->setHtml("/hand.htm", "<html><body>" + page + "</body></html>");
+    m_server->setHtml("/two.htm", "<html><body>two</body></html>");
+    m_server->setHtml("/login.htm", "<html><body>login</body></html>");
+    m_server->setHtml("/ping", "{}");
+    QVERIFY(load(u"/one.htm"_s));
+    QVERIFY(load(u"/hand.htm"_s));
+    QWebEngineView *view = shownView();
+    QVERIFY(view);
+    QWidget *input = view->focusProxy() ? view->focusProxy() : view;
+    QSignalSpy user(m_browser.get(), &Browser::userNavigated);
+    QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
+    if (hand == u"key") {
+        QCOMPARE(pageValue(u"(function () { document.getElementById('target').focus(); "
+                           "return document.activeElement.id; })()"_s),
+                 u"target"_s);
+        QTest::keyClick(input, Qt::Key_Return);
+    } else {
+        const QStringList middle
+            = pageValue(u"(function () { var r = document.getElementById('target')"
+                        ".getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ' ' "
+                        "+ Math.round(r.top + r.height / 2); })()"_s)
+                  .split(u' ');
+        QCOMPARE(middle.size(), 2);
+        QTest::mouseClick(input, hand == u"back" ? Qt::BackButton : Qt::LeftButton, {},
+                          QPoint(middle.at(0).toInt(), middle.at(1).toInt()));
+    }
+    QVERIFY(completed.wait(10000));
+    view->hide();
+    QCOMPARE(m_browser->locationUrl(), m_server->url(shown));
+    QCOMPARE(user.size(), users ? 1 : 0);
+}
+
+void TestWebEngineBrowser::replyIsWhatTheSubmitAdded_data()
+{
+    // What the submit link's handler does; it sets `answered` once the page has answered.
+    QTest::addColumn<QByteArray>("submit");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("messages");
+
+    const QStringList none;
+    QTest::newRow("the clock ticks on, no message")
+        << QByteArray("answered = true;") << none << none;
+    QTest::newRow("the clock ticks on, a message comes later")
+        << QByteArray("later(function () { show('申请成功，请等待审核'); });")
+        << QStringList {u"申请成功，请等待审核"_s} << none;
+    QTest::newRow("a count changes, and a message apart")
+        << QByteArray("document.getElementById('count').textContent = '121';"
+                      " later(function () { show('该试用已结束。'); });")
+        << QStringList {u"121"_s, u"该试用已结束。"_s} << none;
+    QTest::newRow("a dialog added to the page")
+        << QByteArray("later(function () { var d = document.createElement('div');"
+                      " d.innerHTML = '<h3>提示</h3><p>活动太火爆了，请稍后再试</p>"
+                      "<script>var seen = 1;<\\/script>'; document.body.appendChild(d);"
+                      " answered = true; });")
+        << QStringList {u"提示 活动太火爆了，请稍后再试"_s} << none;
+    QTest::newRow("a notice shown for a moment")
+        << QByteArray("var n = document.createElement('div'); n.textContent = '提交成功';"
+                      " document.body.appendChild(n);"
+                      " later(function () { n.remove(); answered = true; });")
+        << QStringList {u"提交成功"_s} << none;
+    QTest::newRow("a message written hidden, then shown")
+        << QByteArray("var r = document.getElementById('result'); r.style.display = 'none';"
+                      " r.textContent = '申请成功'; later(function () {"
+                      " r.style.display = 'block'; answered = true; });")
+        << QStringList {u"申请成功"_s} << none;
+    QTest::newRow("an alert at once") << QByteArray("alert('该试用已结束。'); answered = true;")
+                                      << none << QStringList {u"该试用已结束。"_s};
+    QTest::newRow("an alert") << QByteArray(
+        "later(function () { alert('您已经申请过该试用'); answered = true; });")
+                              << none << QStringList {u"您已经申请过该试用"_s};
+}
+
+// A trial page with a countdown that ticks by itself, a count of applicants, and a submit link in
+// a box that the first link opens (with an alert of its own). Only what the submit brings is the
+// reply: never the clock's digits, nor the alert before the submit.
+void TestWebEngineBrowser::replyIsWhatTheSubmitAdded()
+{
+    QFETCH(QByteArray, submit);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, messages);
+
+    m_server->setHtml(
+        "/reply.htm",
+        "<html><head><meta charset=\"utf-8\"></head><body><div class=\"detail\">"
+        "<p>剩余 :<span id=\"clock\">3天 0时 0分 0秒</span></p>"
+        "<p>申请 :<strong id=\"count\">120</strong> 人已申请</p><p>本试用不能转让。</p>"
+        "<a href=\"javascript:void(0)\" onclick=\"openBox()\">申请试用</a>"
+        "<div id=\"box\" style=\"display:none\"><a href=\"javascript:void(0);\" "
+        "onclick=\"submitNow()\">确认提交</a><p id=\"result\"></p></div></div><script>"
+        "var ticks = 0, left = 259200, answered = false;"
+        "setInterval(function () { ++ticks; --left; document.getElementById('clock').textContent ="
+        "  Math.floor(left / 86400) + '天 ' + Math.floor(left % 86400 / 3600) + '时 '"
+        "  + Math.floor(left % 3600 / 60) + '分 ' + left % 60 + '秒'; }, 40);"
+        "function later(step) { setTimeout(step, 250); }"
+        "function show(text) { document.getElementById('result').textContent = text;"
+        "  answered = true; }"
+        "function openBox() { document.getElementById('box').style.display = 'block';"
+        "  alert('请确认收货地址'); }"
+        "function submitNow() { "
+            + submit + " }</script></body></html>");
+    QVERIFY(load(u"/reply.htm"_s));
+    // Shown, as the main browser is while it applies: a hidden page's clock ticks once a second.
+    QWebEngineView *view = shownView();
+    QVERIFY(view);
+    const auto hideView = qScopeGuard([view] { view->hide(); });
+    const auto ticks = [this] { return pageValue(u"String(ticks)"_s).toInt(); };
+
+    // The clock ticks in the pause between the page's showing and the submit.
+    m_browser->beginReplyWatch();
+    const int shown = ticks();
+    m_browser->clickAnchors(u"javascript:void(0)"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks() >= shown + 3, 10000);
+    QVERIFY(m_browser->reply().isEmpty());
+
+    QSignalSpy changed(m_browser.get(), &Browser::replyChanged);
+    m_browser->markSubmit();
+    m_browser->clickAnchors(u"javascript:void(0);"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(u"String(answered)"_s), u"true"_s, 10000);
+    // The clock goes on after the answer; none of it joins the reply.
+    const int answered = ticks();
+    QTRY_VERIFY_WITH_TIMEOUT(ticks() >= answered + 3, 10000);
+    QCOMPARE(m_browser->reply().texts, texts);
+    QCOMPARE(m_browser->reply().messages, messages);
+    QCOMPARE(changed.isEmpty(), texts.isEmpty() && messages.isEmpty());
+}
+
+// An alert, then the page goes on to the login page by itself: both are the service's answer.
+// The program's next navigation ends it.
+void TestWebEngineBrowser::replyOutlivesThePagesOwnMove()
+{
+    m_server->setHtml("/away.htm",
+                      "<html><body><a href=\"javascript:void(0);\" onclick=\"setTimeout("
+                      "function () { alert('请先登录'); location.href = '/login.htm'; }, 100)\">"
+                      "submit</a></body></html>");
+    m_server->setHtml("/login.htm", "<html><body>login</body></html>");
+    QVERIFY(load(u"/away.htm"_s));
+    m_browser->beginReplyWatch();
+    QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
+    m_browser->markSubmit();
+    m_browser->clickAnchors(u"javascript:void(0);"_s);
+    QVERIFY(completed.wait(10000));
+    QCOMPARE(m_browser->locationUrl(), m_server->url(u"/login.htm"_s));
+    QCOMPARE(m_browser->reply().messages, QStringList {u"请先登录"_s});
+
+    m_browser->navigate(m_server->url(u"/away.htm"_s));
+    QVERIFY(m_browser->reply().isEmpty());
+    QVERIFY(completed.wait(10000));
+    QVERIFY(m_browser->reply().isEmpty());
 }
 
 void TestWebEngineBrowser::setInputValueSetsFirstInputByNameOrId()

@@ -25,7 +25,7 @@ QWidget *FakeBrowser::view()
 void FakeBrowser::navigate(const QString &address)
 {
     m_actions.append(u"navigate "_s + address);
-    ++m_requests;
+    countRequest();
     // A move to another fragment of the same page keeps the document, as the real browser's does;
     // any other load under way has no document yet.
     const auto withoutFragment
@@ -44,7 +44,7 @@ void FakeBrowser::navigate(const QString &address)
 void FakeBrowser::navigateAnew(const QString &address)
 {
     m_actions.append(u"navigateAnew "_s + address);
-    ++m_requests;
+    countRequest();
     m_address = address;
     // The document shown is gone at once, as a real new document's load begins with none.
     m_document.reset();
@@ -56,19 +56,19 @@ void FakeBrowser::navigateAnew(const QString &address)
 void FakeBrowser::goBack()
 {
     m_actions.append(u"goBack"_s);
-    ++m_requests;
+    countRequest();
 }
 
 void FakeBrowser::goForward()
 {
     m_actions.append(u"goForward"_s);
-    ++m_requests;
+    countRequest();
 }
 
 void FakeBrowser::refresh()
 {
     m_actions.append(u"refresh"_s);
-    ++m_requests;
+    countRequest();
 }
 
 QString FakeBrowser::locationUrl() const
@@ -97,6 +97,43 @@ void FakeBrowser::setInputValue(const QString &nameOrId, const QString &value)
 {
     m_actions.append(u"setInputValue "_s + nameOrId + u' ' + value);
     m_inputValues.insert(nameOrId, value);
+}
+
+void FakeBrowser::beginReplyWatch()
+{
+    m_actions.append(u"beginReplyWatch"_s);
+    m_submitMarked = false;
+    m_reply = {};
+}
+
+void FakeBrowser::markSubmit()
+{
+    m_actions.append(u"markSubmit"_s);
+    m_submitMarked = true;
+}
+
+void FakeBrowser::addReplyText(const QString &text)
+{
+    if (!m_submitMarked)
+        return;
+    m_reply.texts.append(text);
+    Q_EMIT replyChanged();
+}
+
+void FakeBrowser::raiseAlert(const QString &message)
+{
+    if (!m_submitMarked)
+        return;
+    m_reply.messages.append(message);
+    Q_EMIT replyChanged();
+}
+
+// Every request of a navigation ends the reply watch, as the real browser's does.
+void FakeBrowser::countRequest()
+{
+    ++m_requests;
+    m_submitMarked = false;
+    m_reply = {};
 }
 
 QStringList FakeBrowser::takeActions()
@@ -133,7 +170,7 @@ void FakeBrowser::setDocument(const QString &html)
 void FakeBrowser::followLinkByUser(const QString &address)
 {
     Q_EMIT userNavigated();
-    ++m_requests;
+    countRequest();
     m_address = address;
     m_document.reset();
     m_loadFailure.reset();

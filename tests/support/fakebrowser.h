@@ -14,7 +14,7 @@
 // documents (as HTML, turned into the old serialised form like a real page) and raises its
 // events; every action asked of it is recorded, in order, as a readable line:
 //   "navigate http://x", "navigateAnew http://x", "goBack", "goForward", "refresh", "click
-//   javascript:void(0);", "setInputValue J_AnswerInput 试用报告".
+//   javascript:void(0);", "setInputValue J_AnswerInput 试用报告", "beginReplyWatch", "markSubmit".
 // Actions change nothing but the address and, as the real browser's loads do, drop the document
 // (navigate, except to another fragment of the page shown, and navigateAnew); a test that wants a
 // page to react installs onNavigate or onClickAnchors.
@@ -40,6 +40,9 @@ public:
     bool revisited() const override { return m_document && m_revisited; }
     void clickAnchors(const QString &href) override;
     void setInputValue(const QString &nameOrId, const QString &value) override;
+    void beginReplyWatch() override;
+    void markSubmit() override;
+    PageReply reply() const override { return m_reply; }
 
     // The actions recorded so far, oldest first.
     const QStringList &actions() const { return m_actions; }
@@ -68,6 +71,13 @@ public:
     // document() reports that href (an empty document is made if there is none), then newWindow2
     // is raised.
     void requestNewWindow(const QString &activeHref);
+    // The page shows `text` in answer to the submit, or raises an alert (or a confirm) with
+    // `message`: part of reply() once markSubmit() has been called (before it, the real browser
+    // takes such a change for the page's own), and replyChanged is raised. Emptied as the real
+    // browser's reply is: by beginReplyWatch(), by the navigations asked of it and by the user's
+    // (followLinkByUser), but not by a load the test makes.
+    void addReplyText(const QString &text);
+    void raiseAlert(const QString &message);
 
     // Run at once after the action has been recorded, with its address or href (navigate and
     // navigateAnew alike; the last action tells them apart). A page that
@@ -77,6 +87,8 @@ public:
     std::function<void(const QString &href)> onClickAnchors;
 
 private:
+    void countRequest();
+
     QPointer<QWidget> m_view;
     QStringList m_actions;
     QString m_address;
@@ -86,4 +98,6 @@ private:
     int m_requests = 0; // navigate, goBack, goForward and refresh
     int m_documentRequest = 0; // the request count when the document was set
     QHash<QString, QString> m_inputValues;
+    bool m_submitMarked = false;
+    PageReply m_reply;
 };

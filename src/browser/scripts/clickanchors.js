@@ -27,4 +27,7 @@
         }
     }
     window.removeEventListener('click', skipNoOpAddress);
+    // What the clicks changed at once is the program's doing, not the page's own (replywatch.js).
+    if (window.mossbellReplyWatch)
+        window.mossbellReplyWatch.ownChanges();
 })

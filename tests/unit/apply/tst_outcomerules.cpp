@@ -251,6 +251,8 @@ void TestOutcomeRules::journalWording_data()
     QTest::newRow("the batch goes on with it by itself")
         << TrialOutcome::notReached(Cause::LoginEnded).resuming()
         << u"apply trial=1 outcome=not-reached cause=login-ended resumes=yes"_s;
+    QTest::newRow("applied before") << TrialOutcome::appliedBefore(u"请勿重复申请"_s)
+                                    << u"apply trial=1 outcome=applied-before reply=请勿重复申请"_s;
 }
 
 void TestOutcomeRules::journalWording()

@@ -16,6 +16,9 @@ private Q_SLOTS:
     void navigateAnewEndsTheDocumentShown();
     void clickHookSeesTheClickRecorded();
     void newWindowRequestCarriesTheActiveHref();
+    void replyCountsFromTheMark();
+    void replyEndsWithTheNextRequest_data();
+    void replyEndsWithTheNextRequest();
 };
 
 void TestFakeBrowser::recordsActionsInOrder()
@@ -132,6 +135,63 @@ void TestFakeBrowser::newWindowRequestCarriesTheActiveHref()
     browser.requestNewWindow(u"x"_s);
     QCOMPARE(hrefAtSignal, u"x"_s);
     QCOMPARE(browser.document()->bodyInnerHtml(), u"<A href=x>y</A>");
+}
+
+// Like the real browser's: what the page shows before the mark is no reply.
+void TestFakeBrowser::replyCountsFromTheMark()
+{
+    FakeBrowser browser;
+    QSignalSpy changed(&browser, &Browser::replyChanged);
+    browser.beginReplyWatch();
+    browser.addReplyText(u"剩余 2 天"_s);
+    browser.raiseAlert(u"欢迎"_s);
+    QVERIFY(browser.reply().isEmpty());
+    QCOMPARE(changed.size(), 0);
+
+    browser.markSubmit();
+    browser.addReplyText(u"申请成功"_s);
+    browser.raiseAlert(u"请等待审核"_s);
+    QCOMPARE(browser.reply(), (PageReply {{u"申请成功"_s}, {u"请等待审核"_s}}));
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(browser.actions(), QStringList({u"beginReplyWatch"_s, u"markSubmit"_s}));
+}
+
+void TestFakeBrowser::replyEndsWithTheNextRequest_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("kept");
+
+    QTest::newRow("a load of the page's own") << u"load"_s << true;
+    QTest::newRow("navigate") << u"navigate"_s << false;
+    QTest::newRow("navigateAnew") << u"navigateAnew"_s << false;
+    QTest::newRow("goBack") << u"goBack"_s << false;
+    QTest::newRow("refresh") << u"refresh"_s << false;
+    QTest::newRow("the user's link") << u"followLinkByUser"_s << false;
+    QTest::newRow("a new watch") << u"beginReplyWatch"_s << false;
+}
+
+void TestFakeBrowser::replyEndsWithTheNextRequest()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, kept);
+
+    FakeBrowser browser;
+    browser.markSubmit();
+    browser.raiseAlert(u"请先登录"_s);
+    const QHash<QString, std::function<void()>> steps {
+        {u"load"_s, [&] { browser.load(u"http://h/login"_s, u"<p>login</p>"_s); }},
+        {u"navigate"_s, [&] { browser.navigate(u"http://h/2"_s); }},
+        {u"navigateAnew"_s, [&] { browser.navigateAnew(u"http://h/2"_s); }},
+        {u"goBack"_s, [&] { browser.goBack(); }},
+        {u"refresh"_s, [&] { browser.refresh(); }},
+        {u"followLinkByUser"_s, [&] { browser.followLinkByUser(u"http://h/2"_s); }},
+        {u"beginReplyWatch"_s, [&] { browser.beginReplyWatch(); }},
+    };
+    steps.value(step)();
+    QCOMPARE(browser.reply().messages, kept ? QStringList {u"请先登录"_s} : QStringList());
+    // An alert after a new request needs a new mark.
+    browser.raiseAlert(u"再见"_s);
+    QCOMPARE(browser.reply().messages.size(), kept ? 2 : 0);
 }
 
 QTEST_MAIN(TestFakeBrowser)

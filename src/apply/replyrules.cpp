@@ -1,0 +1,127 @@
+#include "replyrules.h"
+
+#include "mainpagerules.h"
+#include "outcomerules.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Cause = TrialOutcome::Cause;
+
+// The words by which a trial service says that it took the application; a new one is a line.
+constexpr QStringView successWords[] = {
+    u"成功",
+    u"等待审核",
+    u"申请已提交",
+};
+
+// Words that turn a word of success around: "申请不成功" took nothing.
+constexpr QStringView denialWords[] = {
+    u"不成功", u"未成功", u"没有成功", u"没成功", u"失败",
+};
+
+// The words by which a trial service says that the trial was applied for before.
+constexpr QStringView appliedBeforeWords[] = {
+    u"已经申请",
+    u"已申请过",
+    u"重复申请",
+};
+
+bool holdsAny(QStringView text, const auto &words)
+{
+    return std::any_of(std::begin(words), std::end(words),
+                       [text](QStringView word) { return text.contains(word); });
+}
+
+// The letters of a countdown's units ("2天 3小时 5分钟 8秒").
+constexpr QStringView clockLetters = u"天小时分钟秒";
+
+// A text that says something holds a letter that is not a clock's unit; digits, signs and blanks
+// alone are a count, and with the units of time a clock.
+bool saysSomething(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.isLetter() && !clockLetters.contains(c); });
+}
+
+} // namespace
+
+QString replyWords(const PageReply &reply)
+{
+    QStringList words;
+    const auto take = [&words](const QString &text) {
+        const QString simplified = text.simplified();
+        if (saysSomething(simplified) && !words.contains(simplified))
+            words.append(simplified);
+    };
+    std::for_each(reply.texts.begin(), reply.texts.end(), take);
+    std::for_each(reply.messages.begin(), reply.messages.end(), take);
+    return words.join(u' ');
+}
+
+QString replyQuote(const PageReply &reply)
+{
+    const QString words = replyWords(reply);
+    if (words.size() <= replyQuoteLength)
+        return words;
+    QString quote = words.first(replyQuoteLength - 1);
+    if (quote.back().isHighSurrogate())
+        quote.chop(1); // not half a character
+    return quote + u'…';
+}
+
+ReplySays replySays(const PageReply &reply)
+{
+    const QString words = replyWords(reply);
+    if (words.isEmpty())
+        return ReplySays::Nothing;
+    if (showsDailyLimit(words))
+        return ReplySays::DailyLimit;
+    if (holdsAny(words, appliedBeforeWords))
+        return ReplySays::AppliedBefore;
+    if (holdsAny(words, successWords) && !holdsAny(words, denialWords))
+        return ReplySays::Success;
+    return ReplySays::Other;
+}
+
+bool awaitsSubmitReply(const QString &trialId, const ShownPage &after, const PageReply &reply)
+{
+    if (after.kind == ShownPage::Kind::Loading)
+        return true;
+    if (after.kind != ShownPage::Kind::Trial || after.trialId != trialId)
+        return false;
+    const ReplySays says = replySays(reply);
+    return says == ReplySays::Nothing || says == ReplySays::Other;
+}
+
+TrialOutcome outcomeOfReply(const QString &trialId, const ShownPage &after, const PageReply &reply,
+                            const QString &answer)
+{
+    const QString quote = replyQuote(reply);
+    const ReplySays says = replySays(reply);
+    switch (says) {
+    case ReplySays::DailyLimit:
+        return TrialOutcome::refused(Cause::DailyLimit, quote);
+    case ReplySays::AppliedBefore:
+        return TrialOutcome::appliedBefore(quote);
+    case ReplySays::Success:
+        // The login page after a word of success still says that nobody was logged in.
+        if (after.kind != ShownPage::Kind::Login)
+            return TrialOutcome::submitted(answer, quote);
+        break;
+    case ReplySays::Nothing:
+    case ReplySays::Other:
+        break;
+    }
+    if (after.kind != ShownPage::Kind::Trial || after.trialId != trialId) {
+        TrialOutcome outcome = outcomeOfShownPage(after);
+        outcome.reply = quote;
+        return outcome;
+    }
+    if (says == ReplySays::Nothing)
+        return TrialOutcome::submitted(answer);
+    return TrialOutcome::refused(Cause::Refused, quote);
+}

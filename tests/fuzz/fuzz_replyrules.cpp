@@ -1,0 +1,44 @@
+// Fuzzes the reading of the service's reply to a submit: two texts the page showed and the words
+// of an alert (three parts of the input, cut at NUL bytes), and what the reply says of the trial.
+
+#include "fuzzinput.h"
+#include "replyrules.h"
+
+using namespace Qt::StringLiterals;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QList<QString> parts = FuzzInput::splitText(data, size, 3);
+    const PageReply reply {{parts.at(0), parts.at(1)}, {parts.at(2)}};
+
+    const QString quote = replyQuote(reply);
+    FuzzInput::require(quote.size() <= replyQuoteLength, "the quote fits its row", quote);
+    FuzzInput::require(quote == quote.simplified(), "the quote has its blanks collapsed", quote);
+    FuzzInput::require(quote.isEmpty() || !quote.back().isHighSurrogate(),
+                       "the quote ends on a whole character", quote);
+    const QString words = replyWords(reply);
+    FuzzInput::require(quote == words
+                           || (quote.endsWith(u'…') && words.startsWith(quote.chopped(1))),
+                       "the quote is the reply, or its beginning and \"…\"", quote);
+
+    const ReplySays says = replySays(reply);
+    FuzzInput::require((says == ReplySays::Nothing) == quote.isEmpty(),
+                       "only a reply that says nothing has no words", quote);
+
+    const ShownPage page {ShownPage::Kind::Trial, u"10001"_s, {}};
+    const TrialOutcome outcome = outcomeOfReply(u"10001"_s, page, reply, u"a"_s);
+    FuzzInput::require(outcome.reply == quote, "the outcome quotes the reply", outcome.reply);
+    FuzzInput::require((outcome.kind == TrialOutcome::Kind::Submitted)
+                           == (says == ReplySays::Success || says == ReplySays::Nothing),
+                       "sent needs a reply that says so, or none", quote);
+    FuzzInput::require((outcome.kind == TrialOutcome::Kind::AppliedBefore)
+                           == (says == ReplySays::AppliedBefore),
+                       "applied before is its own outcome", quote);
+    FuzzInput::require(outcome.isFinal() || says == ReplySays::DailyLimit,
+                       "a reply on the trial page settles the trial, but for the daily limit",
+                       quote);
+    FuzzInput::require(awaitsSubmitReply(u"10001"_s, page, reply)
+                           == (says == ReplySays::Nothing || says == ReplySays::Other),
+                       "the wait goes on only for a reply that settles nothing yet", quote);
+    return 0;
+}

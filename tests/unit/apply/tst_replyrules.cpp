@@ -1,0 +1,217 @@
+#include "replyrules.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(ShownPage::Kind)
+Q_DECLARE_METATYPE(ReplySays)
+
+namespace {
+
+using Cause = TrialOutcome::Cause;
+using Kind = ShownPage::Kind;
+
+// What the page showed after the submit, as the browser's reply watch hands it over.
+PageReply texts(const QStringList &texts)
+{
+    return {texts, {}};
+}
+
+PageReply alerts(const QStringList &messages)
+{
+    return {{}, messages};
+}
+
+} // namespace
+
+class TestReplyRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void outcomeOfTheReply_data();
+    void outcomeOfTheReply();
+    void wordsOfTheReply_data();
+    void wordsOfTheReply();
+    void replyAwaited_data();
+    void replyAwaited();
+};
+
+void TestReplyRules::outcomeOfTheReply_data()
+{
+    QTest::addColumn<Kind>("kind"); // of the page shown after the submit
+    QTest::addColumn<QString>("trialId"); // of that page's address
+    QTest::addColumn<PageReply>("reply");
+    QTest::addColumn<TrialOutcome>("outcome");
+
+    const QString id = u"10001"_s;
+    const QString answer = u"美思"_s;
+    const QString accepted = u"申请成功，请等待审核"_s;
+    const QString clock = u"2天 23时 59分 58秒"_s;
+
+    // A clock that ticks before the click and after it is a live region: the watch leaves it out.
+    QTest::newRow("a clock ticking before and after the click, no message")
+        << Kind::Trial << id << PageReply() << TrialOutcome::submitted(answer);
+    QTest::newRow("a clock ticking before and after the click, and a message")
+        << Kind::Trial << id << texts({accepted}) << TrialOutcome::submitted(answer, accepted);
+    // A clock slower than the pause changes only after the click: its digits say nothing.
+    QTest::newRow("a clock first seen after the click, no message")
+        << Kind::Trial << id << texts({clock}) << TrialOutcome::submitted(answer);
+    QTest::newRow("a clock first seen after the click, and a message")
+        << Kind::Trial << id << texts({clock, accepted})
+        << TrialOutcome::submitted(answer, accepted);
+    QTest::newRow("a message the page adds, in words of no table")
+        << Kind::Trial << id << texts({u"该试用已结束。"_s})
+        << TrialOutcome::refused(Cause::Refused, u"该试用已结束。"_s);
+    QTest::newRow("an alert that refuses")
+        << Kind::Trial << id << alerts({u"活动太火爆了，请稍后再试"_s})
+        << TrialOutcome::refused(Cause::Refused, u"活动太火爆了，请稍后再试"_s);
+    QTest::newRow("an alert that accepts") << Kind::Trial << id << alerts({u"提交成功"_s})
+                                           << TrialOutcome::submitted(answer, u"提交成功"_s);
+    QTest::newRow("a changed count and an acceptance apart")
+        << Kind::Trial << id << texts({u"121"_s, accepted})
+        << TrialOutcome::submitted(answer, accepted);
+    QTest::newRow("a changed count and a refusal apart")
+        << Kind::Trial << id << texts({u"121"_s, u"请先回答申请问题。"_s})
+        << TrialOutcome::refused(Cause::Refused, u"请先回答申请问题。"_s);
+    QTest::newRow("a word of success turned around")
+        << Kind::Trial << id << texts({u"申请不成功"_s})
+        << TrialOutcome::refused(Cause::Refused, u"申请不成功"_s);
+    QTest::newRow("applied for already")
+        << Kind::Trial << id << texts({u"您已经申请过该试用，请勿重复申请。"_s})
+        << TrialOutcome::appliedBefore(u"您已经申请过该试用，请勿重复申请。"_s);
+    QTest::newRow("applied for already, then another page")
+        << Kind::Other << id << alerts({u"该试用您已申请过"_s})
+        << TrialOutcome::appliedBefore(u"该试用您已申请过"_s);
+    QTest::newRow("the daily limit")
+        << Kind::Trial << id << texts({u"今天申请的次数已经达到上限，请明天再来。"_s})
+        << TrialOutcome::refused(Cause::DailyLimit, u"今天申请的次数已经达到上限，请明天再来。"_s);
+    QTest::newRow("an acceptance, then a page of the service's own")
+        << Kind::Other << id << alerts({accepted}) << TrialOutcome::submitted(answer, accepted);
+
+    TrialOutcome loginEnded = TrialOutcome::notSent(Cause::LoginEnded);
+    loginEnded.reply = u"请先登录后再申请试用。"_s;
+    QTest::newRow("an alert, then the login page")
+        << Kind::Login << QString() << alerts({u"请先登录后再申请试用。"_s}) << loginEnded;
+    loginEnded.reply = u"申请成功"_s;
+    QTest::newRow("a word of success, then the login page")
+        << Kind::Login << QString() << alerts({u"申请成功"_s}) << loginEnded;
+    QTest::newRow("the login page, no reply")
+        << Kind::Login << QString() << PageReply() << TrialOutcome::notSent(Cause::LoginEnded);
+    TrialOutcome otherPage = TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s);
+    otherPage.reply = u"请输入验证码"_s;
+    QTest::newRow("a refusal, then a page of the service's own")
+        << Kind::Other << id << texts({u"请输入验证码"_s}) << otherPage;
+    QTest::newRow("a failed load") << Kind::LoadFailed << id << PageReply()
+                                   << TrialOutcome::notSent(Cause::LoadFailed, u"HTTP 502"_s);
+    QTest::newRow("still loading, no reply")
+        << Kind::Loading << id << PageReply() << TrialOutcome::notSent(Cause::StillLoading);
+    QTest::newRow("another trial's page")
+        << Kind::Trial << u"10002"_s << PageReply() << TrialOutcome::notSent(Cause::NotShownAnew);
+}
+
+void TestReplyRules::outcomeOfTheReply()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, trialId);
+    QFETCH(PageReply, reply);
+    QFETCH(TrialOutcome, outcome);
+
+    const QString detail = kind == Kind::Other ? u"访问受限"_s
+        : kind == Kind::LoadFailed             ? u"HTTP 502"_s
+                                               : QString();
+    const TrialOutcome read
+        = outcomeOfReply(u"10001"_s, ShownPage {kind, trialId, detail}, reply, u"美思"_s);
+    QCOMPARE(TrialOutcome::kindName(read.kind), TrialOutcome::kindName(outcome.kind));
+    QCOMPARE(TrialOutcome::causeName(read.cause), TrialOutcome::causeName(outcome.cause));
+    QCOMPARE(read.reply, outcome.reply);
+    QCOMPARE(read, outcome);
+}
+
+// The tables of words: each word of success, of the trial applied for before and of the daily
+// limit is a row here, as it is a line in its table.
+void TestReplyRules::wordsOfTheReply_data()
+{
+    QTest::addColumn<PageReply>("reply");
+    QTest::addColumn<ReplySays>("says");
+    QTest::addColumn<QString>("quote");
+
+    QTest::newRow("nothing") << PageReply() << ReplySays::Nothing << QString();
+    QTest::newRow("成功") << texts({u"提交成功"_s}) << ReplySays::Success << u"提交成功"_s;
+    QTest::newRow("等待审核") << texts({u"请等待审核"_s}) << ReplySays::Success << u"请等待审核"_s;
+    QTest::newRow("申请已提交") << texts({u"您的申请已提交"_s}) << ReplySays::Success
+                                << u"您的申请已提交"_s;
+    QTest::newRow("不成功") << texts({u"申请不成功"_s}) << ReplySays::Other << u"申请不成功"_s;
+    QTest::newRow("未成功") << texts({u"提交未成功"_s}) << ReplySays::Other << u"提交未成功"_s;
+    QTest::newRow("没有成功") << texts({u"没有成功"_s}) << ReplySays::Other << u"没有成功"_s;
+    QTest::newRow("没成功") << texts({u"没成功"_s}) << ReplySays::Other << u"没成功"_s;
+    QTest::newRow("失败 beside 成功")
+        << alerts({u"登录成功，但申请失败"_s}) << ReplySays::Other << u"登录成功，但申请失败"_s;
+    QTest::newRow("已经申请") << texts({u"您已经申请过了"_s}) << ReplySays::AppliedBefore
+                              << u"您已经申请过了"_s;
+    QTest::newRow("已申请过") << alerts({u"该试用已申请过"_s}) << ReplySays::AppliedBefore
+                              << u"该试用已申请过"_s;
+    QTest::newRow("重复申请") << texts({u"请勿重复申请"_s}) << ReplySays::AppliedBefore
+                              << u"请勿重复申请"_s;
+    QTest::newRow("applied before, with a word of success")
+        << texts({u"您已经申请过该试用，请耐心等待审核结果。"_s}) << ReplySays::AppliedBefore
+        << u"您已经申请过该试用，请耐心等待审核结果。"_s;
+    QTest::newRow("the daily limit") << alerts({u"今天申请的次数已经达到上限"_s})
+                                     << ReplySays::DailyLimit << u"今天申请的次数已经达到上限"_s;
+    QTest::newRow("a count of applicants is no reply")
+        << texts({u"1,234"_s, u"+1"_s}) << ReplySays::Nothing << QString();
+    QTest::newRow("a clock is no reply")
+        << texts({u"12:30:05"_s, u"3天 4小时 5分钟 6秒"_s}) << ReplySays::Nothing << QString();
+    QTest::newRow("a count of points is a word")
+        << texts({u"积分 +5"_s}) << ReplySays::Other << u"积分 +5"_s;
+    QTest::newRow("texts, then alerts, each once, blanks collapsed")
+        << PageReply {{u"  提示\n"_s, u"请先回答申请问题。"_s}, {u"请先回答申请问题。"_s, u"好"_s}}
+        << ReplySays::Other << u"提示 请先回答申请问题。 好"_s;
+    const QString longText = QString(300, u'长');
+    QTest::newRow("a long reply is cut for the row")
+        << texts({longText}) << ReplySays::Other << QString(199, u'长') + u'…';
+}
+
+void TestReplyRules::wordsOfTheReply()
+{
+    QFETCH(PageReply, reply);
+    QFETCH(ReplySays, says);
+    QFETCH(QString, quote);
+    QCOMPARE(replySays(reply), says);
+    QCOMPARE(replyQuote(reply), quote);
+    QVERIFY(replyQuote(reply).size() <= replyQuoteLength);
+}
+
+void TestReplyRules::replyAwaited_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("trialId");
+    QTest::addColumn<PageReply>("reply");
+    QTest::addColumn<bool>("awaited");
+
+    const QString id = u"10001"_s;
+    QTest::newRow("no reply yet") << Kind::Trial << id << PageReply() << true;
+    QTest::newRow("a clock's digits") << Kind::Trial << id << texts({u"59秒"_s}) << true;
+    QTest::newRow("a step on the way") << Kind::Trial << id << texts({u"提交中…"_s}) << true;
+    QTest::newRow("an acceptance") << Kind::Trial << id << texts({u"申请成功"_s}) << false;
+    QTest::newRow("applied before") << Kind::Trial << id << alerts({u"请勿重复申请"_s}) << false;
+    QTest::newRow("the daily limit")
+        << Kind::Trial << id << texts({u"今天申请的次数已经达到上限"_s}) << false;
+    QTest::newRow("a load under way") << Kind::Loading << id << PageReply() << true;
+    QTest::newRow("the login page") << Kind::Login << QString() << PageReply() << false;
+    QTest::newRow("a page of the service's own") << Kind::Other << id << PageReply() << false;
+    QTest::newRow("another trial's page") << Kind::Trial << u"10002"_s << PageReply() << false;
+}
+
+void TestReplyRules::replyAwaited()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, trialId);
+    QFETCH(PageReply, reply);
+    QFETCH(bool, awaited);
+    QCOMPARE(awaitsSubmitReply(u"10001"_s, ShownPage {kind, trialId, {}}, reply), awaited);
+}
+
+QTEST_APPLESS_MAIN(TestReplyRules)
+#include "tst_replyrules.moc"
