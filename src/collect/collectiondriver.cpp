@@ -7,11 +7,18 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// How a category's reading ends when it reached its ended offer: the only complete end.
+const QString CompleteEnd = u"ended"_s;
+
+} // namespace
+
 std::optional<CollectionDriver::CategoryEnd>
 CollectionDriver::start(const QList<Category> &categories)
 {
     const std::optional<CategoryEnd> left
-        = m_running ? std::optional(endOfCurrent(u"restarted"_s)) : std::nullopt;
+        = m_running ? std::optional(endCurrent(u"restarted"_s)) : std::nullopt;
     m_queue = categories;
     m_current = m_queue.isEmpty() ? Category() : m_queue.takeFirst();
     m_categoriesInRun = int(categories.size());
@@ -51,7 +58,7 @@ std::optional<CollectionDriver::CategoryEnd> CollectionDriver::stop(const QStrin
         return std::nullopt;
     m_running = false;
     m_queue.clear();
-    return endOfCurrent(reason);
+    return endCurrent(reason);
 }
 
 CollectionDriver::Phase CollectionDriver::phase() const
@@ -85,7 +92,7 @@ CollectionDriver::Tick CollectionDriver::tick(const DocumentSnapshot *shown, boo
             tick.awaited = PageAwaited {m_current.id, m_page, m_misses};
             return tick;
         }
-        tick.categoryEnd = endOfCurrent(u"page-missing"_s);
+        tick.categoryEnd = endCurrent(u"page-missing"_s);
     }
     if (!tick.categoryEnd)
         askForNextPage(tick);
@@ -123,7 +130,7 @@ bool CollectionDriver::readIfArrived(const DocumentSnapshot *shown, bool readSin
     m_listedInCategory += int(cut.accepted.size());
     tick.read = PageRead {cut, m_current.id, m_page};
     if (cut.ended)
-        tick.categoryEnd = endOfCurrent(u"ended"_s);
+        tick.categoryEnd = endCurrent(CompleteEnd);
     return true;
 }
 
@@ -170,7 +177,11 @@ QStringList CollectionDriver::offersShown(const DocumentSnapshot *shown)
     return shown ? cutTrialList(shown->pageText(), {}, {}).offerIds : QStringList();
 }
 
-CollectionDriver::CategoryEnd CollectionDriver::endOfCurrent(const QString &reason) const
+CollectionDriver::CategoryEnd CollectionDriver::endCurrent(const QString &reason)
 {
+    // Only a category read to its ended offer is complete; one stopped, restarted, closed or left
+    // with a page missing may be added again, and then lists only the offers it has not listed.
+    if (reason != CompleteEnd)
+        m_listedCategories.remove(m_current.id);
     return {m_current.id, m_page, m_listedInCategory, reason};
 }

@@ -87,8 +87,9 @@ public:
     // Adds `category` after those still to come, unless it has been listed since the list was last
     // emptied, is read now or is to come; returns whether it was added.
     bool append(const Category &category);
-    // Whether the category numbered `id` has been read (or begun, or is to come) since the list
-    // was last emptied.
+    // Whether the category numbered `id` has been read to its end (or is read now, or is to come)
+    // since the list was last emptied. A category whose reading was stopped or missed a page is
+    // not: it may be added again, and lists then only the offers not in the list yet.
     bool hasListed(int id) const;
     // The list was emptied: its offers and categories may be listed again.
     void listEmptied();
@@ -130,7 +131,8 @@ private:
     // once when `askNow`; the collection is over when there is none.
     void goOnAfterCategory(const DocumentSnapshot *shown, bool askNow, Tick &tick);
     void beginCategory(const DocumentSnapshot *shown, Tick &tick);
-    CategoryEnd endOfCurrent(const QString &reason) const;
+    // Ends the category read now for `reason`, as its end tells it.
+    CategoryEnd endCurrent(const QString &reason);
     static QStringList offersShown(const DocumentSnapshot *shown);
 
     bool m_running = false;

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void endsWhereTheCategoryEnds();
     void goesThroughCategoriesInTurn();
     void emptiedListForgetsItsOffers();
+    void onlyACompleteCategoryStaysListed_data();
+    void onlyACompleteCategoryStaysListed();
     void everyCategoryBegunGetsItsEnd();
     void pageLoadedIsReadAtOnce_data();
     void pageLoadedIsReadAtOnce();
@@ -221,6 +223,56 @@ void TestCollectionDriver::emptiedListForgetsItsOffers()
     driver.listEmptied();
     QVERIFY(!driver.hasListed(1));
     QCOMPARE(collect({{1, prefix}}).second, QStringList {u"10001"_s});
+}
+
+// Only a category read to its ended offer is complete. One that ended otherwise may be added
+// again, and then lists only the offers that are not in the list yet.
+void TestCollectionDriver::onlyACompleteCategoryStaysListed_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("its ended offer") << u"ended"_s << true;
+    QTest::newRow("stopped by the user") << u"stopped"_s << false;
+    QTest::newRow("a page missing") << u"page-missing"_s << false;
+    QTest::newRow("another collection in its place") << u"restarted"_s << false;
+}
+
+void TestCollectionDriver::onlyACompleteCategoryStaysListed()
+{
+    QFETCH(QString, end);
+    QFETCH(bool, listed);
+    CollectionDriver driver;
+    driver.start({{1, prefix}});
+    driver.tick(nullptr, true, {});
+    const bool complete = end == u"ended"_s;
+    const DocumentSnapshot shown
+        = page({{u"10001"_s}, {u"10002"_s}, {u"10009"_s, u"1"_s, complete}});
+    const CollectionDriver::Tick read = driver.tick(&shown, true, {});
+    QVERIFY(read.read);
+    if (end == u"stopped"_s) {
+        QCOMPARE(driver.stop(end)->reason, end);
+    } else if (end == u"restarted"_s) {
+        QCOMPARE(driver.start({{100, prefixOf(100)}})->reason, end);
+        driver.stop(u"stopped"_s);
+    } else if (end == u"page-missing"_s) {
+        for (int tick = 0; tick < 6 && driver.running(); ++tick)
+            driver.tick(&shown, false, {});
+        QVERIFY(!driver.running());
+    } else {
+        QCOMPARE(read.categoryEnd->reason, end);
+    }
+    QCOMPARE(driver.hasListed(1), listed);
+    if (listed) {
+        QVERIFY(!driver.append({1, prefix}));
+        return;
+    }
+    // Added again: the offers it listed before are not listed twice.
+    driver.start({{1, prefix}});
+    driver.tick(nullptr, true, {});
+    const DocumentSnapshot more = page({{u"10001"_s}, {u"10002"_s}, {u"10003"_s}});
+    const CollectionDriver::Tick again = driver.tick(&more, true, {});
+    QVERIFY(again.read);
+    QCOMPARE(acceptedIds(again.read->cut), QStringList {u"10003"_s});
 }
 
 void TestCollectionDriver::everyCategoryBegunGetsItsEnd()

@@ -187,9 +187,10 @@ void TestCollectionMachine::everyEventInEveryPhase_data()
                                        << none << QList<bool> {true} << none << 1 << false;
     QTest::newRow("idle, ctrl+click") << Phase::Idle << Event::CtrlClick << After::Pacing << none
                                       << none << QList<bool> {true} << none << 1 << false;
-    QTest::newRow("idle, ctrl+click on a category listed")
-        << Phase::Idle << Event::CtrlClickListed << After::Idle << none << none << same << none << 1
-        << true;
+    // The category that was stopped is not complete: added again, it is read again.
+    QTest::newRow("idle, ctrl+click on the category stopped")
+        << Phase::Idle << Event::CtrlClickListed << After::Pacing << none << none
+        << QList<bool> {true} << none << 1 << false;
     QTest::newRow("idle, collect all") << Phase::Idle << Event::CollectAll << After::Pacing << none
                                        << none << QList<bool> {true} << none << 9 << false;
     QTest::newRow("idle, close") << Phase::Idle << Event::Close << After::Idle << none << none
