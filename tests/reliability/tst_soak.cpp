@@ -50,15 +50,14 @@ constexpr int BatchSize = 100;
 // The longest a step of this long run may take before the test gives up.
 constexpr int LongPatience = 10 * 60 * 1000;
 
-// A collection tick reads the list page that the tick before asked for (about 0.5 s from the
-// request to a fresh snapshot here); a batch tick clicks the links of the trial page that the
-// tick before opened (about 0.3 s to load a trial page and write its answer). The periods leave
-// room for a busy machine; the test measures both loads and reports them. The collection runs at
-// a third of the program's 3 s period, so that its two collections take about as long as the one
-// at 1.5 s before them; a page late by a tick is only read at the next.
+// The collection asks for one list page a tick and reads it once it is there (about 0.5 s from
+// the request to a fresh snapshot here); the batch opens the next trial a period after the one
+// before is settled, and that period is also how long a trial page may take to load and get its
+// answer (about 0.3 s here). The periods leave room for a busy machine; the test measures both
+// loads and reports them. The collection runs at a third of the program's 3 s period.
 constexpr Timing SoakTiming {.appliedScanMs = 100,
                              .categoryPageMs = 1000,
-                             .batchStepMs = 900,
+                             .batchStepMs = 400,
                              .batchPauseMs = 250,
                              .replyWaitMs = 300};
 
