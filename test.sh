@@ -10,6 +10,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 
+# Each stage says when it begins, in seconds since the start, so that a slow one shows.
+stage() {
+    echo "== $1 (at ${SECONDS} s)"
+}
+
 quick=no
 case "${1:-}" in
     "") ;;
@@ -25,7 +30,9 @@ if [ $quick = yes ]; then
     exec tests/sanitizer/run.sh --quick
 fi
 
+stage "installing what is missing"
 mossbell_install_missing "${MOSSBELL_PACKAGES[@]}" "${MOSSBELL_FUZZ_PACKAGES[@]}"
+stage "building the sanitized tests"
 mossbell_configure_sanitized build-asan
 cmake --build build-asan
 
@@ -43,9 +50,11 @@ release_build=$!
 (nice -n 19 ./fuzz.sh --build-only) >"$logs/fuzz.log" 2>&1 &
 fuzz_build=$!
 
+stage "running every test but the soak, sanitized"
 suite=0
 tests/sanitizer/run.sh || suite=$?
 
+stage "waiting for the soak's build and the fuzz targets"
 side_builds=0
 wait "$release_build" || { side_builds=1; tail -40 "$logs/release.log"; }
 wait "$fuzz_build" || { side_builds=1; tail -40 "$logs/fuzz.log"; }
@@ -54,6 +63,7 @@ if [ $suite -ne 0 ] || [ $side_builds -ne 0 ]; then
 fi
 
 # The soak, alone: nothing else may slow its pages or share the memory it measures.
+stage "running the soak"
 export QT_QPA_PLATFORM=offscreen
 if [ "$(id -u)" -eq 0 ]; then
     # Chromium refuses to start its sandbox as root; tests run as root on CI.
@@ -62,4 +72,6 @@ fi
 ctest --test-dir build --output-on-failure -L '^soak$'
 
 # Every fuzz target for a short run, from its corpus.
+stage "fuzzing"
 ./fuzz.sh --no-build 20
+stage "done"
