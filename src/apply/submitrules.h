@@ -26,7 +26,8 @@ struct TrialPageFacts
     bool hasAnswerField = false; // the page has the answer field
     qsizetype submitLinks = 0; // the links that submit the application
     std::optional<QString> answerWritten; // what the program wrote into that field, if anything
-    bool alreadySubmitted = false; // this trial is applied for in this run (sent, or applied before)
+    bool alreadySubmitted
+        = false; // this trial is applied for in this run (sent, or applied before)
 };
 
 // Whether the submitting click may be made now, and if not, why.

@@ -234,8 +234,8 @@ void TestBatchDriver::readsTheReply_data()
     QTest::addColumn<TrialOutcome>("outcome"); // once it has, or the reply settles it
     QTest::addColumn<Phase>("phase"); // then
 
-    QTest::newRow("nothing: sent") << PageReply {} << true << TrialOutcome::submitted(u"a"_s)
-                                   << Phase::Pacing;
+    QTest::newRow("nothing: sent")
+        << PageReply {} << true << TrialOutcome::submitted(u"a"_s) << Phase::Pacing;
     QTest::newRow("a clock's change alone: sent, with no reply")
         << PageReply {{u"3小时 5分 08秒"_s}, {}} << true << TrialOutcome::submitted(u"a"_s)
         << Phase::Pacing;

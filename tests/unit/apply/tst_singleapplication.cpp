@@ -329,8 +329,8 @@ void TestSingleApplication::readsTheReplyBeforeSteppingBack_data()
         << TrialOutcome::refused(TrialOutcome::Cause::Refused, u"活动太火爆了，请稍后再试"_s);
     QTest::newRow("applied before") << QString() << u"您已经申请过该试用"_s
                                     << TrialOutcome::appliedBefore(u"您已经申请过该试用"_s);
-    QTest::newRow("a clock alone") << QString() << u"01:02:03"_s
-                                   << TrialOutcome::submitted(u"美思"_s);
+    QTest::newRow("a clock alone")
+        << QString() << u"01:02:03"_s << TrialOutcome::submitted(u"美思"_s);
 }
 
 void TestSingleApplication::readsTheReplyBeforeSteppingBack()
