@@ -1,6 +1,7 @@
 #include "batchdriver.h"
 
 #include "outcomerules.h"
+#include "replyrules.h"
 
 #include <chrono>
 
@@ -67,7 +68,6 @@ void BatchDriver::start(const QStringList &ticked, const QSet<QString> &settledB
     m_stopDetail.clear();
     m_index = 0;
     m_opened.clear();
-    m_bodyBefore.clear();
     m_answer.clear();
     m_settled.clear();
     m_waiting.clear();
@@ -177,26 +177,24 @@ BatchDriver::Step BatchDriver::settle(const ShownPage &page, std::optional<Submi
     return decision.stop ? stoppedAt(*decision.outcome) : settled(decision.outcome);
 }
 
-void BatchDriver::submitted(const QString &bodyBefore, const QString &answer)
+void BatchDriver::submitted(const QString &answer)
 {
     m_phase = Phase::Submitted;
-    m_bodyBefore = bodyBefore;
     m_answer = answer;
 }
 
-bool BatchDriver::replyAwaited(const ShownPage &page, QStringView bodyAfter) const
+bool BatchDriver::replyAwaited(const ShownPage &page, const PageReply &reply) const
 {
-    return m_phase == Phase::Submitted && awaitsReply(m_opened, page, m_bodyBefore, bodyAfter);
+    return m_phase == Phase::Submitted && awaitsSubmitReply(m_opened, page, reply);
 }
 
-BatchDriver::Step BatchDriver::settleSubmitted(const ShownPage &page, QStringView bodyAfter)
+BatchDriver::Step BatchDriver::settleSubmitted(const ShownPage &page, const PageReply &reply)
 {
     if (m_phase != Phase::Submitted)
         return {};
-    const TrialOutcome outcome = outcomeOfSubmit(m_opened, page, m_bodyBefore, bodyAfter, m_answer);
+    const TrialOutcome outcome = outcomeOfReply(m_opened, page, reply, m_answer);
     const BatchDecision decision = decideSubmittedTrial(outcome, m_loadFailuresInRow);
     countLoad(page.kind);
-    m_bodyBefore.clear();
     return decision.stop ? stoppedAt(outcome) : settled(outcome);
 }
 

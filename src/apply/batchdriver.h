@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pagereply.h"
 #include "shownpage.h"
 #include "submitrules.h"
 #include "trialoutcome.h"
@@ -29,7 +30,7 @@ struct BatchDecision
 BatchDecision decideOpenedTrial(const QString &openedId, const ShownPage &page,
                                 std::optional<SubmitVerdict> verdict, int loadFailuresBefore);
 
-// What became of a submitted trial, from the page shown after the submit (see outcomeOfSubmit):
+// What became of a submitted trial, from the page shown after the submit (see outcomeOfReply):
 // the service turning it away with the login page or a page of its own stops the batch, as does
 // its reply that today's applications are used up, and a failed load that follows another one;
 // a refusal in so many words concerns that trial alone.
@@ -117,14 +118,14 @@ public:
     // row. A decision to submit leaves the trial waiting for its reply (call submitted() before the
     // click); a decision that stops the batch stops it (or leaves it waiting) at once.
     Step settle(const ShownPage &page, std::optional<SubmitVerdict> verdict);
-    // The submit of the opened trial is to be clicked on a page whose body is `bodyBefore`, with
-    // `answer` written.
-    void submitted(const QString &bodyBefore, const QString &answer);
-    // Whether the reply to the submit may still come to the page shown (see awaitsReply).
-    bool replyAwaited(const ShownPage &page, QStringView bodyAfter) const;
-    // Reads the page shown after the submit (`page`, whose body is `bodyAfter`): the submitted
+    // The submit of the opened trial is to be clicked, with `answer` written.
+    void submitted(const QString &answer);
+    // Whether the reply to the submit may still come to the page shown, with what the page has
+    // replied so far (see awaitsSubmitReply).
+    bool replyAwaited(const ShownPage &page, const PageReply &reply) const;
+    // Reads the page shown after the submit (`page`) and the page's reply to it: the submitted
     // trial's outcome, counting a failed load towards the failures in a row.
-    Step settleSubmitted(const ShownPage &page, QStringView bodyAfter);
+    Step settleSubmitted(const ShownPage &page, const PageReply &reply);
 
     // Stops the batch for `cause`, the user's or the window's: every trial not settled yet is not
     // reached, except the opened one, which was: it is not sent, unless its submit went out, which
@@ -157,7 +158,6 @@ private:
     QStringList m_ids;
     int m_index = 0;
     QString m_opened;
-    QString m_bodyBefore;
     QString m_answer;
     QSet<QString> m_settled;
     QList<TrialOutcomeOf> m_waiting; // a waiting batch's trials, with their outcomes

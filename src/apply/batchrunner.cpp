@@ -13,8 +13,8 @@ namespace {
 using Cause = TrialOutcome::Cause;
 using Phase = BatchDriver::Phase;
 
-// How often the page is looked at while the service's reply to a submit is awaited: a reply that
-// a page's script writes into the page comes with no signal of its own.
+// How often the page is looked at while the service's reply to a submit is awaited, besides each
+// change of the reply: a load under way that ends, and the end of the wait, say nothing else.
 constexpr int ReplyCheckMs = 50;
 
 QTimer *singleShotTimer(QObject *parent)
@@ -52,6 +52,7 @@ BatchRunner::BatchRunner(Browser *mainBrowser, MainBrowserPage &page, TrialOutco
     m_pace->setInterval(m_periods.paceMs);
     connect(m_pace, &QTimer::timeout, this, &BatchRunner::paceElapsed);
     connect(m_phaseTime, &QTimer::timeout, this, &BatchRunner::phaseTimeElapsed);
+    connect(m_browser, &Browser::replyChanged, this, &BatchRunner::readReply);
 }
 
 BatchRunner::~BatchRunner() = default;
@@ -94,7 +95,7 @@ void BatchRunner::dailyLimitShown()
         return;
     // The limit may be the reply to the submit under way, in the trial page: read it as such.
     if (m_driver.phase() == Phase::Submitted && m_page.shown().kind == ShownPage::Kind::Trial) {
-        const BatchDriver::Step step = m_driver.settleSubmitted(m_page.shown(), m_page.body());
+        const BatchDriver::Step step = m_driver.settleSubmitted(m_page.shown(), m_browser->reply());
         if (!m_driver.running()) {
             announceStop(step.outcomes);
             return;
@@ -121,6 +122,10 @@ void BatchRunner::listEmptied()
 
 void BatchRunner::pageComplete()
 {
+    // The batch's own trial page is watched from its coming: its clocks and counters are learnt
+    // during the pause, so that what the submit brings is told apart from them.
+    if (m_driver.phase() == Phase::Opened && showsItsTrial())
+        m_browser->beginReplyWatch();
     lookAtPage();
 }
 
@@ -249,31 +254,33 @@ void BatchRunner::settleOpened()
 
 void BatchRunner::submit(const TrialPageFacts &facts)
 {
-    // The page as it stands at the click: the reply is what the click brings onto it.
-    const QString bodyBefore = facts.body.toString();
     const QString answer
         = facts.hasAnswerField ? facts.answerWritten.value_or(QString()) : QString();
     // Written once more: a page that built its answer field after the first writing (when the
     // first pass opened its form) still sends the answer.
     if (facts.hasAnswerField && facts.answerWritten)
         m_browser->setInputValue(TrialPage::AnswerField, *facts.answerWritten);
-    m_driver.submitted(bodyBefore, answer);
+    m_driver.submitted(answer);
     m_replyDeadline.setRemainingTime(m_periods.replyMs);
     m_phaseTime->start(ReplyCheckMs);
+    // The reply is what the page shows from the mark on: nothing may come between the two.
+    m_browser->markSubmit();
     m_browser->clickAnchors(TrialPage::SubmitHref);
 }
 
 void BatchRunner::readReply()
 {
+    if (m_driver.phase() != Phase::Submitted)
+        return;
     const ShownPage page = m_page.shown();
-    const QString body = m_page.body();
-    if (m_driver.replyAwaited(page, body) && !m_replyDeadline.hasExpired()) {
+    const PageReply reply = m_browser->reply();
+    if (m_driver.replyAwaited(page, reply) && !m_replyDeadline.hasExpired()) {
         if (!m_phaseTime->isActive())
             m_phaseTime->start(ReplyCheckMs);
         return;
     }
     m_phaseTime->stop();
-    afterStep(m_driver.settleSubmitted(page, body));
+    afterStep(m_driver.settleSubmitted(page, reply));
 }
 
 void BatchRunner::afterStep(const BatchDriver::Step &step)

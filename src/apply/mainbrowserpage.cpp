@@ -60,5 +60,5 @@ QString MainBrowserPage::body() const
 std::optional<TrialPageFacts> MainBrowserPage::trialFacts() const
 {
     return shownTrialFacts(shown(), m_visit, m_browser->document(),
-                           m_outcomes.sent(m_visit.trialId));
+                           m_outcomes.applied(m_visit.trialId));
 }

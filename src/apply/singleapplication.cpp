@@ -4,6 +4,7 @@
 #include "browser.h"
 #include "mainbrowserpage.h"
 #include "outcomerules.h"
+#include "replyrules.h"
 #include "trialoutcomes.h"
 
 #include <QTimer>
@@ -33,6 +34,7 @@ SingleApplication::SingleApplication(Browser *mainBrowser, MainBrowserPage &page
     m_replyCheck->setInterval(ReplyCheckMs);
     connect(m_answerWait, &QTimer::timeout, this, &SingleApplication::answerTimeElapsed);
     connect(m_replyCheck, &QTimer::timeout, this, &SingleApplication::replyCheckDue);
+    connect(m_browser, &Browser::replyChanged, this, &SingleApplication::readReply);
 }
 
 SingleApplication::~SingleApplication() = default;
@@ -56,8 +58,12 @@ void SingleApplication::pageArrived()
     }
     m_answerWait->stop();
     pageShown(m_page.shown());
-    if (!m_awaited.isEmpty())
-        m_answerWait->start();
+    if (m_awaited.isEmpty())
+        return;
+    m_answerWait->start();
+    // Watched from its coming, while its answer is awaited: the page's own clocks and counters
+    // are learnt meanwhile, and told apart from the reply to the submit.
+    m_browser->beginReplyWatch();
 }
 
 void SingleApplication::pageComplete()
@@ -134,13 +140,13 @@ void SingleApplication::pageShown(const ShownPage &page)
 
 void SingleApplication::submit(const QString &trialId, const TrialPageFacts &facts)
 {
-    // The page as it stands at the click: the reply is what the click brings onto it.
     m_replied = trialId;
-    m_bodyBefore = facts.body.toString();
     m_answer = facts.hasAnswerField ? facts.answerWritten.value_or(QString()) : QString();
     m_backSteps = facts.submitLinks;
     m_replyDeadline.setRemainingTime(m_periods.replyMs);
     m_replyCheck->start();
+    // The reply is what the page shows from the mark on: nothing may come between the two.
+    m_browser->markSubmit();
     m_browser->clickAnchors(TrialPage::SubmitHref);
 }
 
@@ -149,8 +155,8 @@ void SingleApplication::readReply()
     if (m_replied.isEmpty())
         return;
     const ShownPage page = m_page.shown();
-    const QString body = m_page.body();
-    if (awaitsReply(m_replied, page, m_bodyBefore, body) && !m_replyDeadline.hasExpired()) {
+    const PageReply reply = m_browser->reply();
+    if (awaitsSubmitReply(m_replied, page, reply) && !m_replyDeadline.hasExpired()) {
         if (!m_replyCheck->isActive())
             m_replyCheck->start();
         return;
@@ -158,7 +164,8 @@ void SingleApplication::readReply()
     m_replyCheck->stop();
     const QString id = std::exchange(m_replied, {});
     const qsizetype steps = std::exchange(m_backSteps, 0);
-    m_outcomes.record(id, outcomeOfSubmit(id, page, m_bodyBefore, body, m_answer));
+    // Read before stepping back: the navigation empties the reply.
+    m_outcomes.record(id, outcomeOfReply(id, page, reply, m_answer));
     // Back off the page applied on, once per link clicked, as a click there would have left it.
     for (qsizetype i = 0; i < steps; ++i)
         m_browser->goBack();

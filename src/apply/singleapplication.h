@@ -76,7 +76,6 @@ private:
     QString m_requested;
     QString m_awaited;
     QString m_replied;
-    QString m_bodyBefore;
     QString m_answer;
     qsizetype m_backSteps = 0;
 };

@@ -26,7 +26,8 @@ struct TrialPageFacts
     bool hasAnswerField = false; // the page has the answer field
     qsizetype submitLinks = 0; // the links that submit the application
     std::optional<QString> answerWritten; // what the program wrote into that field, if anything
-    bool alreadySubmitted = false; // this trial's application went out earlier in this run
+    bool alreadySubmitted
+        = false; // this trial is applied for in this run (sent, or applied before)
 };
 
 // Whether the submitting click may be made now, and if not, why.
@@ -57,8 +58,8 @@ struct TrialVisit
 };
 
 // The facts about the trial page shown (`page`, with `document`), when it is the trial page of
-// `visit`; nothing while another page (or none) is shown. `alreadySubmitted`: the trial went out
-// earlier in this run.
+// `visit`; nothing while another page (or none) is shown. `alreadySubmitted`: the trial is applied
+// for in this run (it went out, or the service said it was applied for already).
 std::optional<TrialPageFacts> shownTrialFacts(const ShownPage &page, const TrialVisit &visit,
                                               const DocumentSnapshot *document,
                                               bool alreadySubmitted);

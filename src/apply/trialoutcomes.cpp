@@ -9,7 +9,7 @@ TrialOutcomes::TrialOutcomes(Journal journal, QObject *parent)
 
 bool TrialOutcomes::record(const QString &trialId, const TrialOutcome &outcome)
 {
-    if (sent(trialId))
+    if (applied(trialId))
         return false;
     m_outcomes.insert(trialId, outcome);
     m_journal.write(u"apply"_s, outcome.journalFields(trialId));
@@ -17,17 +17,27 @@ bool TrialOutcomes::record(const QString &trialId, const TrialOutcome &outcome)
     return true;
 }
 
-bool TrialOutcomes::sent(const QString &trialId) const
+namespace {
+
+bool isApplied(const TrialOutcome &outcome)
 {
-    const auto known = m_outcomes.constFind(trialId);
-    return known != m_outcomes.cend() && known->kind == TrialOutcome::Kind::Submitted;
+    return outcome.kind == TrialOutcome::Kind::Submitted
+        || outcome.kind == TrialOutcome::Kind::AppliedBefore;
 }
 
-QSet<QString> TrialOutcomes::sentIds() const
+} // namespace
+
+bool TrialOutcomes::applied(const QString &trialId) const
+{
+    const auto known = m_outcomes.constFind(trialId);
+    return known != m_outcomes.cend() && isApplied(*known);
+}
+
+QSet<QString> TrialOutcomes::appliedIds() const
 {
     QSet<QString> ids;
     for (auto it = m_outcomes.cbegin(); it != m_outcomes.cend(); ++it) {
-        if (it->kind == TrialOutcome::Kind::Submitted)
+        if (isApplied(*it))
             ids.insert(it.key());
     }
     return ids;

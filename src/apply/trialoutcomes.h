@@ -18,19 +18,21 @@ class TrialOutcomes : public QObject
 public:
     explicit TrialOutcomes(Journal journal = {}, QObject *parent = nullptr);
 
-    // Records what became of `trialId`, unless it went out before: once sent, an application
-    // stays sent whatever a later look at its page finds. Returns whether it was recorded.
+    // Records what became of `trialId`, unless it was applied for before: once sent, or said by
+    // the service to be applied for already, a trial stays so whatever a later look at its page
+    // finds. Returns whether it was recorded.
     bool record(const QString &trialId, const TrialOutcome &outcome);
 
     bool contains(const QString &trialId) const { return m_outcomes.contains(trialId); }
     // The outcome of `trialId`; a default one (not sent, no cause) when there is none.
     TrialOutcome value(const QString &trialId) const { return m_outcomes.value(trialId); }
 
-    // Whether the application of `trialId` went out in this run: it is never sent again.
-    bool sent(const QString &trialId) const;
-    // The trials sent in this run: the collection keeps them out of the list, as it keeps out
-    // those applied for before.
-    QSet<QString> sentIds() const;
+    // Whether `trialId` is applied for: its application went out in this run, or the service
+    // answered its submit that it was applied for before. It is never sent again.
+    bool applied(const QString &trialId) const;
+    // The trials applied for in this run (see applied()): the collection keeps them out of the
+    // list, as it keeps out those the scan found applied for.
+    QSet<QString> appliedIds() const;
     // The trials settled for this run (sent, or turned away with the service's reason): a new
     // batch leaves them out.
     QSet<QString> settledIds() const;

@@ -347,10 +347,11 @@ void Form1::CategoryButton_Click(int category, bool addToList)
 }
 
 // The trials that stay out of the list whatever it held before: those applied for before this run
-// (as the scan has found them so far) and those sent in it.
+// (as the scan has found them so far), and those sent in it or that the service said, at their
+// submit, were applied for already.
 QSet<QString> Form1::appliedOrSentIds() const
 {
-    return m_scan->driver().appliedIdSet() + m_outcomes.sentIds();
+    return m_scan->driver().appliedIdSet() + m_outcomes.appliedIds();
 }
 
 void Form1::AddTrialEntry(const TrialEntry &entry)

@@ -749,7 +749,7 @@ void TestForm1::secondCategoryClickRestarts()
 
 // A plain click empties the list and the offers it held go with it: the same category clicked
 // again, or a category after every category was collected, lists its offers again, once each
-// time. Trials the user applied for, before this run or in it, stay out.
+// time. Trials applied for, before this run or in it, stay out.
 void TestForm1::emptiedListIsFilledAgain()
 {
     Harness h;
@@ -793,6 +793,21 @@ void TestForm1::emptiedListIsFilledAgain()
     h.click(u"Command9"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.timer(2)->isActive(), 5000);
     QCOMPARE(columnTexts(h.list(), 1), QStringList {u"10002"_s});
+
+    // The service says at its submit that it was applied for before: it stays out too.
+    h.list()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    h.browser(1)->onClickAnchors = [&h](const QString &href) {
+        if (href == u"javascript:void(0);" && h.browser(1)->locationUrl().endsWith(u"10002"))
+            h.browser(1)->addReplyText(u"您已经申请过该试用"_s);
+    };
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    QCOMPARE(h.form->outcomes().value(u"10002"_s).kind, TrialOutcome::Kind::AppliedBefore);
+    h.journal.clear();
+    collectBeauty();
+    QCOMPARE(columnTexts(h.list(), 1), QStringList {u"10004"_s});
+    QVERIFY2(h.journal.contains(u"mossbell: skip offer=10002 reason=applied"_s),
+             qPrintable(h.journal.join(u'\n')));
 }
 
 // Category A's first page answers only long after A ended for want of it, as some services do.
@@ -1283,13 +1298,32 @@ void TestForm1::batchAppliesTickedRowsInOrder()
     const QString passA = u"click javascript:void(0)"_s;
     const QString passB = u"click javascript:void(0);"_s;
     const QString answer = u"setInputValue J_AnswerInput 试用报告"_s;
-    // Each trial opened is submitted on its own page, with its answer written again right before,
-    // before the next one opens.
-    QCOMPARE(h.browser(1)->actions(),
-             QStringList({u"navigate http://try.test/item.htm?id=10001"_s, answer, passA, answer,
-                          passB, u"navigate http://try.test/item.htm?id=10003"_s, answer, passA,
-                          answer, passB, u"navigate http://try.test/item.htm?id=10004"_s, answer,
-                          passA, answer, passB}));
+    const QString watch = u"beginReplyWatch"_s;
+    const QString mark = u"markSubmit"_s;
+    // Each trial opened is watched for its reply from its page's coming, and submitted on its own
+    // page, with its answer written again right before and the submit marked right before its
+    // click, before the next one opens.
+    QCOMPARE(h.browser(1)->actions(), QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
+                                                   answer,
+                                                   watch,
+                                                   passA,
+                                                   answer,
+                                                   mark,
+                                                   passB,
+                                                   u"navigate http://try.test/item.htm?id=10003"_s,
+                                                   answer,
+                                                   watch,
+                                                   passA,
+                                                   answer,
+                                                   mark,
+                                                   passB,
+                                                   u"navigate http://try.test/item.htm?id=10004"_s,
+                                                   answer,
+                                                   watch,
+                                                   passA,
+                                                   answer,
+                                                   mark,
+                                                   passB}));
     for (const QString &id : {u"10001"_s, u"10003"_s, u"10004"_s})
         QCOMPARE(h.form->outcomes().value(id), submitted(u"试用报告"_s));
 }
@@ -1330,7 +1364,7 @@ void TestForm1::batchLeavesATrialWithoutItsAnswerUnsubmitted()
     const qsizetype opened2 = actions.indexOf(u"navigate http://try.test/item.htm?id=10002"_s);
     const qsizetype opened3 = actions.indexOf(u"navigate http://try.test/item.htm?id=10003"_s);
     QCOMPARE(actions.mid(opened2 + 1, opened3 - opened2 - 1),
-             QStringList {u"click javascript:void(0)"_s});
+             QStringList({u"beginReplyWatch"_s, u"click javascript:void(0)"_s}));
     const TrialOutcomes &outcomes = h.form->outcomes();
     QCOMPARE(outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
     QCOMPARE(outcomes.value(u"10002"_s), TrialOutcome::notSent(TrialOutcome::Cause::NoAnswer));
@@ -2265,10 +2299,10 @@ void TestForm1::closingStopsTheBatch()
     // again, which would take a running batch on, does nothing.
     for (const QTimer *timer : h.form->findChild<BatchRunner *>()->findChildren<QTimer *>())
         QVERIFY(!timer->isActive());
-    QCOMPARE(
-        h.browser(1)->actions(),
-        QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
-                     u"setInputValue J_AnswerInput 试用报告"_s, u"click javascript:void(0)"_s}));
+    QCOMPARE(h.browser(1)->actions(),
+             QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
+                          u"setInputValue J_AnswerInput 试用报告"_s, u"beginReplyWatch"_s,
+                          u"click javascript:void(0)"_s}));
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage({}, {}));
     QCOMPARE(h.browser(1)->actions().filter(u"click"_s),
              QStringList {u"click javascript:void(0)"_s});
@@ -2340,6 +2374,16 @@ void TestForm1::submitIsReadBeforeItCountsAsSent_data()
                                << TrialOutcome::refused(Cause::Refused,
                                                         u"申请失败：该试用仅限新用户申请"_s)
                                << true << u"未提交：网站回复：申请失败：该试用仅限新用户申请"_s;
+    QTest::newRow("a refusal in words of no table")
+        << u"活动太火爆了，请稍后再试"_s
+        << TrialOutcome::refused(Cause::Refused, u"活动太火爆了，请稍后再试"_s) << true
+        << u"未提交：网站回复：活动太火爆了，请稍后再试"_s;
+    QTest::newRow("the page's clock alone: sent, with no reply")
+        << u"0天 3小时 5分 08秒"_s << TrialOutcome::submitted(u"试用报告"_s) << true
+        << u"已提交申请，答案：试用报告"_s;
+    QTest::newRow("applied before")
+        << u"您已经申请过该试用"_s << TrialOutcome::appliedBefore(u"您已经申请过该试用"_s) << true
+        << u"以前已申请过，这次没有再提交；网站回复：您已经申请过该试用"_s;
     QTest::newRow("the daily limit")
         << u"今天申请的次数已经达到上限"_s
         << TrialOutcome::refused(Cause::DailyLimit, u"今天申请的次数已经达到上限"_s) << false
@@ -2365,10 +2409,11 @@ void TestForm1::submitIsReadBeforeItCountsAsSent()
                 h.browser(1)->load(u"http://login.test/?redirect=apply"_s, loginPageHtml);
             });
         } else {
-            // The page's script shows the service's reply in the page.
+            // The page's script shows the service's reply in the page; the browser's watch sees it.
             h.browser(1)->setDocument(
                 QString(trialPage({}, {}))
                     .replace(u"</body>"_s, u"<p class=result>"_s + answer + u"</p></body>"_s));
+            h.browser(1)->addReplyText(answer);
         }
     };
     h.click(u"Command19"_s);
@@ -2473,9 +2518,10 @@ void TestForm1::applyClickOutsideBatchOnly()
     h.browser(1)->clearActions();
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, page);
     // The steps back come once the page's reply to the submit has been read.
-    QTRY_COMPARE(h.browser(1)->actions(),
-                 QStringList({u"setInputValue J_AnswerInput 试用报告"_s,
-                              u"click javascript:void(0);"_s, u"goBack"_s, u"goBack"_s}));
+    QTRY_COMPARE(
+        h.browser(1)->actions(),
+        QStringList({u"beginReplyWatch"_s, u"setInputValue J_AnswerInput 试用报告"_s,
+                     u"markSubmit"_s, u"click javascript:void(0);"_s, u"goBack"_s, u"goBack"_s}));
 
     // Not a trial item page: nothing is clicked.
     h.browser(1)->clearActions();
@@ -2497,33 +2543,35 @@ void TestForm1::singleApplicationWaitsForItsAnswer_data()
     QTest::addColumn<QStringList>("actions"); // of the main browser once the page has loaded
     QTest::addColumn<TrialOutcome>("outcome");
 
+    const QString watch = u"beginReplyWatch"_s;
+    const QString mark = u"markSubmit"_s;
     const QString click = u"click javascript:void(0);"_s;
     const QString shop = u"<html><body>宝贝详情<ul><li>品牌:&nbsp;美思</li></ul></body></html>"_s;
     using Cause = TrialOutcome::Cause;
     QTest::newRow("report trial: submitted right after its fixed answer")
         << trialPage({}, {}) << QString()
-        << QStringList {u"setInputValue J_AnswerInput 试用报告"_s, click, u"goBack"_s}
+        << QStringList {watch, u"setInputValue J_AnswerInput 试用报告"_s, mark, click, u"goBack"_s}
         << TrialOutcome::submitted(u"试用报告"_s);
     QTest::newRow("question trial: submitted right after the shop page answered")
         << trialPage(u"品牌"_s, u"777"_s) << shop
-        << QStringList {u"setInputValue J_AnswerInput 美思"_s, click, u"goBack"_s}
+        << QStringList {watch, u"setInputValue J_AnswerInput 美思"_s, mark, click, u"goBack"_s}
         << TrialOutcome::submitted(u"美思"_s);
     QTest::newRow("question trial whose shop page never comes: left to the user")
-        << trialPage(u"品牌"_s, u"777"_s) << QString() << QStringList {}
+        << trialPage(u"品牌"_s, u"777"_s) << QString() << QStringList {watch}
         << TrialOutcome::notSent(Cause::NoAnswer);
     QTest::newRow("shop page without the keyword: left to the user")
-        << trialPage(u"颜色"_s, u"777"_s) << shop << QStringList {}
+        << trialPage(u"颜色"_s, u"777"_s) << shop << QStringList {watch}
         << TrialOutcome::notSent(Cause::NoAnswer);
     QTest::newRow("question without an answer field: never clicked")
         << QString(trialPage(u"品牌"_s, u"777"_s)).remove(QRegularExpression(u"<input[^>]*>"_s))
-        << QString() << QStringList {} << TrialOutcome::notSent(Cause::NoAnswerField);
+        << QString() << QStringList {watch} << TrialOutcome::notSent(Cause::NoAnswerField);
     QTest::newRow("report trial without a submitting link")
         << QString(trialPage({}, {})).remove(u"<a href=\"javascript:void(0);\">提交</a>"_s)
-        << QString() << QStringList {u"setInputValue J_AnswerInput 试用报告"_s}
+        << QString() << QStringList {watch, u"setInputValue J_AnswerInput 试用报告"_s}
         << TrialOutcome::notSent(Cause::NoSubmitLink);
     QTest::newRow("page that shows the daily limit: never clicked")
         << QString(trialPage({}, {})).replace(u"<p>"_s, u"<p>今天申请的次数已经达到上限"_s)
-        << QString() << QStringList {u"setInputValue J_AnswerInput 试用报告"_s}
+        << QString() << QStringList {watch, u"setInputValue J_AnswerInput 试用报告"_s}
         << TrialOutcome::notReached(Cause::DailyLimit);
 }
 
@@ -2536,10 +2584,13 @@ void TestForm1::singleApplicationWaitsForItsAnswer()
     Harness h;
     h.browser(1)->clearActions();
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trial);
-    // Nothing goes out before the answer is in place: a click comes right after its writing.
+    // Nothing goes out before the answer is in place: a click comes right after its writing, and
+    // the mark of the submit right before the click.
     const QStringList early = h.browser(1)->actions();
     const qsizetype clicked = early.indexOf(u"click javascript:void(0);"_s);
-    QVERIFY(clicked < 0 || (clicked > 0 && early[clicked - 1].startsWith(u"setInputValue")));
+    QVERIFY(clicked < 0
+            || (clicked > 1 && early[clicked - 1] == u"markSubmit"
+                && early[clicked - 2].startsWith(u"setInputValue")));
     if (!shop.isEmpty())
         h.browser(2)->load(h.control<QLineEdit>(u"Text2"_s)->text(), shop);
     QTRY_VERIFY(h.form->outcomes().contains(u"10001"_s));
@@ -2550,7 +2601,8 @@ void TestForm1::singleApplicationWaitsForItsAnswer()
     if (outcome.cause == TrialOutcome::Cause::NoAnswer && trial.contains(u"品牌")) {
         h.browser(2)->load(u"http://item.test/item.htm?id=777"_s,
                            u"<html><body>宝贝详情<p>品牌: 美思</p></body></html>"_s);
-        QCOMPARE(h.browser(1)->actions(), QStringList {u"setInputValue J_AnswerInput 美思"_s});
+        QCOMPARE(h.browser(1)->actions(),
+                 QStringList({u"beginReplyWatch"_s, u"setInputValue J_AnswerInput 美思"_s}));
     }
 }
 
@@ -2585,9 +2637,9 @@ void TestForm1::otherRowOpenedDuringTheReplyWait()
     QCOMPARE(h.form->outcomes().value(u"10001"_s), TrialOutcome::submittedUnread(u"试用报告"_s));
     QCOMPARE(h.form->outcomes().value(u"10002"_s), submitted(u"试用报告"_s));
     QCOMPARE(h.browser(1)->actions(),
-             QStringList({u"navigate http://try.test/item.htm?id=10002"_s,
-                          u"setInputValue J_AnswerInput 试用报告"_s, u"click javascript:void(0);"_s,
-                          u"goBack"_s}));
+             QStringList({u"navigate http://try.test/item.htm?id=10002"_s, u"beginReplyWatch"_s,
+                          u"setInputValue J_AnswerInput 试用报告"_s, u"markSubmit"_s,
+                          u"click javascript:void(0);"_s, u"goBack"_s}));
 }
 
 void TestForm1::trialIsSubmittedOncePerRun()

@@ -29,11 +29,10 @@ using Outcomes = QList<std::pair<QString, TrialOutcome>>;
 using Phase = BatchDriver::Phase;
 using Phases = QList<Phase>;
 
-// The trial page's body before the submit, and after it with a reply of the service.
-const QString bodyBefore = u"<p>价值 :100</p><p class=result></p>"_s;
-QString bodyWithReply(const QString &reply)
+// The trial page's reply to the submit: `text` shown in the page (none: nothing changed).
+PageReply replyShowing(const QString &text)
 {
-    return u"<p>价值 :100</p><p class=result>"_s + reply + u"</p>"_s;
+    return text.isEmpty() ? PageReply {} : PageReply {{text}, {}};
 }
 
 // Walks `batch` through one step as BatchRunner would, on trials "1" and "2":
@@ -62,7 +61,7 @@ void step(BatchDriver &batch, const QString &what)
         batch.firstPassClicked();
     } else if (what == u"trial") {
         QVERIFY(batch.settle(trialPage(opened), SubmitVerdict::Submit).submit);
-        batch.submitted(bodyBefore, u"a"_s);
+        batch.submitted(u"a"_s);
     } else if (what == u"login" || what == u"other" || what == u"failed" || what == u"loading") {
         const Kind kind = what == u"login" ? Kind::Login
             : what == u"other"             ? Kind::Other
@@ -79,7 +78,7 @@ void step(BatchDriver &batch, const QString &what)
             : reply == u"refused"                ? u"申请失败：名额已满"_s
             : reply == u"limit"                  ? u"今天申请的次数已经达到上限"_s
                                                  : QString();
-        batch.settleSubmitted(trialPage(opened), bodyWithReply(text));
+        batch.settleSubmitted(trialPage(opened), replyShowing(text));
     } else if (what == u"user") {
         batch.stop(Cause::StoppedByUser);
     } else if (what == u"left") {
@@ -102,6 +101,8 @@ private Q_SLOTS:
     void decision();
     void submittedDecision_data();
     void submittedDecision();
+    void readsTheReply_data();
+    void readsTheReply();
     void phases_data();
     void phases();
     void stopWhereTheWorkStands_data();
@@ -198,6 +199,8 @@ void TestBatchDriver::submittedDecision_data()
     QTest::newRow("sent") << TrialOutcome::submitted(u"a"_s) << 0 << false;
     QTest::newRow("sent with a reply")
         << TrialOutcome::submitted(u"a"_s, u"申请成功"_s) << 0 << false;
+    QTest::newRow("applied before: that trial alone")
+        << TrialOutcome::appliedBefore(u"您已经申请过该试用"_s) << 0 << false;
     QTest::newRow("refused in so many words: that trial alone")
         << TrialOutcome::refused(Cause::Refused, u"申请失败"_s) << 0 << false;
     QTest::newRow("daily limit in the reply")
@@ -222,6 +225,51 @@ void TestBatchDriver::submittedDecision()
     QVERIFY(!decision.submit);
     QCOMPARE(decision.outcome, std::optional(outcome));
     QCOMPARE(decision.stop, stop);
+}
+
+void TestBatchDriver::readsTheReply_data()
+{
+    QTest::addColumn<PageReply>("reply"); // what the trial page showed after the submit
+    QTest::addColumn<bool>("awaited"); // while the wait for it has not run out
+    QTest::addColumn<TrialOutcome>("outcome"); // once it has, or the reply settles it
+    QTest::addColumn<Phase>("phase"); // then
+
+    QTest::newRow("nothing: sent")
+        << PageReply {} << true << TrialOutcome::submitted(u"a"_s) << Phase::Pacing;
+    QTest::newRow("a clock's change alone: sent, with no reply")
+        << PageReply {{u"3小时 5分 08秒"_s}, {}} << true << TrialOutcome::submitted(u"a"_s)
+        << Phase::Pacing;
+    QTest::newRow("success: sent, with the reply")
+        << PageReply {{u"申请成功，请等待审核"_s}, {}} << false
+        << TrialOutcome::submitted(u"a"_s, u"申请成功，请等待审核"_s) << Phase::Pacing;
+    QTest::newRow("a refusal in unknown words: refused, and never tried again")
+        << PageReply {{}, {u"活动太火爆了，请稍后再试"_s}} << true
+        << TrialOutcome::refused(Cause::Refused, u"活动太火爆了，请稍后再试"_s) << Phase::Pacing;
+    QTest::newRow("applied before: its own outcome")
+        << PageReply {{u"您已经申请过该试用"_s}, {}} << false
+        << TrialOutcome::appliedBefore(u"您已经申请过该试用"_s) << Phase::Pacing;
+    QTest::newRow("the daily limit: the batch stops")
+        << PageReply {{u"今天申请的次数已经达到上限"_s}, {}} << false
+        << TrialOutcome::refused(Cause::DailyLimit, u"今天申请的次数已经达到上限"_s)
+        << Phase::Stopped;
+}
+
+void TestBatchDriver::readsTheReply()
+{
+    QFETCH(PageReply, reply);
+    QFETCH(bool, awaited);
+    QFETCH(TrialOutcome, outcome);
+    QFETCH(Phase, phase);
+
+    BatchDriver batch;
+    batch.start({u"1"_s, u"2"_s}, {});
+    batch.openNext();
+    QVERIFY(batch.settle(trialPage(u"1"_s), SubmitVerdict::Submit).submit);
+    batch.submitted(u"a"_s);
+    QCOMPARE(batch.replyAwaited(trialPage(u"1"_s), reply), awaited);
+    const BatchDriver::Step read = batch.settleSubmitted(trialPage(u"1"_s), reply);
+    QCOMPARE(read.outcomes.value(0), std::pair(u"1"_s, outcome));
+    QCOMPARE(batch.phase(), phase);
 }
 
 void TestBatchDriver::phases_data()
@@ -491,8 +539,8 @@ void TestBatchDriver::timeLeftCountsSettledTrials()
     QCOMPARE(batch.openNext(), std::optional(u"2"_s));
     now = 19000;
     QVERIFY(batch.settle(trialPage(u"2"_s), SubmitVerdict::Submit).submit);
-    batch.submitted(bodyBefore, {});
-    batch.settleSubmitted(trialPage(u"2"_s), bodyBefore);
+    batch.submitted({});
+    batch.settleSubmitted(trialPage(u"2"_s), {});
     // Two trials in 10 s since the first was opened: 5 s each for the two left.
     QCOMPARE(batch.timeLeftMs(), std::optional<qint64>(10000));
 }
@@ -511,10 +559,10 @@ void TestBatchDriver::walksTheTickedTrials()
     QVERIFY(batch.settle(trialPage(u"1"_s), SubmitVerdict::Submit).submit);
     // Submitted: the trial stays open until its reply has been read.
     QCOMPARE(batch.openedTrial(), u"1"_s);
-    batch.submitted(bodyBefore, {});
-    QVERIFY(batch.replyAwaited(trialPage(u"1"_s), bodyBefore));
-    QVERIFY(!batch.replyAwaited(trialPage(u"1"_s), bodyWithReply(u"申请成功"_s)));
-    const BatchDriver::Step read = batch.settleSubmitted(trialPage(u"1"_s), bodyBefore);
+    batch.submitted({});
+    QVERIFY(batch.replyAwaited(trialPage(u"1"_s), {}));
+    QVERIFY(!batch.replyAwaited(trialPage(u"1"_s), replyShowing(u"申请成功"_s)));
+    const BatchDriver::Step read = batch.settleSubmitted(trialPage(u"1"_s), {});
     QCOMPARE(read.outcomes, Outcomes({{u"1"_s, TrialOutcome::submitted({})}}));
     QCOMPARE(batch.openedTrial(), QString());
     QCOMPARE(batch.openNext(), std::optional(u"2"_s));
@@ -538,8 +586,8 @@ void TestBatchDriver::serviceStopLeavesTheRestUnreached()
     batch.start({u"1"_s, u"2"_s, u"3"_s, u"4"_s}, {});
     batch.openNext();
     QVERIFY(batch.settle(trialPage(u"1"_s), SubmitVerdict::Submit).submit);
-    batch.submitted(bodyBefore, {});
-    batch.settleSubmitted(trialPage(u"1"_s), bodyBefore);
+    batch.submitted({});
+    batch.settleSubmitted(trialPage(u"1"_s), {});
     batch.openNext();
     batch.firstPassClicked();
     const BatchDriver::Step step
@@ -596,11 +644,11 @@ void TestBatchDriver::failedLoadsStopOnlyInARow()
         const std::optional<SubmitVerdict> verdict
             = kind == Kind::Trial ? std::optional(SubmitVerdict::Submit) : std::nullopt;
         if (batch.settle(page(kind, id, u"HTTP 503"_s), verdict).submit) {
-            batch.submitted(bodyBefore, {});
+            batch.submitted({});
             if (shown == u"reply-failed")
                 batch.settleSubmitted(page(Kind::LoadFailed, id, u"HTTP 502"_s), {});
             else
-                batch.settleSubmitted(trialPage(id), bodyBefore);
+                batch.settleSubmitted(trialPage(id), {});
         }
         if (batch.phase() == Phase::Stopped)
             stopped = i + 1;

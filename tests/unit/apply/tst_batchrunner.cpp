@@ -113,7 +113,10 @@ struct Fixture
             page.writeAnswer(u"美思"_s);
             runner.answerWritten();
         } else if (what == u"reply") {
-            browser.setDocument(trialHtml(u"申请成功，请等待审核"_s));
+            // The browser's watch sees the script's text come, then the changed page completes.
+            const QString reply = u"申请成功，请等待审核"_s;
+            browser.setDocument(trialHtml(reply));
+            browser.addReplyText(reply);
             Q_EMIT browser.documentComplete();
         } else if (what == u"login")
             browser.load(u"http://login.test/?redirect=x"_s,
@@ -231,6 +234,7 @@ struct Expected
     QStringList emitted = {};
 };
 
+const QString watch = u"beginReplyWatch"_s;
 const QString submitClick = u"click javascript:void(0);"_s;
 const QString answerWritten = u"setInputValue J_AnswerInput 美思"_s;
 
@@ -246,6 +250,7 @@ private Q_SLOTS:
     void nextTrialOpensAFullPaceAfterTheLastSettled();
     void ownPageWithoutItsAnswerGetsItsPassesAtItsLimit();
     void replyIsReadFromThePageAtTheSubmit();
+    void appliedBeforeIsSettled();
     void wallSolvedGoesOnFromItsTrial();
     void journalTellsTheBatchsCourse();
 };
@@ -330,9 +335,10 @@ void TestBatchRunner::everyInputInEveryPhase_data()
         {u"press"_s, Phase::Pacing, none, none, begun},
         {u"pace"_s, Phase::Opened, none},
         {u"time"_s, Phase::Pacing, {u"1=not-sent:still-loading"_s}, none, {u"current -"_s}},
-        {u"trial"_s, Phase::Opened, none}, // its answer is still to come
+        // Its own page is watched for its reply from its coming; its answer is still to come.
+        {u"trial"_s, Phase::Opened, none, {watch}},
         {u"answer"_s, Phase::Opened, none, answer},
-        {u"reply"_s, Phase::Opened, none},
+        {u"reply"_s, Phase::Opened, none, {watch}},
         {u"login"_s, Phase::AwaitingLogin, loginWait, none, stoppedFor(u"login-ended goes-on"_s)},
         {u"other"_s, Phase::AwaitingPage, wallWait, none, stoppedFor(u"other-page goes-on"_s)},
         {u"failed"_s, Phase::Pacing, {u"1=not-sent:load-failed"_s}, none, {u"current -"_s}},
@@ -351,7 +357,7 @@ void TestBatchRunner::everyInputInEveryPhase_data()
     const QList<Expected> pausing {
         {u"press"_s, Phase::Pacing, none, none, begun},
         {u"pace"_s, Phase::Pausing, none},
-        {u"time"_s, Phase::Submitted, none, {answerWritten, submitClick}},
+        {u"time"_s, Phase::Submitted, none, {answerWritten, u"markSubmit"_s, submitClick}},
         {u"trial"_s, Phase::Pausing, none},
         {u"answer"_s, Phase::Pausing, none, answer},
         {u"reply"_s, Phase::Pausing, none},
@@ -556,8 +562,10 @@ void TestBatchRunner::ownPageWithoutItsAnswerGetsItsPassesAtItsLimit()
     QVERIFY(!f.browser.actions().contains(submitClick));
 }
 
-// The body before the submit is the page at the click; what the click brings is the reply, and
-// an unchanged page is watched for the reply until the reply's time is over.
+// The reply is what the page shows from the submit's mark on, also when the page's script
+// answers the click at once (an alert) and when the page's own clock ticks; a page that shows no
+// reply within the reply's time counts as taken. Refusals, in whatever words, and the service's
+// word that the trial was applied for before settle the trial: a new batch leaves it out.
 void TestBatchRunner::replyIsReadFromThePageAtTheSubmit()
 {
     Fixture f({60000, 60000, 0});
@@ -566,22 +574,44 @@ void TestBatchRunner::replyIsReadFromThePageAtTheSubmit()
     // The page's script answers the click at once, before any look at the page.
     f.browser.onClickAnchors = [&f](const QString &href) {
         if (href == submitClick.sliced(6))
-            f.browser.setDocument(trialHtml(u"申请失败：名额已满"_s));
+            f.browser.raiseAlert(u"活动太火爆了，请稍后再试"_s);
     };
     f.input(u"time"_s);
-    QCOMPARE(f.runner.driver().phase(), Phase::Submitted);
-    f.input(u"time"_s);
     QCOMPARE(f.outcomes.value(u"1"_s),
-             TrialOutcome::refused(Cause::Refused, u"申请失败：名额已满"_s));
+             TrialOutcome::refused(Cause::Refused, u"活动太火爆了，请稍后再试"_s));
 
-    // No reply within its time: the submit counts as taken.
-    f.browser.onClickAnchors = {};
+    // Only the page's clock ticks within the reply's time: the submit counts as taken.
+    f.browser.onClickAnchors = [&f](const QString &href) {
+        if (href == submitClick.sliced(6))
+            f.browser.addReplyText(u"0天 3小时 5分 08秒"_s);
+    };
     f.input(u"pace"_s);
     f.input(u"trial"_s);
     f.input(u"answer"_s);
     f.input(u"time"_s);
-    f.input(u"time"_s);
     QCOMPARE(f.outcomes.value(u"2"_s), TrialOutcome::submitted(u"美思"_s));
+
+    // Both are settled for this run: a new batch of them has nothing to do.
+    f.browser.onClickAnchors = {};
+    f.input(u"press"_s);
+    QCOMPARE(f.runner.driver().BatchCount(), 0);
+}
+
+// The service's word that the trial was applied for before is its own outcome: counted as
+// applied, never tried again, and its page is not submitted again in this run.
+void TestBatchRunner::appliedBeforeIsSettled()
+{
+    Fixture f;
+    for (const QString &step : stepsTo(Phase::Submitted))
+        f.input(step);
+    f.browser.addReplyText(u"您已经申请过该试用"_s);
+    QCOMPARE(f.outcomes.value(u"1"_s), TrialOutcome::appliedBefore(u"您已经申请过该试用"_s));
+    QVERIFY(f.outcomes.applied(u"1"_s));
+    QCOMPARE(f.outcomes.appliedIds(), QSet<QString>({u"1"_s}));
+    // A later look at its page records nothing over it.
+    QVERIFY(!f.outcomes.record(u"1"_s, TrialOutcome::notSent(Cause::NotShownAnew)));
+    f.input(u"press"_s);
+    QCOMPARE(f.runner.driver().BatchIds(), QStringList({u"2"_s}));
 }
 
 // A verification wall costs one fix: once solved, the trial's page shows again, and the batch

@@ -81,7 +81,10 @@ struct Fixture
             page.writeAnswer(u"美思"_s);
             single.pageComplete();
         } else if (what == u"reply") {
-            browser.setDocument(trialHtml(u"申请成功，请等待审核"_s));
+            // The browser's watch sees the script's text come, then the changed page completes.
+            const QString reply = u"申请成功，请等待审核"_s;
+            browser.setDocument(trialHtml(reply));
+            browser.addReplyText(reply);
             Q_EMIT browser.documentComplete();
         } else if (what == u"check") {
             single.replyCheckDue();
@@ -146,6 +149,7 @@ struct Expected
 };
 
 const QString answerWritten = u"setInputValue J_AnswerInput 美思"_s;
+const QString watch = u"beginReplyWatch"_s;
 const QString submitClick = u"click javascript:void(0);"_s;
 
 } // namespace
@@ -159,6 +163,8 @@ private Q_SLOTS:
     void everyInputInEveryPhase();
     void batchHoldsTheBrowser();
     void pagesTheBatchOpenedAreNotTheUsers();
+    void readsTheReplyBeforeSteppingBack_data();
+    void readsTheReplyBeforeSteppingBack();
     void replyTimeRunsOut();
 };
 
@@ -175,7 +181,7 @@ void TestSingleApplication::everyInputInEveryPhase_data()
     const QStringList back {u"goBack"_s};
     const QList<Expected> idle {
         {u"request"_s, u"-"_s, none, {u"navigate "_s + trialAddress(u"1"_s)}},
-        {u"trial"_s, u"answer 1"_s, none},
+        {u"trial"_s, u"answer 1"_s, none, {watch}},
         {u"revisited"_s, u"-"_s, none},
         {u"answer"_s, u"-"_s, none, answer},
         {u"reply"_s, u"-"_s, none},
@@ -191,7 +197,7 @@ void TestSingleApplication::everyInputInEveryPhase_data()
     // else, its row says why.
     const QList<Expected> requested {
         {u"request"_s, u"-"_s, none, {u"navigate "_s + trialAddress(u"1"_s)}},
-        {u"trial"_s, u"answer 1"_s, none},
+        {u"trial"_s, u"answer 1"_s, none, {watch}},
         {u"revisited"_s, u"-"_s, none},
         {u"answer"_s, u"-"_s, none, answer},
         {u"reply"_s, u"-"_s, none},
@@ -206,9 +212,9 @@ void TestSingleApplication::everyInputInEveryPhase_data()
     // Trial 1's page came: its application waits for the answer.
     const QList<Expected> awaitingAnswer {
         {u"request"_s, u"-"_s, none, {u"navigate "_s + trialAddress(u"1"_s)}},
-        {u"trial"_s, u"answer 1"_s, none},
+        {u"trial"_s, u"answer 1"_s, none, {watch}},
         {u"revisited"_s, u"-"_s, none},
-        {u"answer"_s, u"reply 1"_s, none, {answerWritten, submitClick}},
+        {u"answer"_s, u"reply 1"_s, none, {answerWritten, u"markSubmit"_s, submitClick}},
         {u"reply"_s, u"answer 1"_s, none},
         {u"check"_s, u"answer 1"_s, none},
         {u"login"_s, u"-"_s, none},
@@ -307,6 +313,44 @@ void TestSingleApplication::pagesTheBatchOpenedAreNotTheUsers()
     f.input(u"user"_s);
     f.input(u"trial"_s);
     QCOMPARE(waitingFor(f.single), u"answer 1"_s);
+}
+
+// The reply is read before the browser steps back off the page (the step empties it): an alert's
+// refusal in words of no table, the service's word that the trial was applied for before, and a
+// clock that ticks on, which is no reply.
+void TestSingleApplication::readsTheReplyBeforeSteppingBack_data()
+{
+    QTest::addColumn<QString>("alert"); // raised by the page after the submit, if not empty
+    QTest::addColumn<QString>("text"); // shown by the page after the submit, if not empty
+    QTest::addColumn<TrialOutcome>("outcome");
+
+    QTest::newRow("an alert's refusal")
+        << u"活动太火爆了，请稍后再试"_s << QString()
+        << TrialOutcome::refused(TrialOutcome::Cause::Refused, u"活动太火爆了，请稍后再试"_s);
+    QTest::newRow("applied before") << QString() << u"您已经申请过该试用"_s
+                                    << TrialOutcome::appliedBefore(u"您已经申请过该试用"_s);
+    QTest::newRow("a clock alone")
+        << QString() << u"01:02:03"_s << TrialOutcome::submitted(u"美思"_s);
+}
+
+void TestSingleApplication::readsTheReplyBeforeSteppingBack()
+{
+    QFETCH(QString, alert);
+    QFETCH(QString, text);
+    QFETCH(TrialOutcome, outcome);
+
+    Fixture f({60000, 0});
+    f.input(u"trial"_s);
+    f.input(u"answer"_s);
+    f.browser.clearActions();
+    if (!alert.isEmpty())
+        f.browser.raiseAlert(alert);
+    if (!text.isEmpty())
+        f.browser.addReplyText(text);
+    f.input(u"check"_s);
+    QCOMPARE(waitingFor(f.single), u"-"_s);
+    QCOMPARE(f.outcomes.value(u"1"_s), outcome);
+    QCOMPARE(f.browser.actions(), QStringList {u"goBack"_s});
 }
 
 // An unchanged page counts as the submit taken once the reply's time is over.
