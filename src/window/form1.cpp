@@ -23,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -192,7 +191,7 @@ void Form1::connectApplication()
 // dialog of their own from birth (QuietPage), so there is nothing to switch off here.
 void Form1::Form_Load()
 {
-    WebBrowser1->navigate(serviceAddress(m_settings.LoginHost));
+    WebBrowser1->navigate(Settings::address(m_settings.LoginHost));
     WebBrowser2->navigate(u"about:blank"_s);
     WebBrowser3->navigate(u"about:blank"_s);
     // The notice sits in the batch panel, behind the panel shown at start. It is asked for when
@@ -219,11 +218,6 @@ void Form1::closeEvent(QCloseEvent *event)
     m_collection->windowClosed();
     m_scan->windowClosed();
     QWidget::closeEvent(event);
-}
-
-QString Form1::serviceAddress(const QString &host, const QString &pathAndQuery) const
-{
-    return Settings::address(host, pathAndQuery);
 }
 
 void Form1::setTriggerText(QLineEdit *box, const QString &text)
@@ -266,17 +260,17 @@ void Form1::Command3_Click()
 
 void Form1::Command4_Click()
 {
-    openInMainBrowser(serviceAddress(m_settings.TrialHost));
+    openInMainBrowser(Settings::address(m_settings.TrialHost));
 }
 
 void Form1::Command5_Click()
 {
-    openInMainBrowser(serviceAddress(m_settings.TrialHost, u"/item/my_try_item.htm?type=2"_s));
+    openInMainBrowser(Settings::address(m_settings.TrialHost, u"/item/my_try_item.htm?type=2"_s));
 }
 
 void Form1::Command6_Click()
 {
-    openInMainBrowser(serviceAddress(m_settings.MissionHost, u"/umissionList.htm"_s));
+    openInMainBrowser(Settings::address(m_settings.MissionHost, u"/umissionList.htm"_s));
 }
 
 void Form1::Command7_Click()
@@ -294,7 +288,7 @@ void Form1::Command18_Click()
 
 void Form1::Command20_Click()
 {
-    openInMainBrowser(serviceAddress(m_settings.MemberHost, u"/vip_home.htm"_s));
+    openInMainBrowser(Settings::address(m_settings.MemberHost, u"/vip_home.htm"_s));
 }
 
 void Form1::Label1_Click()
@@ -515,7 +509,7 @@ void Form1::openInMainBrowser(const QString &address)
 
 void Form1::returnToTrialCentre()
 {
-    WebBrowser1->navigate(serviceAddress(m_settings.TrialHost));
+    WebBrowser1->navigate(Settings::address(m_settings.TrialHost));
 }
 
 void Form1::Text2_Change()

@@ -24,7 +24,6 @@ class MainBrowserPage;
 class SingleApplication;
 class QLineEdit;
 class QShortcut;
-class QTimer;
 struct TrialEntry;
 
 // The one window of Mossbell: two stacked panels (single-page apply with the main browser, batch
@@ -130,7 +129,6 @@ private:
     // Shows the status line's text: the pieces of the work under way and of work that ended.
     void showStatus();
 
-    QString serviceAddress(const QString &host, const QString &pathAndQuery = {}) const;
     // Sets a trigger box; a value equal to the current one runs its step again, so two trials in
     // a row on the same shop item (or with the same answer) still get their answer.
     static void setTriggerText(QLineEdit *box, const QString &text);
