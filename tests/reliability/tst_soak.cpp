@@ -15,8 +15,8 @@
 // each page or row, and the second collection repeats the first. The whole program's figure alone
 // would need thousands of rows to tell a leak of the emptied list's rows from the renderers' ups
 // and downs, so the window's own process is judged besides: the second collection's rows take the
-// memory that the first collection's gave back, and the window grows over them by far less per
-// row than it did over the first; rows that were never freed make it grow as much.
+// memory that the first collection's gave back, so the window ends the second collection about
+// where it ended the first; rows that were never freed keep all that they took besides.
 
 #include "appliedpagerules.h"
 #include "enginetestmain.h"
@@ -78,9 +78,10 @@ constexpr qint64 RendererCeilingKb = 150 * 1024;
 // The most the window's own process may grow per row listed over a collection, in private dirty
 // memory (a row holds its cells' texts and its item).
 constexpr double MostWindowKbPerRow = 6.0;
-// Over the second collection, the most the window's own process may grow per row, as a share of
-// what it grew per row over the first.
-constexpr double MostSecondGrowthPerRowShare = 0.5;
+// What the window's own process may keep at the end of the second collection beyond the first,
+// as a share of what the first collection's rows took in it: a leak of the emptied list keeps
+// them all, while the allocator's ups and downs stay well below half of it.
+constexpr double MostKeptOfTheFirstRows = 0.6;
 
 double growth(const ProcessMemory &from, const ProcessMemory &to)
 {
@@ -415,12 +416,15 @@ void TestSoak::secondCollectionKeepsNoMoreThanTheFirst()
     QVERIFY2(kept <= MostKeptBySecondCollection,
              qPrintable(perProcess(m_first.lastPages.least) + u" | "_s
                         + perProcess(m_second.lastPages.least)));
-    qInfo(
-        "the window's process per row: %.2f kB over the first collection, %.2f kB over the second",
-        m_first.windowKbPerRow(), m_second.windowKbPerRow());
-    QVERIFY(m_first.windowKbPerRow() > 0);
-    QVERIFY2(m_second.windowKbPerRow() <= MostSecondGrowthPerRowShare * m_first.windowKbPerRow(),
-             qPrintable(QString::number(m_second.windowKbPerRow(), 'f', 2)));
+    // What the first collection's rows took in the window's process, and what the window keeps at
+    // the end of the second collection beyond the first's end.
+    const double firstRowsKb = m_first.windowKbPerRow() * m_first.lastPages.windowRows;
+    const double keptKb = double(m_second.lastPages.windowKb - m_first.lastPages.windowKb);
+    qInfo("the window's process keeps %.0f kB beyond the first collection, whose %d rows took %.0f "
+          "kB in it",
+          keptKb, m_first.lastPages.windowRows, firstRowsKb);
+    QVERIFY(firstRowsKb > 0);
+    QVERIFY2(keptKb <= MostKeptOfTheFirstRows * firstRowsKb, qPrintable(QString::number(keptKb)));
 }
 
 void TestSoak::longBatchAppliesForEachTickedTrialOnce()
