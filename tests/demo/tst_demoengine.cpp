@@ -11,6 +11,7 @@
 #include "browserprofile.h"
 #include "catalog.h"
 #include "documentsnapshot.h"
+#include "eventloopwait.h"
 #include "htmlpages.h"
 #include "listpagerules.h"
 #include "runningservice.h"
@@ -78,7 +79,7 @@ QVariant evaluate(QWebEnginePage &page, const QString &script)
         result = value;
         done = true;
     });
-    return QTest::qWaitFor([&] { return done; }, Patience) ? result : QVariant();
+    return waitInEventLoop([&] { return done; }, Patience) ? result : QVariant();
 }
 
 bool load(QWebEnginePage &page, const QString &address)
@@ -106,7 +107,7 @@ bool showAt(QWebEngineView &view, QSize size)
 {
     view.resize(size);
     view.show();
-    return QTest::qWaitFor(
+    return waitInEventLoop(
         [&] { return evaluate(*view.page(), u"window.innerWidth"_s).toInt() == size.width(); },
         Patience);
 }
@@ -519,7 +520,7 @@ QString countdown(QWebEnginePage &page)
 bool countdownTicks(QWebEnginePage &page)
 {
     const QString shown = countdown(page);
-    return QTest::qWaitFor([&] { return countdown(page) != shown; }, Patience);
+    return waitInEventLoop([&] { return countdown(page) != shown; }, Patience);
 }
 
 // The browser of the program's single-page panel, on a profile of its own.

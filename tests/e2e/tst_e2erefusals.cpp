@@ -111,6 +111,7 @@ private Q_SLOTS:
     void loginEndsMidBatchThenTheBatchFinishesByItself();
     void submitAnsweredByTheLoginPage();
     void submitRefusedWithAReason();
+    void repliesReadAsTheServiceGivesThem();
     void verificationWallSolvedThenTheBatchGoesOn();
     void escStopsTheBatch();
     void escInTheReplyWaitOfASlowReply();
@@ -244,6 +245,64 @@ void TestE2eRefusals::submitRefusedWithAReason()
     QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
     QVERIFY(applicationsSince(service, mark).isEmpty());
     QVERIFY(!servedSince(service, mark, u"/try/item.htm?id="_s + refused));
+}
+
+// The service answers four submits in four ways: a refusal in words of no table, "applied for
+// already", a success by alert, and a reply whose page turns to the login page half a second
+// later. Each row says what the service said; a key pressed in the page just before the turn
+// leaves the turn the service's, and the batch waits for the new login.
+void TestE2eRefusals::repliesReadAsTheServiceGivesThem()
+{
+    QStringList first;
+    {
+        RunningService reference;
+        QVERIFY(reference.ready());
+        ServiceQuery query(serviceOrigin(reference));
+        first = expectedCollection(query, BeautyCategory).first(TickedTrials);
+    }
+    // The alert's success is the first accepted application: the next submit ends the session.
+    StoppedBatch batch(QStringList {
+        u"--fault"_s, u"busy:"_s + first.at(0), u"--fault"_s, u"appliedbefore:"_s + first.at(1),
+        u"--fault"_s, u"alertreply:"_s + first.at(2), u"--fault"_s, u"latelogin:1"_s});
+    batch.tick();
+    if (QTest::currentTestFailed())
+        return;
+    const RunningService &service = batch.service;
+    LiveWindow &window = batch.window;
+    const QStringList &ids = batch.ids;
+    QCOMPARE(ids, first);
+    window.click(u"Command19"_s);
+    QVERIFY(window.batch().running());
+
+    // The last submit has been answered; its page turns to the login page in a while.
+    QVERIFY(LiveWindow::waitFor(
+        [&service] { return applicationsSince(service, 0).size() == TickedTrials; }, Patience));
+    QWebEngineView *view = window.view(1);
+    QTest::keyClick(view->focusProxy() ? view->focusProxy() : view, Qt::Key_Down);
+    QVERIFY(!window.browser(1)->locationUrl().contains(window.settings().LoginHost));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
+
+    const QString busy = u"活动太火爆了，请稍后再试"_s;
+    QCOMPARE(outcomeOf(window, ids.at(0)),
+             std::optional(TrialOutcome::refused(TrialOutcome::Cause::Refused, busy)));
+    QCOMPARE(rowOutcomeText(window, ids.at(0)), u"未提交：网站回复："_s + busy);
+    QCOMPARE(outcomeOf(window, ids.at(1)).value_or(TrialOutcome {}).kind,
+             TrialOutcome::Kind::AppliedBefore);
+    QCOMPARE(rowOutcomeText(window, ids.at(1)),
+             u"以前已申请过，这次没有再提交；网站回复：您已经申请过该试用，请勿重复申请。"_s);
+    QCOMPARE(rowOutcomeText(window, ids.at(2)),
+             submittedRowText(rightAnswer(batch.query, ids.at(2))));
+    // The turn to the login page is the service's answer, not the user's navigation.
+    const std::optional<TrialOutcome> late = outcomeOf(window, ids.at(3));
+    QVERIFY(late);
+    QCOMPARE(late->cause, TrialOutcome::Cause::LoginEnded);
+    QVERIFY(late->resumes);
+    QCOMPARE(rowOutcomeText(window, ids.at(3)), OutcomeMarks::description(*late));
+    QVERIFY(window.batch().waitsForLogin());
+    QCOMPARE(window.status(),
+             OutcomeMarks::batchStopped(TrialOutcome::Cause::LoginEnded, {}, true)
+                 + scanPiece(batch.query.seededApplied().size()));
+    QCOMPARE(acceptedTrials(service), QStringList {ids.at(2)});
 }
 
 // The service asks for a code at the second trial's address: nothing is clicked there, and the

@@ -1,6 +1,7 @@
 #include "browserprofile.h"
 #include "cookiebridge.h"
 #include "enginetestmain.h"
+#include "eventloopwait.h"
 #include "journal.h"
 #include "pagefetcher.h"
 #include "testhttpserver.h"
@@ -89,7 +90,7 @@ std::optional<QString> TestPageFetcher::fetch(const QString &address)
                          [&answers](const QString &text) { answers.append(text); });
     if (!answers.isEmpty())
         return std::nullopt;
-    if (!QTest::qWaitFor([&answers] { return !answers.isEmpty(); }, 10000))
+    if (!waitInEventLoop([&answers] { return !answers.isEmpty(); }, 10000))
         return std::nullopt;
     // Whatever else was due now (the reply's end after its time limit) answers nothing more.
     QCoreApplication::processEvents();

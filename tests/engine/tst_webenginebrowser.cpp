@@ -1,6 +1,7 @@
 #include "browserprofile.h"
 #include "documentsnapshot.h"
 #include "enginetestmain.h"
+#include "eventloopwait.h"
 #include "testhttpserver.h"
 #include "webenginebrowser.h"
 
@@ -102,7 +103,7 @@ QString TestWebEngineBrowser::pageValue(const QString &expression) const
     const auto answer = std::make_shared<std::optional<QString>>();
     view->page()->runJavaScript(expression,
                                 [answer](const QVariant &result) { *answer = result.toString(); });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 5000))
+    if (!waitInEventLoop([&] { return answer->has_value(); }, 5000))
         return u"<no answer>"_s;
     return **answer;
 }

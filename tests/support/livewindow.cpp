@@ -1,5 +1,6 @@
 #include "livewindow.h"
 
+#include "eventloopwait.h"
 #include "triallistview.h"
 #include "webenginebrowser.h"
 
@@ -200,5 +201,5 @@ bool LiveWindow::logIn(const QString &user, const QString &password, int timeout
 
 bool LiveWindow::waitFor(const std::function<bool()> &condition, int timeoutMs)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    return waitInEventLoop(condition, timeoutMs);
 }
