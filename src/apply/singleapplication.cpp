@@ -26,13 +26,17 @@ SingleApplication::SingleApplication(Browser *mainBrowser, MainBrowserPage &page
     , m_batch(batch)
     , m_periods(periods)
     , m_answerWait(new QTimer(this))
+    , m_watchTime(new QTimer(this))
     , m_replyCheck(new QTimer(this))
 {
     m_answerWait->setSingleShot(true);
     m_answerWait->setInterval(m_periods.answerMs);
+    m_watchTime->setSingleShot(true);
+    m_watchTime->setInterval(m_periods.watchMs);
     m_replyCheck->setSingleShot(true);
     m_replyCheck->setInterval(ReplyCheckMs);
     connect(m_answerWait, &QTimer::timeout, this, &SingleApplication::answerTimeElapsed);
+    connect(m_watchTime, &QTimer::timeout, this, &SingleApplication::watchTimeElapsed);
     connect(m_replyCheck, &QTimer::timeout, this, &SingleApplication::replyCheckDue);
     connect(m_browser, &Browser::replyChanged, this, &SingleApplication::readReply);
 }
@@ -57,12 +61,16 @@ void SingleApplication::pageArrived()
         return;
     }
     m_answerWait->stop();
+    m_watchTime->stop();
     pageShown(m_page.shown());
     if (m_awaited.isEmpty())
         return;
     m_answerWait->start();
-    // Watched from its coming, while its answer is awaited: the page's own clocks and counters
-    // are learnt meanwhile, and told apart from the reply to the submit.
+    // Watched from its coming, while its answer is awaited and for a while at the least: the
+    // page's own clocks and counters are learnt meanwhile, and told apart from the reply to the
+    // submit.
+    m_watchedLongEnough = false;
+    m_watchTime->start();
     m_browser->beginReplyWatch();
 }
 
@@ -78,7 +86,10 @@ void SingleApplication::pageComplete()
     const SubmitVerdict verdict = submitVerdict(*facts);
     if (verdict == SubmitVerdict::AwaitAnswer)
         return;
+    if (verdict == SubmitVerdict::Submit && !m_watchedLongEnough)
+        return;
     m_answerWait->stop();
+    m_watchTime->stop();
     const QString id = std::exchange(m_awaited, {});
     if (verdict == SubmitVerdict::Submit) {
         submit(id, *facts);
@@ -94,6 +105,7 @@ void SingleApplication::pageComplete()
 void SingleApplication::end()
 {
     m_answerWait->stop();
+    m_watchTime->stop();
     m_replyCheck->stop();
     m_requested.clear();
     m_awaited.clear();
@@ -106,9 +118,25 @@ void SingleApplication::end()
 void SingleApplication::answerTimeElapsed()
 {
     m_answerWait->stop();
-    if (!m_awaited.isEmpty())
-        m_outcomes.record(std::exchange(m_awaited, {}),
-                          TrialOutcome::notSent(TrialOutcome::Cause::NoAnswer));
+    // An answer in place goes out once the page has been watched long enough.
+    if (m_awaited.isEmpty() || answerCame())
+        return;
+    m_watchTime->stop();
+    m_outcomes.record(std::exchange(m_awaited, {}),
+                      TrialOutcome::notSent(TrialOutcome::Cause::NoAnswer));
+}
+
+void SingleApplication::watchTimeElapsed()
+{
+    m_watchTime->stop();
+    m_watchedLongEnough = true;
+    pageComplete();
+}
+
+bool SingleApplication::answerCame() const
+{
+    const std::optional<TrialPageFacts> facts = m_page.trialFacts();
+    return facts && submitVerdict(*facts) != SubmitVerdict::AwaitAnswer;
 }
 
 void SingleApplication::replyCheckDue()

@@ -108,7 +108,7 @@ void Form1::createApplication()
         = new BatchRunner(WebBrowser1, *m_page, m_outcomes, m_settings.TrialHost,
                           {m_timing.batchStepMs, m_timing.batchPauseMs, replyMs}, m_journal, this);
     m_single = new SingleApplication(WebBrowser1, *m_page, m_outcomes, *m_batch,
-                                     {m_timing.answerWaitMs, replyMs}, this);
+                                     {m_timing.answerWaitMs, replyMs, m_timing.batchPauseMs}, this);
 }
 
 void Form1::connectBrowsing()

@@ -9,9 +9,10 @@ struct Timing
     // Timer3, the batch's pace: from a trial settled (or the press) to the next trial opened. An
     // opened trial's page and answer get as long to come.
     int batchStepMs = 4000;
-    // The pause between the batch's first pass and its submit. Longer than the longest settling
-    // of a page that keeps changing in the browser (1200 ms), so that the page read at the submit
-    // shows what the first pass did to it, and the reply is told from that page.
+    // The pause between the batch's first pass and its submit, and the least time that a trial
+    // page the user opened is watched before its submit. Longer than the longest settling of a
+    // page that keeps changing in the browser (1200 ms), so that the page read at the submit shows
+    // what the first pass did to it, and the reply is told from that page and its clocks.
     int batchPauseMs = 1500;
     // The service's reply to a submit is watched for from the click for batchPauseMs and this
     // long again, before an unchanged page counts as the submit taken.

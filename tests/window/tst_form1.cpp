@@ -2548,11 +2548,11 @@ void TestForm1::singleApplicationWaitsForItsAnswer_data()
     const QString click = u"click javascript:void(0);"_s;
     const QString shop = u"<html><body>宝贝详情<ul><li>品牌:&nbsp;美思</li></ul></body></html>"_s;
     using Cause = TrialOutcome::Cause;
-    QTest::newRow("report trial: submitted right after its fixed answer")
+    QTest::newRow("report trial: submitted with its fixed answer once watched")
         << trialPage({}, {}) << QString()
         << QStringList {watch, u"setInputValue J_AnswerInput 试用报告"_s, mark, click, u"goBack"_s}
         << TrialOutcome::submitted(u"试用报告"_s);
-    QTest::newRow("question trial: submitted right after the shop page answered")
+    QTest::newRow("question trial: submitted once the shop page answered")
         << trialPage(u"品牌"_s, u"777"_s) << shop
         << QStringList {watch, u"setInputValue J_AnswerInput 美思"_s, mark, click, u"goBack"_s}
         << TrialOutcome::submitted(u"美思"_s);
@@ -2584,13 +2584,9 @@ void TestForm1::singleApplicationWaitsForItsAnswer()
     Harness h;
     h.browser(1)->clearActions();
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trial);
-    // Nothing goes out before the answer is in place: a click comes right after its writing, and
-    // the mark of the submit right before the click.
-    const QStringList early = h.browser(1)->actions();
-    const qsizetype clicked = early.indexOf(u"click javascript:void(0);"_s);
-    QVERIFY(clicked < 0
-            || (clicked > 1 && early[clicked - 1] == u"markSubmit"
-                && early[clicked - 2].startsWith(u"setInputValue")));
+    // Nothing goes out at the page's coming, even with its answer in place: the page is watched
+    // for a while first, so that its own clocks are not taken for the reply.
+    QVERIFY(!h.browser(1)->actions().contains(u"click javascript:void(0);"_s));
     if (!shop.isEmpty())
         h.browser(2)->load(h.control<QLineEdit>(u"Text2"_s)->text(), shop);
     QTRY_VERIFY(h.form->outcomes().contains(u"10001"_s));
@@ -2649,8 +2645,8 @@ void TestForm1::trialIsSubmittedOncePerRun()
     const QString click = u"click javascript:void(0);"_s;
     h.browser(1)->clearActions();
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, report);
-    QCOMPARE(h.browser(1)->actions().count(click), 1);
     QTRY_VERIFY(h.browser(1)->actions().contains(u"goBack"_s));
+    QCOMPARE(h.browser(1)->actions().count(click), 1);
 
     // The step back lands on the page before, in the history: never submitted from there.
     h.browser(1)->load(u"http://try.test/item.htm?id=10002"_s, report,

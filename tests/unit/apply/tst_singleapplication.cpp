@@ -39,7 +39,7 @@ QString trialHtml(const QString &reply = {})
 // that does not run; its limits never run out by themselves.
 struct Fixture
 {
-    explicit Fixture(const SingleApplication::Periods &periods = {60000, 60000})
+    explicit Fixture(const SingleApplication::Periods &periods = {60000, 60000, 60000})
         : page(&browser, settings, outcomes)
         , batch(&browser, page, outcomes, settings.TrialHost, {60000, 60000, 60000})
         , single(&browser, page, outcomes, batch, periods)
@@ -61,6 +61,7 @@ struct Fixture
     //   trial      trial 1's page loads, opened anew
     //   revisited  trial 2's page comes back from the history
     //   answer     the answer is written into the page
+    //   watched    the page has been watched long enough for its submit
     //   reply      the page's script shows the service's reply, and the page reports it
     //   check      the next look at the page for the reply
     //   login, other, failed   the login page, a verification page, a failed load
@@ -80,6 +81,8 @@ struct Fixture
         } else if (what == u"answer") {
             page.writeAnswer(u"美思"_s);
             single.pageComplete();
+        } else if (what == u"watched") {
+            single.watchTimeElapsed();
         } else if (what == u"reply") {
             // The browser's watch sees the script's text come, then the changed page completes.
             const QString reply = u"申请成功，请等待审核"_s;
@@ -184,6 +187,7 @@ void TestSingleApplication::everyInputInEveryPhase_data()
         {u"trial"_s, u"answer 1"_s, none, {watch}},
         {u"revisited"_s, u"-"_s, none},
         {u"answer"_s, u"-"_s, none, answer},
+        {u"watched"_s, u"-"_s, none},
         {u"reply"_s, u"-"_s, none},
         {u"check"_s, u"-"_s, none},
         {u"login"_s, u"-"_s, none},
@@ -200,6 +204,7 @@ void TestSingleApplication::everyInputInEveryPhase_data()
         {u"trial"_s, u"answer 1"_s, none, {watch}},
         {u"revisited"_s, u"-"_s, none},
         {u"answer"_s, u"-"_s, none, answer},
+        {u"watched"_s, u"-"_s, none},
         {u"reply"_s, u"-"_s, none},
         {u"check"_s, u"-"_s, none},
         {u"login"_s, u"-"_s, {u"1=not-sent:login-ended"_s}},
@@ -209,12 +214,14 @@ void TestSingleApplication::everyInputInEveryPhase_data()
         {u"user"_s, u"-"_s, none},
         {u"batch"_s, u"-"_s, none},
     };
-    // Trial 1's page came: its application waits for the answer.
+    const QStringList submit {u"markSubmit"_s, submitClick};
+    // Trial 1's page came: its application waits for the answer, and the page is watched.
     const QList<Expected> awaitingAnswer {
         {u"request"_s, u"-"_s, none, {u"navigate "_s + trialAddress(u"1"_s)}},
         {u"trial"_s, u"answer 1"_s, none, {watch}},
         {u"revisited"_s, u"-"_s, none},
-        {u"answer"_s, u"reply 1"_s, none, {answerWritten, u"markSubmit"_s, submitClick}},
+        {u"answer"_s, u"answer 1"_s, none, answer}, // not yet watched long enough
+        {u"watched"_s, u"answer 1"_s, none},
         {u"reply"_s, u"answer 1"_s, none},
         {u"check"_s, u"answer 1"_s, none},
         {u"login"_s, u"-"_s, none},
@@ -223,6 +230,30 @@ void TestSingleApplication::everyInputInEveryPhase_data()
         {u"answerTime"_s, u"-"_s, {u"1=not-sent:no-answer"_s}},
         {u"user"_s, u"-"_s, none},
         {u"batch"_s, u"-"_s, none},
+    };
+    // Trial 1's answer is in place; its page has not been watched long enough yet. The answer's
+    // time running out ends nothing: the answer goes out when the watch is over.
+    const QList<Expected> watchingWithItsAnswer {
+        {u"request"_s, u"-"_s, none, {u"navigate "_s + trialAddress(u"1"_s)}},
+        {u"trial"_s, u"answer 1"_s, none, {watch}},
+        {u"revisited"_s, u"-"_s, none},
+        {u"answer"_s, u"answer 1"_s, none, answer},
+        {u"watched"_s, u"reply 1"_s, none, submit},
+        {u"reply"_s, u"answer 1"_s, none},
+        {u"check"_s, u"answer 1"_s, none},
+        {u"login"_s, u"-"_s, none},
+        {u"other"_s, u"-"_s, none},
+        {u"failed"_s, u"-"_s, none},
+        {u"answerTime"_s, u"answer 1"_s, none},
+        {u"user"_s, u"-"_s, none},
+        {u"batch"_s, u"-"_s, none},
+    };
+    // Trial 1's page has been watched long enough: the answer goes out as soon as it is in
+    // place.
+    const QList<Expected> watchedAwaitingAnswer {
+        {u"answer"_s, u"reply 1"_s, none, {answerWritten, u"markSubmit"_s, submitClick}},
+        {u"answerTime"_s, u"-"_s, {u"1=not-sent:no-answer"_s}},
+        {u"trial"_s, u"answer 1"_s, none, {watch}}, // a new visit is watched anew
     };
     // Trial 1's submit went out; the reply is awaited. The page the reply brings settles it, and
     // the browser steps back; the user's navigation or a batch leaves it sent, unread, and the
@@ -235,6 +266,7 @@ void TestSingleApplication::everyInputInEveryPhase_data()
         {u"trial"_s, u"reply 1"_s, none}, // the trial page unchanged: the reply may still come
         {u"revisited"_s, u"-"_s, {u"1=not-sent:not-shown-anew"_s}, back},
         {u"answer"_s, u"reply 1"_s, none, answer},
+        {u"watched"_s, u"reply 1"_s, none},
         {u"reply"_s, u"-"_s, {u"1=submitted"_s}, back},
         {u"check"_s, u"reply 1"_s, none},
         {u"login"_s, u"-"_s, {u"1=not-sent:login-ended"_s}, back},
@@ -249,7 +281,9 @@ void TestSingleApplication::everyInputInEveryPhase_data()
         {"idle", {}, idle},
         {"requested", {u"request"_s}, requested},
         {"awaiting the answer", {u"trial"_s}, awaitingAnswer},
-        {"awaiting the reply", {u"trial"_s, u"answer"_s}, awaitingReply},
+        {"watching with its answer", {u"trial"_s, u"answer"_s}, watchingWithItsAnswer},
+        {"watched, awaiting the answer", {u"trial"_s, u"watched"_s}, watchedAwaitingAnswer},
+        {"awaiting the reply", {u"trial"_s, u"answer"_s, u"watched"_s}, awaitingReply},
     };
     for (const auto &[phase, steps, rows] : table) {
         for (const Expected &row : rows) {
@@ -339,9 +373,10 @@ void TestSingleApplication::readsTheReplyBeforeSteppingBack()
     QFETCH(QString, text);
     QFETCH(TrialOutcome, outcome);
 
-    Fixture f({60000, 0});
+    Fixture f({60000, 0, 60000});
     f.input(u"trial"_s);
     f.input(u"answer"_s);
+    f.input(u"watched"_s);
     f.browser.clearActions();
     if (!alert.isEmpty())
         f.browser.raiseAlert(alert);
@@ -356,9 +391,10 @@ void TestSingleApplication::readsTheReplyBeforeSteppingBack()
 // An unchanged page counts as the submit taken once the reply's time is over.
 void TestSingleApplication::replyTimeRunsOut()
 {
-    Fixture f({60000, 0});
+    Fixture f({60000, 0, 60000});
     f.input(u"trial"_s);
     f.input(u"answer"_s);
+    f.input(u"watched"_s);
     f.browser.clearActions();
     f.input(u"check"_s);
     QCOMPARE(waitingFor(f.single), u"-"_s);
