@@ -98,6 +98,9 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
 
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleTime);
+    m_finishAgain.setSingleShot(true);
+    m_finishAgain.setInterval(settleTime);
+    connect(&m_finishAgain, &QTimer::timeout, this, &WebEngineBrowser::finishLoad);
     connect(&m_settle, &QTimer::timeout, this, [this] {
         if (!m_document)
             return;
@@ -410,6 +413,7 @@ void WebEngineBrowser::onLoadStarted()
     m_document.reset();
     m_loadFailure.reset();
     m_settle.stop();
+    m_finishAgain.stop();
     m_sinceRead.invalidate();
     m_movedWithinDocument = false;
 }
@@ -444,9 +448,26 @@ void WebEngineBrowser::onLoadFinished(bool)
             m_page->load(*std::exchange(m_addressAnew, std::nullopt));
         return;
     }
-    // The navigation that brought this document was the last one asked for.
+    m_documentDeadline.setRemainingTime(documentWaitLimit);
+    finishLoad();
+}
+
+// The navigation that brought this document was the last one asked for. One asked for just
+// before the load finished may have taken the page over already, with no finish of its own to
+// come: then the read finds its document only begun, with nothing in it, and the document is read
+// again until it is there, or for documentWaitLimit.
+void WebEngineBrowser::finishLoad()
+{
     const bool revisits = m_nextLoadRevisits;
-    readDocument(ReadPurpose::FinishLoad, [this, revisits](bool stored) {
+    const quint64 serial = m_loadSerial;
+    readDocument(ReadPurpose::FinishLoad, [this, revisits, serial](bool stored) {
+        const bool readAgain = !stored && m_loading && serial == m_loadSerial;
+        if (readAgain && !m_documentDeadline.hasExpired()) {
+            m_finishAgain.start();
+            return;
+        }
+        if (readAgain)
+            m_loading = false;
         if (stored)
             m_documentRevisited = revisits;
         Q_EMIT downloadComplete();
@@ -466,6 +487,7 @@ void WebEngineBrowser::onRenderProcessTerminated()
 {
     ++m_loadSerial;
     m_loading = false;
+    m_finishAgain.stop();
     m_document.reset();
     m_loadFailure = LoadFailure {0, u"页面进程意外结束"_s};
     Q_EMIT downloadComplete();
@@ -489,13 +511,12 @@ bool WebEngineBrowser::storeDocument(ReadPurpose purpose, quint64 serial, quint6
 {
     if (serial != m_loadSerial)
         return false; // a newer load has begun since the read was sent
-    if (purpose == ReadPurpose::FinishLoad)
-        m_loading = false;
-    else if (m_loading)
+    if (purpose == ReadPurpose::Refresh && m_loading)
         return false; // the page is loading another document: there is none to show meanwhile
     const QVariantList parts = readResult.toList();
     if (parts.size() != 2 || parts.at(0).toString().isEmpty())
         return false;
+    m_loading = false;
     m_document = DocumentSnapshot::fromHtml(parts.at(0).toString(), parts.at(1).toString());
     m_documentRequest = request;
     return true;

@@ -3,6 +3,7 @@
 #include "browser.h"
 #include "documentsnapshot.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
@@ -68,6 +69,9 @@ public:
     // history after the user pressed the mouse's back or forward button, is the user's doing when
     // the page requests it this soon after.
     static constexpr std::chrono::milliseconds userInputTime {1000};
+    // How long a finished load's document is read again, every settleTime, while there is none
+    // to read yet (see finishLoad).
+    static constexpr std::chrono::milliseconds documentWaitLimit {10000};
 
     // `profile` is shared by all browsers of the window and must outlive this browser.
     explicit WebEngineBrowser(QWebEngineProfile *profile, QObject *parent = nullptr);
@@ -93,13 +97,14 @@ public:
 private:
     void onLoadStarted();
     void onLoadFinished(bool ok);
+    void finishLoad();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onNewWindowRequested();
     void onRenderProcessTerminated();
     enum class ReadPurpose { FinishLoad, Refresh };
     // Reads the document from the page; `done` gets whether the snapshot was stored (not when a
     // newer load has begun meanwhile, when a refresh finds a load under way, or when nothing could
-    // be read).
+    // be read, which leaves a load under way).
     void readDocument(ReadPurpose purpose, std::function<void(bool stored)> done);
     bool storeDocument(ReadPurpose purpose, quint64 serial, quint64 request,
                        const QVariant &readResult);
@@ -154,5 +159,7 @@ private:
     // Asked for by navigateAnew: loaded once the blank document that ends the one before is in.
     std::optional<QUrl> m_addressAnew;
     QTimer m_settle;
+    QTimer m_finishAgain; // the next read of a finished load's document that was not there yet
+    QDeadlineTimer m_documentDeadline; // the last such read
     QElapsedTimer m_sinceRead; // since the last read for a reported change
 };
