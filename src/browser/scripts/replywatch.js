@@ -27,8 +27,8 @@
     'use strict';
     const maxTexts = 50;
     const maxLength = 2000;
-    // Elements that show no text of their own, or none worth reading: not looked into for hidden
-    // messages at the mark.
+    // Elements whose content never shows as a message: not looked into for hidden ones at the
+    // mark (a list's options, never rendered as boxes, would all count as hidden, for nothing).
     const unread = new Set(['script', 'style', 'template', 'noscript', 'select', 'datalist', 'svg']);
 
     function isRendered(element) {
