@@ -46,6 +46,8 @@ private Q_SLOTS:
     void usersHandInThePage();
     void replyIsWhatTheSubmitAdded_data();
     void replyIsWhatTheSubmitAdded();
+    void replyLeavesOutARestoredLabel_data();
+    void replyLeavesOutARestoredLabel();
     void replyOutlivesThePagesOwnMove();
     void setInputValueSetsFirstInputByNameOrId();
     void newWindowIsRefused_data();
@@ -60,6 +62,7 @@ private:
     QString markup() const;
     QString pageValue(const QString &expression) const;
     QWebEngineView *shownView();
+    void submitOnTrialPage(const QByteArray &submit);
 
     std::unique_ptr<TestHttpServer> m_server;
     std::unique_ptr<BrowserProfile> m_profile;
@@ -553,7 +556,7 @@ void TestWebEngineBrowser::replyIsWhatTheSubmitAdded_data()
     QTest::addColumn<QStringList>("messages");
 
     const QStringList none;
-    QTest::newRow("the clock ticks on, no message")
+    QTest::newRow("the clock ticks and the badges blink on, no message")
         << QByteArray("answered = true;") << none << none;
     QTest::newRow("the clock ticks on, a message comes later")
         << QByteArray("later(function () { show('申请成功，请等待审核'); });")
@@ -578,6 +581,40 @@ void TestWebEngineBrowser::replyIsWhatTheSubmitAdded_data()
                       " r.textContent = '申请成功'; later(function () {"
                       " r.style.display = 'block'; answered = true; });")
         << QStringList {u"申请成功"_s} << none;
+    QTest::newRow("a message written, then cleared from its line")
+        << QByteArray("var r = document.getElementById('result'); r.textContent = '该试用已结束。';"
+                      " later(function () { r.textContent = ''; answered = true; });")
+        << QStringList {u"该试用已结束。"_s} << none;
+    QTest::newRow("a message in the page, shown by its style")
+        << QByteArray("document.getElementById('full').style.display = 'block'; answered = true;")
+        << QStringList {u"名额已满"_s} << none;
+    QTest::newRow("a message in the page, shown by taking off its class")
+        << QByteArray("later(function () {"
+                      " document.getElementById('done').classList.remove('hide');"
+                      " answered = true; });")
+        << QStringList {u"您已经申请过该试用"_s} << none;
+    QTest::newRow("a message in the page, shown by taking off its hidden attribute")
+        << QByteArray("later(function () { document.getElementById('login').hidden = false;"
+                      " answered = true; });")
+        << QStringList {u"请先登录"_s} << none;
+    QTest::newRow("a layer shown around a message in it")
+        << QByteArray("later(function () {"
+                      " document.getElementById('layer').style.display = 'block';"
+                      " answered = true; });")
+        << QStringList {u"请稍后再试"_s} << none;
+    QTest::newRow("a message shown in a layer shown too")
+        << QByteArray("later(function () { document.getElementById('busy').className = '';"
+                      " document.getElementById('layer').style.display = 'block';"
+                      " answered = true; });")
+        << QStringList {u"活动太火爆了 请稍后再试"_s} << none;
+    QTest::newRow("a message in the page, shown for a moment")
+        << QByteArray("var full = document.getElementById('full'); full.style.display = 'block';"
+                      " later(function () { full.style.display = 'none'; answered = true; });")
+        << QStringList {u"名额已满"_s} << none;
+    QTest::newRow("the submit link restyled, no message")
+        << QByteArray("document.getElementById('submit').className = 'busy';"
+                      " later(function () { answered = true; });")
+        << none << none;
     QTest::newRow("an alert at once") << QByteArray("alert('该试用已结束。'); answered = true;")
                                       << none << QStringList {u"该试用已结束。"_s};
     QTest::newRow("an alert") << QByteArray(
@@ -585,27 +622,105 @@ void TestWebEngineBrowser::replyIsWhatTheSubmitAdded_data()
                               << none << QStringList {u"您已经申请过该试用"_s};
 }
 
-// A trial page with a countdown that ticks by itself, a count of applicants, and a submit link in
-// a box that the first link opens (with an alert of its own). Only what the submit brings is the
-// reply: never the clock's digits, nor the alert before the submit.
+// Only what the submit brings is the reply: never the clock's digits or the badges that blink,
+// nor the alert before the submit.
 void TestWebEngineBrowser::replyIsWhatTheSubmitAdded()
 {
     QFETCH(QByteArray, submit);
     QFETCH(QStringList, texts);
     QFETCH(QStringList, messages);
 
+    QSignalSpy changed(m_browser.get(), &Browser::replyChanged);
+    submitOnTrialPage(submit);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_browser->reply().texts, texts);
+    QCOMPARE(m_browser->reply().messages, messages);
+    QCOMPARE(changed.isEmpty(), texts.isEmpty() && messages.isEmpty());
+}
+
+void TestWebEngineBrowser::replyLeavesOutARestoredLabel_data()
+{
+    // What the submit link's handler does, beginning with "提交中…" as the link's label.
+    QTest::addColumn<QByteArray>("submit");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("label's text changed and put back")
+        << QByteArray("var label = document.getElementById('submit').firstChild;"
+                      " label.data = '提交中…';"
+                      " later(function () { label.data = '确认提交'; answered = true; });")
+        << QStringList();
+    QTest::newRow("label replaced and put back")
+        << QByteArray("var link = document.getElementById('submit'); link.textContent = '提交中…';"
+                      " later(function () { link.textContent = '确认提交'; answered = true; });")
+        << QStringList();
+    QTest::newRow("label's text changed and left")
+        << QByteArray("document.getElementById('submit').firstChild.data = '提交中…';"
+                      " later(function () { answered = true; });")
+        << QStringList {u"提交中…"_s};
+    QTest::newRow("label replaced and left")
+        << QByteArray("document.getElementById('submit').textContent = '提交中…';"
+                      " later(function () { answered = true; });")
+        << QStringList {u"提交中…"_s};
+    QTest::newRow("label replaced and put back, and a message")
+        << QByteArray("var link = document.getElementById('submit'); link.textContent = '提交中…';"
+                      " later(function () { link.textContent = '确认提交';"
+                      " show('申请成功，请等待审核'); });")
+        << QStringList {u"申请成功，请等待审核"_s};
+}
+
+// A page that labels its submit link "提交中…" while the request runs: the label is the reply
+// while it stands (the reply's reading waits on it), and no more once the page has put the link's
+// own label back.
+void TestWebEngineBrowser::replyLeavesOutARestoredLabel()
+{
+    QFETCH(QByteArray, submit);
+    QFETCH(QStringList, texts);
+
+    QList<QStringList> replies;
+    const QMetaObject::Connection noting
+        = connect(m_browser.get(), &Browser::replyChanged, this,
+                  [this, &replies] { replies.append(m_browser->reply().texts); });
+    const auto stopNoting = qScopeGuard([noting] { disconnect(noting); });
+    submitOnTrialPage(submit);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!replies.isEmpty());
+    QCOMPARE(replies.first(), QStringList {u"提交中…"_s});
+    QCOMPARE(m_browser->reply().texts, texts);
+    QVERIFY(m_browser->reply().messages.isEmpty());
+}
+
+// A trial page with a countdown that ticks by itself, two badges that blink by themselves (one
+// shown while the other is hidden), a count of applicants, and a submit link in a box that the
+// first link opens (with an alert of its own). The box holds messages hidden from the start, as
+// does a layer of the page. Watches the reply from the page's showing, marks the submit, clicks
+// the submit link whose handler is `submit`, and returns once the page has answered and its clock
+// has ticked on.
+void TestWebEngineBrowser::submitOnTrialPage(const QByteArray &submit)
+{
     m_server->setHtml(
         "/reply.htm",
-        "<html><head><meta charset=\"utf-8\"></head><body><div class=\"detail\">"
-        "<p>剩余 :<span id=\"clock\">3天 0时 0分 0秒</span></p>"
+        "<html><head><meta charset=\"utf-8\"><style>.hide { display: none; }</style></head>"
+        "<body><div class=\"detail\">"
+        "<p>剩余 :<span id=\"clock\">3天 0时 0分 0秒</span>"
+        " <em id=\"hot\">热</em><em id=\"new\" class=\"hide\">新</em></p>"
         "<p>申请 :<strong id=\"count\">120</strong> 人已申请</p><p>本试用不能转让。</p>"
         "<a href=\"javascript:void(0)\" onclick=\"openBox()\">申请试用</a>"
-        "<div id=\"box\" style=\"display:none\"><a href=\"javascript:void(0);\" "
-        "onclick=\"submitNow()\">确认提交</a><p id=\"result\"></p></div></div><script>"
+        "<div id=\"box\" style=\"display:none\"><a id=\"submit\" href=\"javascript:void(0);\" "
+        "onclick=\"submitNow()\">确认提交</a><p id=\"result\"></p>"
+        "<p id=\"full\" style=\"display:none\">名额已满</p>"
+        "<p id=\"done\" class=\"hide\">您已经申请过该试用</p>"
+        "<p id=\"login\" hidden>请先登录</p></div></div>"
+        "<div id=\"layer\" style=\"display:none\"><div class=\"inner\">"
+        "<p id=\"busy\" class=\"hide\">活动太火爆了</p><p>请稍后再试</p></div></div><script>"
         "var ticks = 0, left = 259200, answered = false;"
         "setInterval(function () { ++ticks; --left; document.getElementById('clock').textContent ="
         "  Math.floor(left / 86400) + '天 ' + Math.floor(left % 86400 / 3600) + '时 '"
-        "  + Math.floor(left % 3600 / 60) + '分 ' + left % 60 + '秒'; }, 40);"
+        "  + Math.floor(left % 3600 / 60) + '分 ' + left % 60 + '秒';"
+        "  var hot = document.getElementById('hot');"
+        "  hot.style.display = hot.style.display === 'none' ? '' : 'none';"
+        "  document.getElementById('new').classList.toggle('hide'); }, 40);"
         "function later(step) { setTimeout(step, 250); }"
         "function show(text) { document.getElementById('result').textContent = text;"
         "  answered = true; }"
@@ -620,23 +735,20 @@ void TestWebEngineBrowser::replyIsWhatTheSubmitAdded()
     const auto hideView = qScopeGuard([view] { view->hide(); });
     const auto ticks = [this] { return pageValue(u"String(ticks)"_s).toInt(); };
 
-    // The clock ticks in the pause between the page's showing and the submit.
+    // The clock ticks, and the badges blink, in the pause between the page's showing and the
+    // submit.
     m_browser->beginReplyWatch();
     const int shown = ticks();
     m_browser->clickAnchors(u"javascript:void(0)"_s);
     QTRY_VERIFY_WITH_TIMEOUT(ticks() >= shown + 3, 10000);
     QVERIFY(m_browser->reply().isEmpty());
 
-    QSignalSpy changed(m_browser.get(), &Browser::replyChanged);
     m_browser->markSubmit();
     m_browser->clickAnchors(u"javascript:void(0);"_s);
     QTRY_COMPARE_WITH_TIMEOUT(pageValue(u"String(answered)"_s), u"true"_s, 10000);
-    // The clock goes on after the answer; none of it joins the reply.
+    // The clock and the badges go on after the answer; none of it joins the reply.
     const int answered = ticks();
     QTRY_VERIFY_WITH_TIMEOUT(ticks() >= answered + 3, 10000);
-    QCOMPARE(m_browser->reply().texts, texts);
-    QCOMPARE(m_browser->reply().messages, messages);
-    QCOMPARE(changed.isEmpty(), texts.isEmpty() && messages.isEmpty());
 }
 
 // An alert, then the page goes on to the login page by itself: both are the service's answer.
