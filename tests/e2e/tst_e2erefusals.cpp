@@ -90,6 +90,18 @@ struct StoppedBatch
     QStringList ids; // the ticked trials, in display order
 };
 
+// The first offers of the first category as a service of the same seed lists them: a test names
+// its service's faulty trials by them before that service starts. Empty when none could be read.
+QStringList firstListedOffers(qsizetype count)
+{
+    RunningService reference;
+    if (!reference.ready())
+        return {};
+    ServiceQuery query(serviceOrigin(reference));
+    const QStringList listed = expectedCollection(query, BeautyCategory);
+    return listed.size() >= count ? listed.first(count) : QStringList();
+}
+
 // Logs the demo user in again in the main browser, after the service ended the session.
 void logInAgain(LiveWindow &window)
 {
@@ -206,14 +218,10 @@ void TestE2eRefusals::submitAnsweredByTheLoginPage()
 
 void TestE2eRefusals::submitRefusedWithAReason()
 {
-    // The second trial of the first category is refused: learnt from a service of the same seed.
-    QString refused;
-    {
-        RunningService reference;
-        QVERIFY(reference.ready());
-        ServiceQuery query(serviceOrigin(reference));
-        refused = expectedCollection(query, BeautyCategory).at(1);
-    }
+    // The second trial of the first category is refused.
+    const QStringList first = firstListedOffers(2);
+    QCOMPARE(first.size(), 2);
+    const QString refused = first.at(1);
     StoppedBatch batch(u"refuse:"_s + refused);
     batch.run();
     if (QTest::currentTestFailed())
@@ -253,13 +261,8 @@ void TestE2eRefusals::submitRefusedWithAReason()
 // leaves the turn the service's, and the batch waits for the new login.
 void TestE2eRefusals::repliesReadAsTheServiceGivesThem()
 {
-    QStringList first;
-    {
-        RunningService reference;
-        QVERIFY(reference.ready());
-        ServiceQuery query(serviceOrigin(reference));
-        first = expectedCollection(query, BeautyCategory).first(TickedTrials);
-    }
+    const QStringList first = firstListedOffers(TickedTrials);
+    QCOMPARE(first.size(), TickedTrials);
     // The alert's success is the first accepted application: the next submit ends the session.
     StoppedBatch batch(QStringList {
         u"--fault"_s, u"busy:"_s + first.at(0), u"--fault"_s, u"appliedbefore:"_s + first.at(1),
