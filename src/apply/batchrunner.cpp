@@ -2,6 +2,7 @@
 
 #include "browser.h"
 #include "mainbrowserpage.h"
+#include "replyrules.h"
 #include "trialoutcomes.h"
 
 #include <QTimer>
@@ -12,10 +13,6 @@ namespace {
 
 using Cause = TrialOutcome::Cause;
 using Phase = BatchDriver::Phase;
-
-// How often the page is looked at while the service's reply to a submit is awaited, besides each
-// change of the reply: a load under way that ends, and the end of the wait, say nothing else.
-constexpr int ReplyCheckMs = 50;
 
 QTimer *singleShotTimer(QObject *parent)
 {
@@ -94,8 +91,9 @@ void BatchRunner::dailyLimitShown()
     if (!running)
         return;
     // The limit may be the reply to the submit under way, in the trial page: read it as such.
-    if (m_driver.phase() == Phase::Submitted && m_page.shown().kind == ShownPage::Kind::Trial) {
-        const BatchDriver::Step step = m_driver.settleSubmitted(m_page.shown(), m_browser->reply());
+    const ShownPage page = m_page.shown();
+    if (m_driver.phase() == Phase::Submitted && page.kind == ShownPage::Kind::Trial) {
+        const BatchDriver::Step step = m_driver.settleSubmitted(page, m_browser->reply());
         if (!m_driver.running()) {
             announceStop(step.outcomes);
             return;
@@ -124,7 +122,7 @@ void BatchRunner::pageComplete()
 {
     // The batch's own trial page is watched from its coming: its clocks and counters are learnt
     // during the pause, so that what the submit brings is told apart from them.
-    if (m_driver.phase() == Phase::Opened && showsItsTrial())
+    if (m_driver.phase() == Phase::Opened && showsItsTrial(m_page.shown()))
         m_browser->beginReplyWatch();
     lookAtPage();
 }
@@ -163,7 +161,7 @@ void BatchRunner::phaseTimeElapsed()
     switch (m_driver.phase()) {
     case Phase::Opened:
         // Its time is over: its own page gets its passes as it stands, any other page settles it.
-        if (showsItsTrial())
+        if (showsItsTrial(m_page.shown()))
             firstPass();
         else
             settleOpened();
@@ -197,7 +195,7 @@ void BatchRunner::lookAtPage()
     case Phase::Opened:
         if (serviceSaysNo(page))
             settleOpened();
-        else if (readyForFirstPass())
+        else if (readyForFirstPass(page))
             firstPass();
         break;
     case Phase::Pausing:
@@ -217,16 +215,16 @@ void BatchRunner::lookAtPage()
     }
 }
 
-bool BatchRunner::showsItsTrial() const
+bool BatchRunner::showsItsTrial(const ShownPage &page) const
 {
-    return m_driver.showsItsTrial(m_page.shown(), m_browser->revisited());
+    return m_driver.showsItsTrial(page, m_browser->revisited());
 }
 
-bool BatchRunner::readyForFirstPass() const
+bool BatchRunner::readyForFirstPass(const ShownPage &page) const
 {
-    if (!showsItsTrial())
+    if (!showsItsTrial(page))
         return false;
-    const std::optional<TrialPageFacts> facts = m_page.trialFacts();
+    const std::optional<TrialPageFacts> facts = m_page.trialFacts(page);
     return facts && submitVerdict(*facts) != SubmitVerdict::AwaitAnswer;
 }
 
@@ -243,7 +241,7 @@ void BatchRunner::settleOpened()
     m_phaseTime->stop();
     const ShownPage page = m_page.shown();
     const std::optional<TrialPageFacts> facts
-        = showsItsTrial() ? m_page.trialFacts() : std::nullopt;
+        = showsItsTrial(page) ? m_page.trialFacts(page) : std::nullopt;
     const BatchDriver::Step step
         = m_driver.settle(page, facts ? std::optional(submitVerdict(*facts)) : std::nullopt);
     if (step.submit)
@@ -262,7 +260,7 @@ void BatchRunner::submit(const TrialPageFacts &facts)
         m_browser->setInputValue(TrialPage::AnswerField, *facts.answerWritten);
     m_driver.submitted(answer);
     m_replyDeadline.setRemainingTime(m_periods.replyMs);
-    m_phaseTime->start(ReplyCheckMs);
+    m_phaseTime->start(replyCheckMs);
     // The reply is what the page shows from the mark on: nothing may come between the two.
     m_browser->markSubmit();
     m_browser->clickAnchors(TrialPage::SubmitHref);
@@ -276,7 +274,7 @@ void BatchRunner::readReply()
     const PageReply reply = m_browser->reply();
     if (m_driver.replyAwaited(page, reply) && !m_replyDeadline.hasExpired()) {
         if (!m_phaseTime->isActive())
-            m_phaseTime->start(ReplyCheckMs);
+            m_phaseTime->start(replyCheckMs);
         return;
     }
     m_phaseTime->stop();

@@ -97,8 +97,9 @@ private:
     void begin();
     void openNext();
     void lookAtPage();
-    bool showsItsTrial() const;
-    bool readyForFirstPass() const;
+    // `page` is what the main browser shows now, as MainBrowserPage::shown() read it.
+    bool showsItsTrial(const ShownPage &page) const;
+    bool readyForFirstPass(const ShownPage &page) const;
     void firstPass();
     void settleOpened();
     void submit(const TrialPageFacts &facts);

@@ -59,6 +59,11 @@ QString MainBrowserPage::body() const
 
 std::optional<TrialPageFacts> MainBrowserPage::trialFacts() const
 {
-    return shownTrialFacts(shown(), m_visit, m_browser->document(),
+    return trialFacts(shown());
+}
+
+std::optional<TrialPageFacts> MainBrowserPage::trialFacts(const ShownPage &shownPage) const
+{
+    return shownTrialFacts(shownPage, m_visit, m_browser->document(),
                            m_outcomes.applied(m_visit.trialId));
 }

@@ -40,6 +40,8 @@ public:
     // The facts about the trial page shown, when it is the visit's trial page; nothing while
     // another page (or none) is shown.
     std::optional<TrialPageFacts> trialFacts() const;
+    // The same, for the page just read by shown().
+    std::optional<TrialPageFacts> trialFacts(const ShownPage &shownPage) const;
 
 private:
     Browser *const m_browser;

@@ -29,6 +29,10 @@ QString replyQuote(const PageReply &reply);
 
 ReplySays replySays(const PageReply &reply);
 
+// How often the page is looked at while the service's reply to a submit is awaited, besides each
+// change of the reply: a load under way that ends, and the end of the wait, say nothing else.
+inline constexpr int replyCheckMs = 50;
+
 // Whether the service's reply to the submit of `trialId` may still come: a load is under way, or
 // the trial's page is shown and its reply says nothing yet that settles the trial (success,
 // applied before, the daily limit). A reply in other words may be a step on the way ("提交中…"):

@@ -9,13 +9,6 @@
 
 #include <QTimer>
 
-namespace {
-
-// How often the page is looked at while the service's reply to a submit is awaited.
-constexpr int ReplyCheckMs = 50;
-
-} // namespace
-
 SingleApplication::SingleApplication(Browser *mainBrowser, MainBrowserPage &page,
                                      TrialOutcomes &outcomes, const BatchRunner &batch,
                                      const Periods &periods, QObject *parent)
@@ -34,7 +27,7 @@ SingleApplication::SingleApplication(Browser *mainBrowser, MainBrowserPage &page
     m_watchTime->setSingleShot(true);
     m_watchTime->setInterval(m_periods.watchMs);
     m_replyCheck->setSingleShot(true);
-    m_replyCheck->setInterval(ReplyCheckMs);
+    m_replyCheck->setInterval(replyCheckMs);
     connect(m_answerWait, &QTimer::timeout, this, &SingleApplication::answerTimeElapsed);
     connect(m_watchTime, &QTimer::timeout, this, &SingleApplication::watchTimeElapsed);
     connect(m_replyCheck, &QTimer::timeout, this, &SingleApplication::replyCheckDue);
@@ -69,7 +62,6 @@ void SingleApplication::pageArrived()
     // Watched from its coming, while its answer is awaited and for a while at the least: the
     // page's own clocks and counters are learnt meanwhile, and told apart from the reply to the
     // submit.
-    m_watchedLongEnough = false;
     m_watchTime->start();
     m_browser->beginReplyWatch();
 }
@@ -86,7 +78,8 @@ void SingleApplication::pageComplete()
     const SubmitVerdict verdict = submitVerdict(*facts);
     if (verdict == SubmitVerdict::AwaitAnswer)
         return;
-    if (verdict == SubmitVerdict::Submit && !m_watchedLongEnough)
+    // The watch's time still running: the submit goes out when it is over.
+    if (verdict == SubmitVerdict::Submit && m_watchTime->isActive())
         return;
     m_answerWait->stop();
     m_watchTime->stop();
@@ -129,7 +122,6 @@ void SingleApplication::answerTimeElapsed()
 void SingleApplication::watchTimeElapsed()
 {
     m_watchTime->stop();
-    m_watchedLongEnough = true;
     pageComplete();
 }
 

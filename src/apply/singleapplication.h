@@ -81,12 +81,11 @@ private:
     const BatchRunner &m_batch;
     const Periods m_periods;
     QTimer *m_answerWait = nullptr;
-    QTimer *m_watchTime = nullptr;
+    QTimer *m_watchTime = nullptr; // running while the awaited trial's page is watched
     QTimer *m_replyCheck = nullptr;
     QDeadlineTimer m_replyDeadline;
     QString m_requested;
     QString m_awaited;
-    bool m_watchedLongEnough = false;
     QString m_replied;
     QString m_answer;
     qsizetype m_backSteps = 0;

@@ -1,5 +1,6 @@
 #include "batchrunner.h"
 #include "fakebrowser.h"
+#include "faketrialservice.h"
 #include "mainbrowserpage.h"
 #include "trialoutcomes.h"
 
@@ -14,28 +15,6 @@ namespace {
 
 using Cause = TrialOutcome::Cause;
 using Phase = BatchDriver::Phase;
-
-Settings testSettings()
-{
-    Settings settings;
-    settings.TrialHost = u"try.test"_s;
-    settings.LoginHost = u"login.test"_s;
-    return settings;
-}
-
-QString trialAddress(const QString &id)
-{
-    return u"http://try.test/item.htm?id="_s + id;
-}
-
-// A trial page that asks a question: its answer field waits for the answer.
-QString trialHtml(const QString &reply = {})
-{
-    return u"<html><body><p>价值 :100</p><input name=\"J_AnswerInput\" id=\"J_AnswerInput\">"
-           "<a href=\"javascript:void(0)\">申请</a><a href=\"javascript:void(0);\">提交</a>"
-           "<p class=\"result\">"_s
-        + reply + u"</p></body></html>"_s;
-}
 
 const QString wallHtml
     = u"<html><head><title>访问受限</title></head><body>请输入验证码</body></html>"_s;
@@ -142,26 +121,11 @@ struct Fixture
             QFAIL(qPrintable(u"no such input: "_s + what));
     }
 
-    // Every outcome recorded, as "id=kind:cause", "+" when the batch goes on with it by itself.
-    QStringList recorded() const
-    {
-        QStringList lines;
-        for (const QString &id : {u"1"_s, u"2"_s}) {
-            if (!outcomes.contains(id))
-                continue;
-            const TrialOutcome outcome = outcomes.value(id);
-            lines.append(id + u'=' + TrialOutcome::kindName(outcome.kind)
-                         + (outcome.cause == Cause::None
-                                ? QString()
-                                : u':' + TrialOutcome::causeName(outcome.cause))
-                         + (outcome.resumes ? u"+"_s : QString()));
-        }
-        return lines;
-    }
+    QStringList recorded() const { return outcomeLines(outcomes); }
 
     QTimer *pace() const { return runner.findChild<QTimer *>(u"Timer3"_s); }
 
-    const Settings settings = testSettings();
+    const Settings settings = fakeTrialServiceSettings();
     QStringList journal;
     QStringList emitted;
     FakeBrowser browser;

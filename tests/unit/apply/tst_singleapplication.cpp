@@ -1,5 +1,6 @@
 #include "batchrunner.h"
 #include "fakebrowser.h"
+#include "faketrialservice.h"
 #include "mainbrowserpage.h"
 #include "singleapplication.h"
 #include "trialoutcomes.h"
@@ -10,30 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-using Cause = TrialOutcome::Cause;
-
-Settings testSettings()
-{
-    Settings settings;
-    settings.TrialHost = u"try.test"_s;
-    settings.LoginHost = u"login.test"_s;
-    return settings;
-}
-
-QString trialAddress(const QString &id)
-{
-    return u"http://try.test/item.htm?id="_s + id;
-}
-
-// A trial page that asks a question: its answer field waits for the answer.
-QString trialHtml(const QString &reply = {})
-{
-    return u"<html><body><p>价值 :100</p><input name=\"J_AnswerInput\" id=\"J_AnswerInput\">"
-           "<a href=\"javascript:void(0)\">申请</a><a href=\"javascript:void(0);\">提交</a>"
-           "<p class=\"result\">"_s
-        + reply + u"</p></body></html>"_s;
-}
 
 // The single application on the fake main browser, wired as the window wires it, beside a batch
 // that does not run; its limits never run out by themselves.
@@ -109,23 +86,9 @@ struct Fixture
         }
     }
 
-    // Every outcome recorded, as "id=kind:cause".
-    QStringList recorded() const
-    {
-        QStringList lines;
-        for (const QString &id : {u"1"_s, u"2"_s}) {
-            if (!outcomes.contains(id))
-                continue;
-            const TrialOutcome outcome = outcomes.value(id);
-            lines.append(id + u'=' + TrialOutcome::kindName(outcome.kind)
-                         + (outcome.cause == Cause::None
-                                ? QString()
-                                : u':' + TrialOutcome::causeName(outcome.cause)));
-        }
-        return lines;
-    }
+    QStringList recorded() const { return outcomeLines(outcomes); }
 
-    const Settings settings = testSettings();
+    const Settings settings = fakeTrialServiceSettings();
     FakeBrowser browser;
     TrialOutcomes outcomes;
     MainBrowserPage page;
