@@ -187,16 +187,26 @@ bool LiveWindow::typeInto(const QString &inputName, const QString &text, int tim
 
 bool LiveWindow::logIn(const QString &user, const QString &password, int timeoutMs) const
 {
+    // A failed step says which it was, and where the main browser stands.
+    const auto failed = [this](const char *step) {
+        qWarning("logIn: %s failed; the main browser shows %s (%s)", step,
+                 qPrintable(browser(1)->locationUrl()),
+                 browser(1)->document() ? "read" : "no document");
+        return false;
+    };
     if (!waitForDocument(1, m_settings.LoginHost, timeoutMs))
-        return false;
-    if (!typeInto(u"TPL_username"_s, user, timeoutMs)
-        || !typeInto(u"TPL_password"_s, password, timeoutMs))
-        return false;
+        return failed("the login page");
+    if (!typeInto(u"TPL_username"_s, user, timeoutMs))
+        return failed("typing the user");
+    if (!typeInto(u"TPL_password"_s, password, timeoutMs))
+        return failed("typing the password");
     QWebEngineView *webView = view(1);
     QTest::keyClick(webView->focusProxy() ? webView->focusProxy() : webView, Qt::Key_Return);
     // Submitted once the login page has gone from the main browser.
-    return waitFor([&] { return !browser(1)->locationUrl().contains(m_settings.LoginHost); },
-                   timeoutMs);
+    if (!waitFor([&] { return !browser(1)->locationUrl().contains(m_settings.LoginHost); },
+                 timeoutMs))
+        return failed("sending the form");
+    return true;
 }
 
 bool LiveWindow::waitFor(const std::function<bool()> &condition, int timeoutMs)
