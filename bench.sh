@@ -7,10 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 
-mossbell_install_missing "${MOSSBELL_PACKAGES[@]}" libbenchmark-dev curl
+mossbell_install_missing "${MOSSBELL_PACKAGES[@]}" "${MOSSBELL_BENCH_PACKAGES[@]}" curl
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOSSBELL_BENCH=ON >/dev/null
-cmake --build build --target mossbell mossbell-demo-service mossbell-bench mossbell-bench-minimal \
-    mossbell-bench-fourpages mossbell-bench-collect mossbell-bench-pagehost
+cmake --build build --target mossbell-benchmarks
 
 export QT_QPA_PLATFORM=offscreen
 if [ "$(id -u)" -eq 0 ]; then

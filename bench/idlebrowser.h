@@ -22,6 +22,9 @@ public:
     bool revisited() const override { return false; }
     void clickAnchors(const QString &) override { }
     void setInputValue(const QString &, const QString &) override { }
+    void beginReplyWatch() override { }
+    void markSubmit() override { }
+    PageReply reply() const override { return {}; }
 
 private:
     QString m_address;

@@ -8,6 +8,8 @@ MOSSBELL_PACKAGES=(
 )
 # fuzz.sh: clang with its libFuzzer and sanitizer runtimes, and llvm-symbolizer for readable stacks.
 MOSSBELL_FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
+# bench/: Google Benchmark.
+MOSSBELL_BENCH_PACKAGES=(libbenchmark-dev)
 
 mossbell_install_missing() {
     local missing=()

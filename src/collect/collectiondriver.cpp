@@ -14,6 +14,10 @@ const QString CompleteEnd = u"ended"_s;
 
 } // namespace
 
+CollectionDriver::CollectionDriver(int loadingTicksToEnd)
+    : m_loadingTicksToEnd(loadingTicksToEnd)
+{ }
+
 std::optional<CollectionDriver::CategoryEnd>
 CollectionDriver::start(const QList<Category> &categories)
 {
@@ -25,6 +29,7 @@ CollectionDriver::start(const QList<Category> &categories)
     m_page = 0;
     m_pageRead = false;
     m_misses = 0;
+    m_loadingTicks = 0;
     m_listedInCategory = 0;
     m_running = !categories.isEmpty();
     return left;
@@ -84,12 +89,19 @@ CollectionDriver::Tick CollectionDriver::tick(const DocumentSnapshot *shown, boo
         askForNextPage(tick);
         return tick;
     }
-    // The page asked for is read once it is there; until then a tick only waits for it, and a
-    // page that does not come within a few ticks ends the category, as its ended offer does.
+    // The page asked for is read once it is there; until then a tick only waits for it. A page
+    // that has loaded without its offers for a few ticks, or that is still loading at the loading
+    // bound, ends the category, as its ended offer does.
     if (!readIfArrived(shown, readSinceRequest, appliedIds, tick)) {
-        ++m_misses;
-        if (m_misses < listPageMissesToEnd) {
-            tick.awaited = PageAwaited {m_current.id, m_page, m_misses};
+        const bool loading = !shown || !readSinceRequest;
+        if (loading) {
+            ++m_loadingTicks;
+        } else {
+            m_loadingTicks = 0;
+            ++m_misses;
+        }
+        if (m_misses < listPageMissesToEnd && m_loadingTicks < m_loadingTicksToEnd) {
+            tick.awaited = PageAwaited {m_current.id, m_page, m_misses, m_loadingTicks};
             return tick;
         }
         tick.categoryEnd = endCurrent(u"page-missing"_s);
@@ -123,6 +135,7 @@ bool CollectionDriver::readIfArrived(const DocumentSnapshot *shown, bool readSin
     if (!shown || !listPageArrived(cut, readSinceRequest, m_offersWhenAsked))
         return false;
     m_misses = 0;
+    m_loadingTicks = 0;
     // These are the offers shown when the next page is asked for.
     m_offersWhenAsked = cut.offerIds;
     for (const TrialEntry &entry : cut.accepted)
@@ -151,6 +164,7 @@ void CollectionDriver::goOnAfterCategory(const DocumentSnapshot *shown, bool ask
     }
     m_current = m_queue.takeFirst();
     m_misses = 0;
+    m_loadingTicks = 0;
     m_listedInCategory = 0;
     m_pageRead = false;
     if (askNow)

@@ -13,10 +13,11 @@ class DocumentSnapshot;
 
 // The collection of categories' list pages, one category after the other: the category read now,
 // the categories still to come, the page asked for last, what the list browser showed when it was
-// asked for, the ticks in a row on which it has not come, and the offers and categories listed
-// since the list was last emptied (so that a page read again, or an offer of two categories, lists
-// nothing twice). It decides from the page the list browser shows; CollectionMachine asks for the
-// pages, hands the offers on and writes the journal.
+// asked for, the ticks in a row on which it has not come (counted apart while it still loads, so
+// that a slow page makes the collection slower, never shorter), and the offers and categories
+// listed since the list was last emptied (so that a page read again, or an offer of two categories,
+// lists nothing twice). It decides from the page the list browser shows; CollectionMachine asks for
+// the pages, hands the offers on and writes the journal.
 class CollectionDriver
 {
 public:
@@ -55,7 +56,12 @@ public:
     {
         int categoryId = 0;
         int page = 0;
-        int misses = 0; // ticks in a row without it, this one included
+        // Ticks on which it had loaded and showed no new offers, this one included unless the
+        // page still loads.
+        int misses = 0;
+        // Ticks in a row on which it was still loading (no document read since it was asked
+        // for), this one included; 0 once it has loaded.
+        int loadingTicks = 0;
     };
 
     // A page to ask the list browser for.
@@ -80,6 +86,10 @@ public:
         std::optional<PageRequest> request;
     };
 
+    // A page still loading after `loadingTicksToEnd` ticks in a row ends its category, as
+    // listPageMissesToEnd ticks that show a loaded page without its offers do.
+    explicit CollectionDriver(int loadingTicksToEnd);
+
     // Starts collecting `categories` in their order, each from its first page, after the offers
     // listed since the list was last emptied; gives the end of the category a running collection
     // leaves unfinished ("restarted").
@@ -100,8 +110,10 @@ public:
     // The pace's tick. Asks for the next page when the page before has been read (or the
     // category's first page is due); otherwise reads the page the list browser shows (none while
     // it loads), if it is the one asked for, and asks for the next one; `readSinceRequest` says
-    // whether it was read after the latest request. A tick without the page counts a miss. The
-    // end of a category that is not the last goes on with the next one in the same tick.
+    // whether it was read after the latest request. A tick on which the page asked for has loaded
+    // (or failed) without its offers counts a miss; one on which it still loads (no document, or
+    // none read since the request) counts towards the loading bound instead. The end of a category
+    // that is not the last goes on with the next one in the same tick.
     Tick tick(const DocumentSnapshot *shown, bool readSinceRequest,
               const QSet<QString> &appliedIds);
     // The list browser has loaded a page: it is read at once if it is the one asked for, as the
@@ -116,6 +128,7 @@ public:
     const QString &CategoryUrl() const { return m_current.pageAddressPrefix; }
     int CategoryPage() const { return m_page; }
     int misses() const { return m_misses; }
+    int loadingTicks() const { return m_loadingTicks; }
     // The place of the category read now among the categories of this run (1 for the first),
     // and how many the run has.
     int categoryNumber() const { return m_categoriesInRun - int(m_queue.size()); }
@@ -135,6 +148,7 @@ private:
     CategoryEnd endCurrent(const QString &reason);
     static QStringList offersShown(const DocumentSnapshot *shown);
 
+    const int m_loadingTicksToEnd;
     bool m_running = false;
     Category m_current;
     QList<Category> m_queue; // the categories still to come, in their order
@@ -142,6 +156,7 @@ private:
     int m_page = 0;
     bool m_pageRead = false; // the page asked for last has been read; the next is due
     int m_misses = 0;
+    int m_loadingTicks = 0;
     int m_listedInCategory = 0;
     QStringList m_offersWhenAsked;
     QSet<QString> m_seenIds;

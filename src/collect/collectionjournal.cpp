@@ -42,7 +42,8 @@ void CollectionJournal::pageAwaited(const CollectionDriver::PageAwaited &awaited
     m_journal.write(u"list-page-awaited"_s,
                     {{u"category"_s, QString::number(awaited.categoryId)},
                      {u"page"_s, QString::number(awaited.page)},
-                     {u"misses"_s, QString::number(awaited.misses)}});
+                     {u"misses"_s, QString::number(awaited.misses)},
+                     {u"loading-ticks"_s, QString::number(awaited.loadingTicks)}});
 }
 
 void CollectionJournal::categoryEnd(const CollectionDriver::CategoryEnd &end) const

@@ -8,14 +8,26 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The ticks of `pageMs` that a page may load for, at least one: a tick that comes late (a busy
+// machine) makes the bound longer, never shorter.
+int ticksWithin(int limitMs, int pageMs)
+{
+    return qMax(1, (limitMs + pageMs - 1) / qMax(1, pageMs));
+}
+
+} // namespace
+
 CollectionMachine::CollectionMachine(Browser *listBrowser, const QString &trialHost, int pageMs,
-                                     IdsToLeaveOut idsToLeaveOut, const Journal &journal,
-                                     QObject *parent)
+                                     int pageLoadLimitMs, IdsToLeaveOut idsToLeaveOut,
+                                     const Journal &journal, QObject *parent)
     : QObject(parent)
     , m_listBrowser(listBrowser)
     , m_trialHost(trialHost)
     , m_idsToLeaveOut(std::move(idsToLeaveOut))
     , m_journal(journal)
+    , m_driver(ticksWithin(pageLoadLimitMs, pageMs))
     , m_pace(new QTimer(this))
 {
     m_pace->setObjectName(u"Timer2"_s);

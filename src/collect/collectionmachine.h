@@ -30,9 +30,10 @@ public:
     // (as far as the scan has found them) and those sent in it. Asked at each page read.
     using IdsToLeaveOut = std::function<QSet<QString>()>;
 
-    // `pageMs` is the pace: the time between two ticks, at most one page asked for per tick.
+    // `pageMs` is the pace: the time between two ticks, at most one page asked for per tick. A
+    // page still loading after `pageLoadLimitMs` (counted in ticks) ends its category.
     CollectionMachine(Browser *listBrowser, const QString &trialHost, int pageMs,
-                      IdsToLeaveOut idsToLeaveOut, const Journal &journal,
+                      int pageLoadLimitMs, IdsToLeaveOut idsToLeaveOut, const Journal &journal,
                       QObject *parent = nullptr);
 
     // A plain click on the button of category `categoryId`: the list has just been emptied, and

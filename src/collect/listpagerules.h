@@ -59,7 +59,8 @@ ListPageCut cutTrialList(QStringView pageText, const QSet<QString> &seenIds,
 bool listPageArrived(const ListPageCut &cut, bool readSinceRequest,
                      const QStringList &offersWhenAsked);
 
-// This many ticks in a row on which the page asked for has not arrived end the collection, as
-// the ended offer does: a page past the last one, a login page after the session ended or a page
-// that never loads would otherwise be asked for forever.
+// This many ticks on which the page asked for has loaded (or failed) and still does not show its
+// offers end the category, as the ended offer does: a page past the last one or a login page after
+// the session ended would otherwise be asked for forever. Ticks on which the page still loads are
+// no misses: a page that never loads ends at a bound of its own, in time rather than in ticks.
 inline constexpr int listPageMissesToEnd = 3;

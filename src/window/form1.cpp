@@ -96,7 +96,7 @@ void Form1::createMachines()
     m_scan = new AppliedScanMachine(m_fetchPage, m_settings.TrialHost, m_timing.appliedScanMs,
                                     m_journal, this);
     m_collection = new CollectionMachine(
-        WebBrowser3, m_settings.TrialHost, m_timing.categoryPageMs,
+        WebBrowser3, m_settings.TrialHost, m_timing.categoryPageMs, m_timing.listPageLoadLimitMs,
         [this] { return appliedOrSentIds(); }, m_journal, this);
 }
 

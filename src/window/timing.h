@@ -6,6 +6,9 @@ struct Timing
 {
     int appliedScanMs = 1000; // Timer1
     int categoryPageMs = 3000; // Timer2
+    // A list page still loading this long (counted in Timer2's ticks) ends its category; until
+    // then, however slow it is, the collection waits for it.
+    int listPageLoadLimitMs = 60000;
     // Timer3, the batch's pace: from a trial settled (or the press) to the next trial opened. An
     // opened trial's page and answer get as long to come.
     int batchStepMs = 4000;

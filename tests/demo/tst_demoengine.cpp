@@ -31,7 +31,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr quint32 Seed = 20120601;
-constexpr int Patience = 20000;
 
 // The sizes of the program's single-page browser (WebBrowser1) at the window's start size. The
 // window's constructor places it at 6012 × 5172 twips, 401 × 345 pixels at 15 twips a pixel; once

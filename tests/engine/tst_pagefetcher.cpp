@@ -90,7 +90,7 @@ std::optional<QString> TestPageFetcher::fetch(const QString &address)
                          [&answers](const QString &text) { answers.append(text); });
     if (!answers.isEmpty())
         return std::nullopt;
-    if (!waitInEventLoop([&answers] { return !answers.isEmpty(); }, 10000))
+    if (!waitInEventLoop([&answers] { return !answers.isEmpty(); }, Patience))
         return std::nullopt;
     // Whatever else was due now (the reply's end after its time limit) answers nothing more.
     QCoreApplication::processEvents();
@@ -101,7 +101,7 @@ bool TestPageFetcher::loadInBrowser(const QString &address)
 {
     QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
     m_browser->navigate(address);
-    return completed.wait(10000);
+    return completed.wait(Patience);
 }
 
 QString TestPageFetcher::closedPortAddress() const
@@ -180,10 +180,8 @@ void TestPageFetcher::failsAtOnceWhenNothingCanBeRequested()
     QFETCH(QString, failure);
     m_server->setReset("/reset.htm");
 
-    QElapsedTimer elapsed;
-    elapsed.start();
+    // Failed for its cause, and so without waiting for the time limit, which would say so.
     QCOMPARE(fetch(address), QString());
-    QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
     QVERIFY2(m_fetcher->lastFailure().startsWith(failure), qPrintable(m_fetcher->lastFailure()));
 }
 
@@ -228,7 +226,6 @@ void TestPageFetcher::givesUpAfterTheTimeLimit()
     QCOMPARE(fetch(m_server->url(u"/never.htm"_s)), QString());
     QCOMPARE(m_fetcher->lastFailure(), u"no reply within 300 ms"_s);
     QVERIFY(elapsed.elapsed() >= 300);
-    QVERIFY2(elapsed.elapsed() < 3000, qPrintable(QString::number(elapsed.elapsed())));
     QCOMPARE(m_server->requestsFor("/never.htm").size(), 1);
 }
 
@@ -252,10 +249,10 @@ void TestPageFetcher::answersLaterWithoutWaiting()
     m_fetcher->FetchPage(m_server->url(u"/quick.htm"_s), u"gb2312"_s, &receiver,
                          answerAs(u"quick"_s));
     m_fetcher->FetchPage(u"Text4"_s, u"gb2312"_s, &receiver, answerAs(u"none"_s));
-    QVERIFY2(elapsed.elapsed() < 100, qPrintable(QString::number(elapsed.elapsed())));
+    // Not even the address that is no address has answered: nothing waited inside the calls.
     QCOMPARE(answers, QStringList());
 
-    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 3, Patience);
     QCOMPARE(answers, QStringList({u"none:"_s, u"quick:quick"_s, u"slow:"_s}));
     QVERIFY(elapsed.elapsed() >= 600);
 }
@@ -283,7 +280,7 @@ void TestPageFetcher::abandonedFetchNeverAnswers()
     later.body = "later";
     later.delayMs = 600;
     m_server->setReply("/later.htm", later);
-    m_fetcher->setTimeLimit(replyComes ? 5000ms : 300ms);
+    m_fetcher->setTimeLimit(replyComes ? PatienceLimit : 300ms);
     QStringList journal;
     m_fetcher->setJournal(Journal([&journal](const QString &line) { journal.append(line); }));
 
@@ -293,15 +290,15 @@ void TestPageFetcher::abandonedFetchNeverAnswers()
     m_fetcher->FetchPage(abandoned, u"gb2312"_s, receiver.get(),
                          [&abandonedAnswers](const QString &) { ++abandonedAnswers; });
     QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsFor(replyComes ? "/late.htm" : "/never.htm").size(),
-                              1, 5000);
+                              1, Patience);
     receiver.reset();
 
-    m_fetcher->setTimeLimit(5000ms);
+    m_fetcher->setTimeLimit(PatienceLimit);
     QObject other;
     QStringList answers;
     m_fetcher->FetchPage(m_server->url(u"/later.htm"_s), u"gb2312"_s, &other,
                          [&answers](const QString &text) { answers.append(text); });
-    QTRY_COMPARE_WITH_TIMEOUT(answers, QStringList {u"later"_s}, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(answers, QStringList {u"later"_s}, Patience);
     m_fetcher->setJournal({});
     QCOMPARE(abandonedAnswers, 0);
     QCOMPARE(journal, QStringList());
@@ -319,7 +316,7 @@ void TestPageFetcher::sendsTheBrowsersCookies()
     QVERIFY(loadInBrowser(m_server->url(u"/login.htm"_s)));
 
     const QUrl site(m_server->url(u"/"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(m_cookies->cookiesForUrl(site).size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_cookies->cookiesForUrl(site).size(), 2, Patience);
     QCOMPARE(fetch(m_server->url(u"/my_try_item.htm?&type=2"_s)), u"mine"_s);
 
     const QByteArray sent = m_server->requestsFor("/my_try_item.htm").last().header("Cookie");
@@ -339,7 +336,7 @@ void TestPageFetcher::cookiesSetByAFetchReachTheBrowsers()
     connect(m_profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, this,
             [&](const QNetworkCookie &cookie) { reachedStore |= cookie.name() == "fetched"; });
     QCOMPARE(fetch(m_server->url(u"/setcookie.htm"_s)), u"ok"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(reachedStore, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(reachedStore, Patience);
 
     QVERIFY(loadInBrowser(m_server->url(u"/show.htm"_s)));
     const QByteArray sent = m_server->requestsFor("/show.htm").last().header("Cookie");

@@ -88,7 +88,7 @@ bool TestWebEngineBrowser::load(const QString &target)
 {
     QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
     m_browser->navigate(m_server->url(target));
-    return completed.wait(10000);
+    return completed.wait(Patience);
 }
 
 QString TestWebEngineBrowser::markup() const
@@ -106,7 +106,7 @@ QString TestWebEngineBrowser::pageValue(const QString &expression) const
     const auto answer = std::make_shared<std::optional<QString>>();
     view->page()->runJavaScript(expression,
                                 [answer](const QVariant &result) { *answer = result.toString(); });
-    if (!waitInEventLoop([&] { return answer->has_value(); }, 5000))
+    if (!waitInEventLoop([&] { return answer->has_value(); }, Patience))
         return u"<no answer>"_s;
     return **answer;
 }
@@ -159,8 +159,8 @@ void TestWebEngineBrowser::noDocumentWhileLoading()
     QVERIFY(m_browser->document());
 
     m_browser->navigate(m_server->url(u"/pending.htm"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsFor("/pending.htm").size() == 1, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(m_browser->document() == nullptr, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server->requestsFor("/pending.htm").size() == 1, Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(m_browser->document() == nullptr, Patience);
 
     QVERIFY(load(u"/before.htm"_s));
     QVERIFY(markup().contains(u"before"_s));
@@ -175,7 +175,7 @@ void TestWebEngineBrowser::failedLoadRaisesDownloadComplete()
 
     QSignalSpy downloads(m_browser.get(), &Browser::downloadComplete);
     m_browser->navigate(closed + u"/item.htm?id=1"_s);
-    QVERIFY(downloads.wait(10000));
+    QVERIFY(downloads.wait(Patience));
 }
 
 void TestWebEngineBrowser::addressesThatAreNoUrlDoNoHarm_data()
@@ -206,7 +206,7 @@ void TestWebEngineBrowser::snapshotFollowsScriptChangesAfterLoad()
         "</script></body></html>");
     QVERIFY(load(u"/late.htm"_s));
     QVERIFY(markup().contains(u"first"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<P>rewritten</P>"_s), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<P>rewritten</P>"_s), Patience);
     QVERIFY(!markup().contains(u"first"_s));
 }
 
@@ -227,7 +227,7 @@ void TestWebEngineBrowser::snapshotFollowsAPageThatKeepsChanging()
     int seen = shownTicks();
     for (int read = 0; read < 3; ++read) {
         const int before = seen;
-        QTRY_VERIFY_WITH_TIMEOUT((seen = shownTicks()) > before, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((seen = shownTicks()) > before, Patience);
     }
 }
 
@@ -249,8 +249,8 @@ void TestWebEngineBrowser::snapshotFollowsFragmentNavigation()
 
     QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
     m_browser->navigate(list + u"1&tab=0"_s);
-    QVERIFY(completed.wait(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"offers of page 1<"_s), 5000);
+    QVERIFY(completed.wait(Patience));
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"offers of page 1<"_s), Patience);
     QCOMPARE(m_browser->locationUrl(), list + u"1&tab=0"_s);
 
     // Moving to the next page changes only the fragment: no load, but the snapshot follows and
@@ -260,7 +260,7 @@ void TestWebEngineBrowser::snapshotFollowsFragmentNavigation()
         = connect(m_browser.get(), &Browser::documentComplete, this, [&] { atSignal << markup(); });
     m_browser->navigate(list + u"2&tab=0"_s);
     QVERIFY(!m_browser->documentReadSinceRequest()); // still the reading of page 1
-    QTRY_COMPARE_WITH_TIMEOUT(atSignal.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(atSignal.size(), 1, Patience);
     QVERIFY(m_browser->documentReadSinceRequest());
     disconnect(noting);
     QVERIFY(atSignal.first().contains(u"offers of page 2<"_s));
@@ -294,23 +294,23 @@ void TestWebEngineBrowser::navigateAnewEndsTheDocumentBefore()
     // Within the document: the late reply of page 1 lands on page 2.
     QVERIFY(load(u"/late.htm?&catid=40#!/search/?o_cat_id=58&page=1&tab=0"_s));
     m_browser->navigate(list + u"2&tab=0"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"settled 2"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"settled 2"_s), Patience);
     QVERIFY(markup().contains(u"id=late>late reply of page 1"_s));
     QCOMPARE(m_server->requestsFor("/late.htm").size(), loadsBefore + 1);
 
     // Anew: page 3 is a document of its own; page 1's reply died with the document before. (Page 1
     // is shown again by a move within the document, which asks the server for nothing.)
     QVERIFY(load(u"/late.htm?&catid=40#!/search/?o_cat_id=58&page=1&tab=0"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"offers of page 1"_s), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"offers of page 1"_s), Patience);
     QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
     QSignalSpy downloaded(m_browser.get(), &Browser::downloadComplete);
     m_browser->navigateAnew(list + u"3&tab=0"_s);
     QVERIFY(!m_browser->document()); // the document before is gone at once
     QVERIFY(!m_browser->documentReadSinceRequest());
-    QVERIFY(completed.wait(10000));
+    QVERIFY(completed.wait(Patience));
     QCOMPARE(m_browser->locationUrl(), list + u"3&tab=0"_s);
     QVERIFY(m_browser->documentReadSinceRequest());
-    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"settled 3"_s), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"settled 3"_s), Patience);
     QVERIFY(!markup().contains(u"id=late>late reply"_s));
     QVERIFY(markup().contains(u"id=late> settled 3"_s));
     QVERIFY(markup().contains(u"offers of page 3"_s));
@@ -339,10 +339,10 @@ void TestWebEngineBrowser::clickPassClicksExactMatchesInDocumentOrder()
     QVERIFY(load(u"/click.htm"_s));
 
     m_browser->clickAnchors(u"javascript:void(0)"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<DIV id=log>[1][3]</DIV>"_s), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<DIV id=log>[1][3]</DIV>"_s), Patience);
 
     m_browser->clickAnchors(u"javascript:void(0);"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<DIV id=log>[1][3][4]</DIV>"_s), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(markup().contains(u"<DIV id=log>[1][3][4]</DIV>"_s), Patience);
     QCOMPARE(pageValue(u"document.getElementById('log').textContent"_s), u"[1][3][4]"_s);
 }
 
@@ -362,9 +362,9 @@ void TestWebEngineBrowser::clickThenStepBack()
     QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
     m_browser->clickAnchors(u"javascript:void(0);"_s);
     m_browser->goBack();
-    QVERIFY(completed.wait(10000));
+    QVERIFY(completed.wait(Patience));
     QCOMPARE(m_browser->locationUrl(), m_server->url(u"/trials.htm"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsFor("/applied.htm").size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsFor("/applied.htm").size(), 1, Patience);
 }
 
 void TestWebEngineBrowser::pagesShownAgainAreRevisits()
@@ -383,7 +383,7 @@ void TestWebEngineBrowser::pagesShownAgainAreRevisits()
     const auto shows = [this](const std::function<void()> &step, const QString &path) {
         QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
         step();
-        return completed.wait(10000) && m_browser->locationUrl() == m_server->url(path);
+        return completed.wait(Patience) && m_browser->locationUrl() == m_server->url(path);
     };
     const auto clickLink = [this] { m_browser->clickAnchors(u"javascript:void(0)"_s); };
     QVERIFY(shows(clickLink, u"/second.htm"_s));
@@ -418,7 +418,7 @@ void TestWebEngineBrowser::onlyTheUsersNavigationsAreTheUsers()
     const auto shows = [this](const std::function<void()> &step, const QString &path) {
         QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
         step();
-        return completed.wait(10000) && m_browser->locationUrl() == m_server->url(path);
+        return completed.wait(Patience) && m_browser->locationUrl() == m_server->url(path);
     };
     QVERIFY(load(u"/one.htm"_s));
     QVERIFY(shows([this] { m_browser->navigate(m_server->url(u"/two.htm"_s)); }, u"/two.htm"_s));
@@ -542,7 +542,7 @@ void TestWebEngineBrowser::usersHandInThePage()
         QTest::mouseClick(input, hand == u"back" ? Qt::BackButton : Qt::LeftButton, {},
                           QPoint(middle.at(0).toInt(), middle.at(1).toInt()));
     }
-    QVERIFY(completed.wait(10000));
+    QVERIFY(completed.wait(Patience));
     view->hide();
     QCOMPARE(m_browser->locationUrl(), m_server->url(shown));
     QCOMPARE(user.size(), users ? 1 : 0);
@@ -740,15 +740,15 @@ void TestWebEngineBrowser::submitOnTrialPage(const QByteArray &submit)
     m_browser->beginReplyWatch();
     const int shown = ticks();
     m_browser->clickAnchors(u"javascript:void(0)"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(ticks() >= shown + 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks() >= shown + 3, Patience);
     QVERIFY(m_browser->reply().isEmpty());
 
     m_browser->markSubmit();
     m_browser->clickAnchors(u"javascript:void(0);"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(pageValue(u"String(answered)"_s), u"true"_s, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(u"String(answered)"_s), u"true"_s, Patience);
     // The clock and the badges go on after the answer; none of it joins the reply.
     const int answered = ticks();
-    QTRY_VERIFY_WITH_TIMEOUT(ticks() >= answered + 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks() >= answered + 3, Patience);
 }
 
 // An alert, then the page goes on to the login page by itself: both are the service's answer.
@@ -765,13 +765,13 @@ void TestWebEngineBrowser::replyOutlivesThePagesOwnMove()
     QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
     m_browser->markSubmit();
     m_browser->clickAnchors(u"javascript:void(0);"_s);
-    QVERIFY(completed.wait(10000));
+    QVERIFY(completed.wait(Patience));
     QCOMPARE(m_browser->locationUrl(), m_server->url(u"/login.htm"_s));
     QCOMPARE(m_browser->reply().messages, QStringList {u"请先登录"_s});
 
     m_browser->navigate(m_server->url(u"/away.htm"_s));
     QVERIFY(m_browser->reply().isEmpty());
-    QVERIFY(completed.wait(10000));
+    QVERIFY(completed.wait(Patience));
     QVERIFY(m_browser->reply().isEmpty());
 }
 
@@ -786,11 +786,11 @@ void TestWebEngineBrowser::setInputValueSetsFirstInputByNameOrId()
     m_browser->setInputValue(u"J_AnswerInput"_s, u"试用报告"_s);
     const QString values = u"Array.from(document.querySelectorAll('input, textarea'))"
                            ".map(function (e) { return e.value; }).join('|')"_s;
-    QTRY_COMPARE_WITH_TIMEOUT(pageValue(values), u"||试用报告|"_s, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(values), u"||试用报告|"_s, Patience);
 
     m_browser->setInputValue(u"no-such-input"_s, u"x"_s);
     m_browser->setInputValue(u"other"_s, u"a \"quoted\" \\ value'"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(pageValue(values), u"|a \"quoted\" \\ value'|试用报告|"_s, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(values), u"|a \"quoted\" \\ value'|试用报告|"_s, Patience);
 }
 
 void TestWebEngineBrowser::newWindowIsRefused_data()
@@ -825,7 +825,7 @@ void TestWebEngineBrowser::newWindowIsRefused()
 
     QSignalSpy newWindows(m_browser.get(), &Browser::newWindow2);
     m_browser->clickAnchors(href);
-    QVERIFY(newWindows.wait(5000));
+    QVERIFY(newWindows.wait(Patience));
     QVERIFY(m_browser->document());
     const QString expectedHref = activeHref.isEmpty() ? QString() : m_server->url(activeHref);
     QCOMPARE(m_browser->document()->activeElementHref(), expectedHref);
@@ -871,7 +871,7 @@ void TestWebEngineBrowser::historyStepsWithoutHistoryDoNoHarm()
     QSignalSpy completed(&fresh, &Browser::documentComplete);
     m_server->setHtml("/fresh.htm", "<html><body>fresh</body></html>");
     fresh.navigate(m_server->url(u"/fresh.htm"_s));
-    QVERIFY(completed.wait(10000));
+    QVERIFY(completed.wait(Patience));
     QVERIFY(fresh.document()->markup().contains(u"fresh"_s));
 }
 
@@ -882,7 +882,7 @@ void TestWebEngineBrowser::blankPageIsHeldWithoutStartingThePage()
     QVERIFY(load(u"/before-blank.htm"_s));
     QSignalSpy runningBlank(m_browser.get(), &Browser::documentComplete);
     m_browser->navigate(u"about:blank"_s);
-    QVERIFY(runningBlank.wait(10000));
+    QVERIFY(runningBlank.wait(Patience));
     const QString engineBlank = markup();
     QVERIFY(!engineBlank.isEmpty());
 
@@ -898,18 +898,18 @@ void TestWebEngineBrowser::blankPageIsHeldWithoutStartingThePage()
     // Reported as a load is: once control is back in the event loop.
     QCOMPARE(held.document(), nullptr);
     QVERIFY(seen.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(seen, QStringList({u"download"_s, u"document"_s}), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen, QStringList({u"download"_s, u"document"_s}), Patience);
     QCOMPARE(held.document()->markup(), engineBlank);
     QCOMPARE(held.locationUrl(), m_browser->locationUrl());
     held.refresh();
-    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 4, Patience);
     QCOMPARE(view->page()->renderProcessPid(), 0);
 
     // Anything else starts the page, shown as its view is.
     m_server->setHtml("/after-blank.htm", "<html><body>after blank</body></html>");
     QSignalSpy completed(&held, &Browser::documentComplete);
     held.navigate(m_server->url(u"/after-blank.htm"_s));
-    QVERIFY(completed.wait(10000));
+    QVERIFY(completed.wait(Patience));
     QVERIFY(held.document()->markup().contains(u"after blank"_s));
     QVERIFY(view->page()->isVisible());
     QVERIFY(view->page()->renderProcessPid() > 0);

@@ -23,6 +23,7 @@ void ClickProbe::look()
             postClick();
         return;
     }
+    m_busyThroughout = m_busyThroughout && m_when();
     if (m_effect()) {
         m_latencyMs = m_clock.elapsed();
         m_answered = true;

@@ -5,6 +5,15 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <chrono>
+
+// How long a step that waits on the browser, the window or the service may take before the test
+// gives up. Only a test gone wrong waits that long: the gate runs several tests that host the
+// engine at a time, under the sanitizers, on two cores, where a page that takes 50 ms alone may
+// take seconds, and a test is never to fail for the machine's being busy.
+inline constexpr int Patience = 60000;
+inline constexpr std::chrono::milliseconds PatienceLimit {Patience};
+
 // Waits until `condition` holds or `timeoutMs` has passed, running the event loop all along, and
 // says whether the condition held.
 //

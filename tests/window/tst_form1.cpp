@@ -2,6 +2,7 @@
 #include "fakebrowser.h"
 #include "form1.h"
 #include "listpagehtml.h"
+#include "listpagerules.h"
 #include "outcomemarks.h"
 #include "tickmenukeys.h"
 #include "triallistview.h"
@@ -58,6 +59,7 @@ Timing fastTiming()
 {
     return {.appliedScanMs = 20,
             .categoryPageMs = 30,
+            .listPageLoadLimitMs = 300,
             .batchStepMs = 60,
             .batchPauseMs = 10,
             .replyWaitMs = 20,
@@ -690,16 +692,21 @@ void TestForm1::listPagesAreReadOnceThere()
 void TestForm1::collectionEndsWhenPagesStopComing_data()
 {
     QTest::addColumn<QString>("page2"); // what the list browser shows for page 2
+    // Ticks after the one that asked for page 2 until the category ends.
+    QTest::addColumn<int>("ticksToEnd");
 
-    QTest::newRow("past the last page") << listPage({});
+    QTest::newRow("past the last page") << listPage({}) << listPageMissesToEnd;
     QTest::newRow("login page after the session ended")
-        << u"<html><body><form>登录</form></body></html>"_s;
-    QTest::newRow("page that never loads") << QString();
+        << u"<html><body><form>登录</form></body></html>"_s << listPageMissesToEnd;
+    // Ticks on which it still loads are no misses: it ends at the loading bound.
+    QTest::newRow("page that never loads")
+        << QString() << fastTiming().listPageLoadLimitMs / fastTiming().categoryPageMs;
 }
 
 void TestForm1::collectionEndsWhenPagesStopComing()
 {
     QFETCH(QString, page2);
+    QFETCH(int, ticksToEnd);
     Harness h;
     h.serveListPages({{{u"10001"_s}}});
     auto serve = h.browser(3)->onNavigate;
@@ -718,7 +725,8 @@ void TestForm1::collectionEndsWhenPagesStopComing()
     QCOMPARE(columnTexts(h.list(), 1), QStringList {u"10001"_s});
     QCOMPARE(h.status(), testSettings().CreditsLine());
     QCOMPARE(h.browser(3)->actions().size(), 2); // page 3 is never asked for
-    QCOMPARE(ticks.size(), 5); // asks for page 1, reads it and asks for page 2, three misses
+    // Asks for page 1, reads it and asks for page 2, then waits for it.
+    QCOMPARE(ticks.size(), 2 + ticksToEnd);
 }
 
 void TestForm1::collectionEndsAtEndedOffer()
@@ -828,8 +836,9 @@ void TestForm1::latePageOfAnEndedCategory()
         const int category = address.section(u"o_cat_id="_s, 1).section(u'&', 0, 0).toInt();
         const int page = address.section(u"&page="_s, 1).section(u'&', 0, 0).toInt();
         if (category == 1) {
+            // Still loading, A's page ends A at the loading bound; it comes a tick later.
             lateDocument = documents;
-            lateAtTick = ticks + listPageMissesToEnd + 1;
+            lateAtTick = ticks + fastTiming().listPageLoadLimitMs / fastTiming().categoryPageMs + 1;
             return;
         }
         h.browser(3)->setDocument(listPage(pagesOfB.value(page - 1)));

@@ -12,6 +12,9 @@ Q_DECLARE_METATYPE(std::optional<CollectionDriver::PageRequest>)
 
 namespace {
 
+// The loading bound of the drivers under test: the ticks on which a page may still load.
+constexpr int LoadingTicksToEnd = 20;
+
 const QString prefix = u"http://try.test/list.htm?&catid=40#!/search/?o_cat_id=1&page="_s;
 
 QString prefixOf(int categoryId)
@@ -73,7 +76,7 @@ private Q_SLOTS:
 
 void TestCollectionDriver::asksForEachPageOnceTheOneBeforeArrived()
 {
-    CollectionDriver driver;
+    CollectionDriver driver(LoadingTicksToEnd);
     const DocumentSnapshot earlier = page({{u"20001"_s}});
     driver.start({{1, prefix}});
     // The page the list browser showed before is not the category's first page.
@@ -108,47 +111,77 @@ void TestCollectionDriver::asksForEachPageOnceTheOneBeforeArrived()
 
 void TestCollectionDriver::endsWhereTheCategoryEnds_data()
 {
-    QTest::addColumn<QList<Offer>>("shown"); // what the list browser shows after the request
-    QTest::addColumn<bool>("loading"); // no document at all
+    // Ticks on which the page asked for still loads before it shows `shown`; -1: for good.
+    QTest::addColumn<int>("loadingTicks");
+    // While it loads, the list browser shows the page before, not read since the request, rather
+    // than no document at all.
+    QTest::addColumn<bool>("pageBeforeShown");
+    QTest::addColumn<QList<Offer>>("shown"); // what the list browser shows once it has loaded
     QTest::addColumn<int>("ticks"); // ticks after the first request until the end
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("listed");
 
-    QTest::newRow("an ended offer")
-        << QList<Offer> {{u"10001"_s}, {u"10002"_s, u"3"_s, true}} << false << 1 << u"ended"_s;
+    const QList<Offer> offers {{u"10001"_s}, {u"10002"_s}, {u"10003"_s, u"3"_s, true}};
+    QTest::newRow("an ended offer") << 0 << false << offers << 1 << u"ended"_s << 2;
+    QTest::newRow("a page loading through five ticks, then its offers")
+        << 5 << false << offers << 6 << u"ended"_s << 2;
+    QTest::newRow("the page before shown while it loads, then its offers")
+        << 5 << true << offers << 6 << u"ended"_s << 2;
     QTest::newRow("a page without offers, three ticks in a row")
-        << QList<Offer> {} << false << 3 << u"page-missing"_s;
-    QTest::newRow("a page that never loads") << QList<Offer> {} << true << 3 << u"page-missing"_s;
+        << 0 << false << QList<Offer> {} << 3 << u"page-missing"_s << 0;
+    QTest::newRow("a page loading, then without offers")
+        << 5 << false << QList<Offer> {} << 8 << u"page-missing"_s << 0;
+    QTest::newRow("a page that never finishes loading")
+        << -1 << false << QList<Offer> {} << LoadingTicksToEnd << u"page-missing"_s << 0;
+    QTest::newRow("a page that never finishes loading, the page before shown")
+        << -1 << true << QList<Offer> {} << LoadingTicksToEnd << u"page-missing"_s << 0;
 }
 
 void TestCollectionDriver::endsWhereTheCategoryEnds()
 {
+    QFETCH(int, loadingTicks);
+    QFETCH(bool, pageBeforeShown);
     QFETCH(QList<Offer>, shown);
-    QFETCH(bool, loading);
     QFETCH(int, ticks);
     QFETCH(QString, reason);
+    QFETCH(int, listed);
 
-    CollectionDriver driver;
+    CollectionDriver driver(LoadingTicksToEnd);
+    const DocumentSnapshot before = page({{u"20001"_s}});
     driver.start({{1, prefix}});
-    QVERIFY(driver.tick(nullptr, true, {}).request);
+    QVERIFY(driver.tick(&before, true, {}).request);
     const DocumentSnapshot document = page(shown);
     CollectionDriver::Tick tick;
     int count = 0;
-    while (!tick.categoryEnd && count < 10) {
-        tick = driver.tick(loading ? nullptr : &document, true, {});
+    int misses = 0;
+    while (!tick.categoryEnd && count < 3 * LoadingTicksToEnd) {
+        const bool loading = loadingTicks < 0 || count < loadingTicks;
+        if (loading)
+            tick = driver.tick(pageBeforeShown ? &before : nullptr, false, {});
+        else
+            tick = driver.tick(&document, true, {});
         ++count;
+        if (tick.categoryEnd)
+            break;
+        // Only a tick on which the page has loaded without its offers is a miss.
+        misses += loading ? 0 : 1;
+        QVERIFY(tick.awaited);
+        QCOMPARE(tick.awaited->misses, misses);
+        QCOMPARE(tick.awaited->loadingTicks, loading ? count : 0);
     }
     QCOMPARE(count, ticks);
     QVERIFY(tick.categoryEnd);
     QCOMPARE(tick.categoryEnd->reason, reason);
     QCOMPARE(tick.categoryEnd->categoryId, 1);
     QCOMPARE(tick.categoryEnd->pages, 1);
+    QCOMPARE(tick.categoryEnd->listed, listed);
     QVERIFY(tick.finished);
     QVERIFY(!tick.request);
 }
 
 void TestCollectionDriver::goesThroughCategoriesInTurn()
 {
-    CollectionDriver driver;
+    CollectionDriver driver(LoadingTicksToEnd);
     driver.start({{1, prefixOf(1)}, {58, prefixOf(58)}});
     QVERIFY(!driver.append({58, prefixOf(58)})); // already to come: read once
     QVERIFY(!driver.append({1, prefixOf(1)})); // read now: read once
@@ -206,7 +239,7 @@ void TestCollectionDriver::goesThroughCategoriesInTurn()
 
 void TestCollectionDriver::emptiedListForgetsItsOffers()
 {
-    CollectionDriver driver;
+    CollectionDriver driver(LoadingTicksToEnd);
     const DocumentSnapshot shown = page({{u"10001"_s}, {u"10002"_s}, {u"10009"_s, u"1"_s, true}});
     const auto collect = [&](const QList<CollectionDriver::Category> &categories) {
         std::optional<CollectionDriver::CategoryEnd> left = driver.start(categories);
@@ -241,7 +274,7 @@ void TestCollectionDriver::onlyACompleteCategoryStaysListed()
 {
     QFETCH(QString, end);
     QFETCH(bool, listed);
-    CollectionDriver driver;
+    CollectionDriver driver(LoadingTicksToEnd);
     driver.start({{1, prefix}});
     driver.tick(nullptr, true, {});
     const bool complete = end == u"ended"_s;
@@ -256,7 +289,7 @@ void TestCollectionDriver::onlyACompleteCategoryStaysListed()
         driver.stop(u"stopped"_s);
     } else if (end == u"page-missing"_s) {
         for (int tick = 0; tick < 6 && driver.running(); ++tick)
-            driver.tick(&shown, false, {});
+            driver.tick(&shown, true, {});
         QVERIFY(!driver.running());
     } else {
         QCOMPARE(read.categoryEnd->reason, end);
@@ -277,7 +310,7 @@ void TestCollectionDriver::onlyACompleteCategoryStaysListed()
 
 void TestCollectionDriver::everyCategoryBegunGetsItsEnd()
 {
-    CollectionDriver driver;
+    CollectionDriver driver(LoadingTicksToEnd);
     QVERIFY(!driver.start({{1, prefixOf(1)}, {100, prefixOf(100)}}));
     QVERIFY(driver.tick(nullptr, true, {}).request);
     const DocumentSnapshot first = page({{u"10001"_s}, {u"10002"_s}});
@@ -348,7 +381,7 @@ void TestCollectionDriver::pageLoadedIsReadAtOnce()
     QFETCH(CollectionDriver::Phase, phase);
     QFETCH(std::optional<CollectionDriver::PageRequest>, nextTick);
 
-    CollectionDriver driver;
+    CollectionDriver driver(LoadingTicksToEnd);
     driver.start({{1, prefixOf(1)}, {100, prefixOf(100)}});
     QCOMPARE(driver.phase(), CollectionDriver::Phase::Pacing);
     // The second tick reads the first page, so that page 2 is awaited while it still shows.

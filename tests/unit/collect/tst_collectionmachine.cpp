@@ -37,13 +37,15 @@ enum class Event {
     Close,
 };
 
+constexpr int Hour = 3600 * 1000;
+
 // A machine on a fake list browser, whose ticks the test gives by hand (its own timer is set to
-// an hour), with what it hands on recorded.
+// an hour, and a page may load for twenty of its ticks), with what it hands on recorded.
 struct Rig
 {
     Rig()
         : machine(
-            &browser, u"try.test"_s, 3600 * 1000, [] { return QSet<QString>(); },
+            &browser, u"try.test"_s, Hour, 20 * Hour, [] { return QSet<QString>(); },
             Journal([this](const QString &line) { journal.append(line); }))
     {
         QObject::connect(&machine, &CollectionMachine::entryFound,
@@ -155,6 +157,8 @@ private Q_SLOTS:
     void everyEventInEveryPhase_data();
     void everyEventInEveryPhase();
     void runsItselfAtItsPace();
+    void pageStillLoadingEndsAtItsBound_data();
+    void pageStillLoadingEndsAtItsBound();
 };
 
 void TestCollectionMachine::everyEventInEveryPhase_data()
@@ -220,7 +224,7 @@ void TestCollectionMachine::everyEventInEveryPhase_data()
         << QStringList {u"collection-end category=1 reason=closed"_s} << 1 << false;
 
     // Awaiting the page asked for: it is read as soon as it is there, whether its load or the
-    // pace's tick shows it; a tick without it counts a miss.
+    // pace's tick shows it; a tick without it waits on.
     QTest::newRow("awaiting, page loaded")
         << Phase::AwaitingPage << Event::PageLoaded << After::Pacing << none << other << same
         << QStringList {u"list-page"_s} << 1 << false;
@@ -311,7 +315,7 @@ void TestCollectionMachine::runsItselfAtItsPace()
     FakeBrowser browser;
     QStringList journal;
     CollectionMachine machine(
-        &browser, u"try.test"_s, 10, [] { return QSet<QString> {u"10002"_s}; },
+        &browser, u"try.test"_s, 10, 60 * 1000, [] { return QSet<QString> {u"10002"_s}; },
         Journal([&journal](const QString &line) { journal.append(line); }));
     QStringList listed;
     QList<bool> running;
@@ -343,6 +347,46 @@ void TestCollectionMachine::runsItselfAtItsPace()
              QStringList {u"mossbell: collection-end category=1 pages=3 listed=3 reason=ended"_s});
     QCOMPARE(journal.filter(u"skip offer=10002 reason=applied"_s).size(), 1);
     QVERIFY(!machine.findChild<QTimer *>(u"Timer2"_s)->isActive());
+}
+
+// A page that never finishes loading ends its category once the loading bound has passed in the
+// pace's ticks, rounded up, and not a tick earlier; the journal names it as a page missing.
+void TestCollectionMachine::pageStillLoadingEndsAtItsBound_data()
+{
+    QTest::addColumn<int>("pageMs");
+    QTest::addColumn<int>("limitMs");
+    QTest::addColumn<int>("ticks"); // loading ticks until the category ends
+
+    QTest::newRow("the production pace") << 3000 << 60000 << 20;
+    QTest::newRow("a bound between two ticks") << 7000 << 60000 << 9;
+    QTest::newRow("a bound shorter than a tick") << 3000 << 1000 << 1;
+}
+
+void TestCollectionMachine::pageStillLoadingEndsAtItsBound()
+{
+    QFETCH(int, pageMs);
+    QFETCH(int, limitMs);
+    QFETCH(int, ticks);
+
+    FakeBrowser browser;
+    QStringList journal;
+    CollectionMachine machine(
+        &browser, u"try.test"_s, pageMs, limitMs, [] { return QSet<QString>(); },
+        Journal([&journal](const QString &line) { journal.append(line); }));
+    machine.collectAnew(1);
+    machine.Timer2_Timer(); // asks for the first page, which never comes
+    QCOMPARE(browser.document(), nullptr);
+    for (int tick = 1; tick < ticks; ++tick) {
+        machine.Timer2_Timer();
+        QVERIFY2(machine.running(), qPrintable(QString::number(tick)));
+    }
+    QCOMPARE(journal.filter(u"list-page-awaited"_s).size(), ticks - 1);
+    if (ticks > 1)
+        QVERIFY(journal.constLast().endsWith(u"misses=0 loading-ticks=%1"_s.arg(ticks - 1)));
+    machine.Timer2_Timer();
+    QVERIFY(!machine.running());
+    QVERIFY(journal.constLast().contains(
+        u"collection-end category=1 pages=1 listed=0 reason=page-missing"_s));
 }
 
 QTEST_GUILESS_MAIN(TestCollectionMachine)
