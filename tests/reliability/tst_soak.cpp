@@ -51,13 +51,14 @@ constexpr int BatchSize = 100;
 constexpr int LongPatience = 10 * 60 * 1000;
 
 // The collection asks for one list page a tick and reads it once it is there (about 0.5 s from
-// the request to a fresh snapshot here); the batch opens the next trial a period after the one
-// before is settled, and that period is also how long a trial page may take to load and get its
-// answer (about 0.3 s here). The periods leave room for a busy machine; the test measures both
-// loads and reports them. The collection runs at a third of the program's 3 s period.
+// the request to a fresh snapshot here, and ticks while it loads are no misses); the batch opens
+// the next trial a period after the one before is settled, and that period is also how long a
+// trial page may take to load and get its answer (about 0.3 s here, twice that with another
+// process busy on one of the two cores: the period leaves room for twice that again). The test
+// measures both loads and reports them. The collection runs at a third of the program's 3 s period.
 constexpr Timing SoakTiming {.appliedScanMs = 100,
                              .categoryPageMs = 1000,
-                             .batchStepMs = 400,
+                             .batchStepMs = 1200,
                              .batchPauseMs = 250,
                              .replyWaitMs = 300};
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "eventloopwait.h"
 #include "wiredwindow.h"
 
 #include <QStringList>
@@ -73,18 +74,18 @@ public:
 
     // Runs a script in the main world of a browser's page and returns its result (an invalid
     // QVariant when no answer came within `timeoutMs`).
-    QVariant evaluate(int browser, const QString &script, int timeoutMs = 20000) const;
+    QVariant evaluate(int browser, const QString &script, int timeoutMs = Patience) const;
     // Waits until the browser holds a document whose address contains `addressPart`.
-    bool waitForDocument(int browser, const QString &addressPart, int timeoutMs = 30000) const;
+    bool waitForDocument(int browser, const QString &addressPart, int timeoutMs = Patience) const;
 
     // Types `text` into the input named `inputName` of WebBrowser1's page: the input gets the
     // focus by script, the keys go to the view's focus proxy as key events. True when the input
     // holds `text` afterwards.
-    bool typeInto(const QString &inputName, const QString &text, int timeoutMs = 20000) const;
+    bool typeInto(const QString &inputName, const QString &text, int timeoutMs = Patience) const;
     // Logs in through the login form shown in WebBrowser1: types the user name and the password
     // (fields TPL_username and TPL_password) and presses Enter in the password field. True when
     // the form was filled in and submitted; whether the service took it shows in the caption.
-    bool logIn(const QString &user, const QString &password, int timeoutMs = 30000) const;
+    bool logIn(const QString &user, const QString &password, int timeoutMs = Patience) const;
 
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs);
 

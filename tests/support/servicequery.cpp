@@ -51,7 +51,7 @@ QStringList ServiceQuery::seededApplied()
 QJsonObject ServiceQuery::get(const QString &pathAndQuery)
 {
     QNetworkReply *reply = m_network.get(QNetworkRequest(QUrl(m_origin + pathAndQuery)));
-    const bool finished = waitInEventLoop([reply] { return reply->isFinished(); }, 20000);
+    const bool finished = waitInEventLoop([reply] { return reply->isFinished(); }, Patience);
     const QJsonObject object
         = finished ? QJsonDocument::fromJson(reply->readAll()).object() : QJsonObject();
     reply->deleteLater();
