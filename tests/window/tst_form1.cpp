@@ -365,6 +365,7 @@ private Q_SLOTS:
     void tickMenu_data();
     void tickMenu();
     void tickMenuByKeyboard();
+    void paceMenuHoldsFromTheNextGap();
     void secondBatchPressRestarts();
     void dailyLimitDuringWaitEndsBatch();
     void statusLinePiecesKeepApart();
@@ -1693,6 +1694,51 @@ void TestForm1::tickMenu()
     QCOMPARE(tickedIds(h.list()), after);
 }
 
+// The list menu's 申请节奏: the current pace checked; a choice made while a batch runs leaves the
+// gap under way as it was, and every gap after it is drawn from the chosen range.
+void TestForm1::paceMenuHoldsFromTheNextGap()
+{
+    Harness h;
+    h.collect({{u"10001"_s}, {u"10002"_s}, {u"10009"_s, u"1"_s, true}});
+    for (int row : {0, 1})
+        h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    h.serveTrialPages();
+    QMenu *menu = h.list()->paceMenu();
+    QCOMPARE(menu->title(), u"申请节奏"_s);
+    QVERIFY(h.list()->tickMenu()->actions().contains(menu->menuAction()));
+    const auto choices = [menu] {
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            texts.append((action->isChecked() ? u"[x] "_s : u"[ ] "_s) + action->text());
+        return texts;
+    };
+    // The test's default pace is Timer3's period of its timing.
+    QCOMPARE(choices(),
+             QStringList({u"[x] 0.06 秒（默认）"_s, u"[ ] 5–10 秒"_s, u"[ ] 10–30 秒"_s,
+                          u"[ ] 30–60 秒"_s}));
+
+    h.click(u"Command19"_s);
+    QVERIFY(h.timer(3)->isActive());
+    menu->findChild<QAction *>(u"pace1"_s)->trigger();
+    QCOMPARE(choices(),
+             QStringList({u"[ ] 0.06 秒（默认）"_s, u"[x] 5–10 秒"_s, u"[ ] 10–30 秒"_s,
+                          u"[ ] 30–60 秒"_s}));
+    QCOMPARE(h.timer(3)->interval(), 60);
+    QTRY_VERIFY_WITH_TIMEOUT(h.form->outcomes().contains(u"10001"_s), 5000);
+    QVERIFY(h.form->batch().running());
+    QVERIFY(h.timer(3)->isActive());
+    const int gap = h.timer(3)->interval();
+    QVERIFY2(gap >= 5000 && gap <= 10000, qPrintable(QString::number(gap)));
+    QCOMPARE(h.journal.filter(u"mossbell: pace ms="_s),
+             QStringList({u"mossbell: pace ms=60"_s, u"mossbell: pace ms=%1"_s.arg(gap)}));
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
+             QStringList({u"navigate http://try.test/item.htm?id=10001"_s}));
+    QVERIFY2(h.status().contains(u"节奏 5–10 秒"_s), qPrintable(h.status()));
+    h.list()->tickMenu()->findChild<QAction *>(u"stopBatch"_s)->trigger();
+    QVERIFY(!h.form->batch().running());
+    QVERIFY(!h.timer(3)->isActive());
+}
+
 void TestForm1::tickMenuByKeyboard()
 {
     Harness h;
@@ -2375,9 +2421,9 @@ void TestForm1::submitIsReadBeforeItCountsAsSent_data()
                                                         u"申请失败：该试用仅限新用户申请"_s)
                                << true << u"未提交：网站回复：申请失败：该试用仅限新用户申请"_s;
     QTest::newRow("a refusal in words of no table")
-        << u"活动太火爆了，请稍后再试"_s
-        << TrialOutcome::refused(Cause::Refused, u"活动太火爆了，请稍后再试"_s) << true
-        << u"未提交：网站回复：活动太火爆了，请稍后再试"_s;
+        << u"本活动仅限受邀会员参加"_s
+        << TrialOutcome::refused(Cause::Refused, u"本活动仅限受邀会员参加"_s) << true
+        << u"未提交：网站回复：本活动仅限受邀会员参加"_s;
     QTest::newRow("the page's clock alone: sent, with no reply")
         << u"0天 3小时 5分 08秒"_s << TrialOutcome::submitted(u"试用报告"_s) << true
         << u"已提交申请，答案：试用报告"_s;
