@@ -1071,9 +1071,10 @@ void TestForm1::progressShowsWhileWorkRuns()
     // The pace opens each trial; the batch ends as soon as the last one is settled.
     QCOMPARE(batch->size(), 3);
     const QString credits = testSettings().CreditsLine();
-    QCOMPARE(batch->at(0), credits + u"  [批量申请 1 / 3]"_s);
-    const QRegularExpression withTimeLeft(QRegularExpression::escape(credits)
-                                          + uR"(  \[批量申请 ([23]) / 3 · 约剩 \d+ 秒\])"_s);
+    QCOMPARE(batch->at(0), credits + u"  [批量申请 1 / 3 · 节奏 0.06 秒]"_s);
+    const QRegularExpression withTimeLeft(
+        QRegularExpression::escape(credits)
+        + uR"(  \[批量申请 ([23]) / 3 · 节奏 0\.06 秒 · 约剩 \d+ 秒\])"_s);
     QVERIFY2(withTimeLeft.match(batch->at(1)).captured(1) == u"2", qPrintable(batch->at(1)));
     QVERIFY2(withTimeLeft.match(batch->at(2)).captured(1) == u"3", qPrintable(batch->at(2)));
     QCOMPARE(h.status(), credits);
@@ -1717,6 +1718,7 @@ void TestForm1::paceMenuHoldsFromTheNextGap()
              QStringList({u"[x] 0.06 秒（默认）"_s, u"[ ] 5–10 秒"_s, u"[ ] 10–30 秒"_s,
                           u"[ ] 30–60 秒"_s}));
 
+    h.browser(1)->clearActions();
     h.click(u"Command19"_s);
     QVERIFY(h.timer(3)->isActive());
     menu->findChild<QAction *>(u"pace1"_s)->trigger();
