@@ -113,13 +113,14 @@ private Q_SLOTS:
     void paceAboveTheGapIsNeverAskedToWait();
 };
 
-// Gaps of 1.5 s leave the second submit well within the service's 6 s: it is asked to wait. Each
-// busy reply doubles the gaps, and four times 1.5 s with a trial's own time is beyond 6 s, so that
-// no more than two busy replies can come: never three in a row, never the wall.
+// Gaps of 2 s leave the second submit well within the service's 8 s: it is asked to wait. Each
+// busy reply doubles the gaps, and four times 2 s with a trial's own time (its page, its answer,
+// the pause before its submit) is beyond 8 s, so that no more than two busy replies can come:
+// never three in a row, never the wall.
 void TestE2ePace::paceBelowTheGapSlowsDown()
 {
-    const PaceRange pace {1500, 1500};
-    PacedBatch batch(6000, pace);
+    const PaceRange pace {2000, 2000};
+    PacedBatch batch(4 * pace.minMs, pace);
     batch.run();
     if (QTest::currentTestFailed())
         return;
