@@ -385,6 +385,7 @@ private Q_SLOTS:
     void usersOwnBrowsingStopsTheBatch();
     void submitIsReadBeforeItCountsAsSent_data();
     void submitIsReadBeforeItCountsAsSent();
+    void busyReplyIsTriedAgainMoreSlowly();
     void questionWithoutItsKeywordIsNotAnswered();
     void singleApplicationLandsElsewhere_data();
     void singleApplicationLandsElsewhere();
@@ -2484,6 +2485,48 @@ void TestForm1::submitIsReadBeforeItCountsAsSent()
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QCOMPARE(h.browser(1)->actions().contains(u"navigate http://try.test/item.htm?id=10002"_s),
              !outcome.isFinal());
+}
+
+// The service asks to wait at the first submit of 10001: its row says so while it waits, the status
+// line shows the slower pace, and 10001 is opened and submitted again after 10002.
+void TestForm1::busyReplyIsTriedAgainMoreSlowly()
+{
+    Harness h;
+    collectAndTick(h, {u"10001"_s, u"10002"_s});
+    h.serveTrialPages();
+    const QString busy = u"操作过于频繁，请稍后再试"_s;
+    bool askedToWait = false;
+    QString waitingRow;
+    QString statusMeanwhile;
+    h.browser(1)->onClickAnchors = [&](const QString &href) {
+        const QString trial = h.browser(1)->locationUrl().right(5);
+        if (href == u"javascript:void(0);" && trial == u"10001"
+            && !std::exchange(askedToWait, true)) {
+            h.browser(1)->setDocument(
+                QString(trialPage({}, {}))
+                    .replace(u"</body>"_s, u"<p class=result>"_s + busy + u"</p></body>"_s));
+            h.browser(1)->addReplyText(busy);
+        } else if (href == u"javascript:void(0)" && trial == u"10002") {
+            waitingRow = h.list()->topLevelItem(0)->toolTip(1);
+            statusMeanwhile = h.status();
+        }
+    };
+    h.browser(1)->clearActions();
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    QCOMPARE(waitingRow, u"网站繁忙，稍后再试（第 1 次）"_s);
+    QVERIFY2(statusMeanwhile.contains(u"[批量申请 2 / 3 · 节奏 0.12 秒（网站要求放慢）"_s),
+             qPrintable(statusMeanwhile));
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
+             QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
+                          u"navigate http://try.test/item.htm?id=10002"_s,
+                          u"navigate http://try.test/item.htm?id=10001"_s}));
+    QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 3);
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), submitted(u"试用报告"_s));
+    QCOMPARE(h.list()->topLevelItem(0)->toolTip(1), u"已提交申请，答案：试用报告"_s);
+    QCOMPARE(h.journal.filter(u"mossbell: pace ms="_s),
+             QStringList({u"mossbell: pace ms=60"_s, u"mossbell: pace ms=120"_s,
+                          u"mossbell: pace ms=120"_s}));
 }
 
 void TestForm1::questionWithoutItsKeywordIsNotAnswered()
