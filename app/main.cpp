@@ -39,7 +39,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption demoOption(u"demo"_s, u"Start the bundled demo service and use it."_s);
     const QCommandLineOption verboseOption(
         u"verbose"_s, u"Write one line per decision (pages read, applications) to stderr."_s);
-    parser.addOptions({helpOption, settingsOption, demoOption, verboseOption});
+    const QCommandLineOption paceOption(
+        u"pace"_s,
+        u"The batch's pace: MIN-MAX seconds between one trial settled and the next opened, drawn "
+        "anew each time (default 4-4)."_s,
+        u"MIN-MAX"_s);
+    parser.addOptions({helpOption, settingsOption, demoOption, verboseOption, paceOption});
     if (!parser.parse(arguments))
         return failWith(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -58,6 +63,12 @@ int main(int argc, char *argv[])
         if (!loaded)
             return failWith(error);
         settings = *loaded;
+    }
+    std::optional<PaceRange> pace = settings.BatchPace;
+    if (parser.isSet(paceOption)) {
+        pace = parsePaceRange(parser.value(paceOption), &error);
+        if (!pace)
+            return failWith(u"--pace: "_s + error);
     }
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -80,6 +91,7 @@ int main(int argc, char *argv[])
             return failWith(error);
         settings = *demoSettings;
     }
+    settings.BatchPace = pace;
 
     const Journal journal = parser.isSet(verboseOption) ? Journal::standardError() : Journal();
     // Declared after the application, so that the window, its pages and their profile go first.

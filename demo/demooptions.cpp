@@ -51,12 +51,16 @@ constexpr KnownFault KnownFaults[] = {
     {u"refuse:TRIALID", u"the submit of that trial is refused with a message saying why"},
     {u"slowsubmit:MS", u"the answer to a submit comes MS late"},
     {u"alertreply:TRIALID", u"the reply to that trial's submit comes as an alert"},
-    {u"busy:TRIALID", u"the submit of that trial is refused in words of no reader's table"},
+    {u"busy:TRIALID", u"the submit of that trial is always answered \"too busy, try later\""},
     {u"appliedbefore:TRIALID",
      u"the submit of that trial is answered \"applied for already\", though no list shows it"},
     {u"latelogin:N",
      u"after N accepted applications the next submit ends every session and its page's script "
      u"turns to the login page a while after the reply"},
+    {u"mingap:MS",
+     u"a submit less than MS after the one before is answered \"too often, try later\" and not "
+     u"taken"},
+    {u"busywall:N", u"after N answers of the mingap fault every trial page asks for a code"},
 };
 
 QString faultName(const KnownFault &fault)
@@ -137,6 +141,8 @@ QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
         return delay(faults.slowListMs);
     if (name == u"slowsubmit")
         return delay(faults.slowSubmitMs);
+    if (name == u"mingap")
+        return delay(faults.minGapMs);
     if (name == u"status") {
         const auto code = wholeNumber(argument, 400, 599);
         if (!code)
@@ -154,14 +160,16 @@ QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
         if (!category || !Catalog::categoryIds().contains(int(*category)))
             return u"--fault %1 needs the o_cat_id of a category, not \"%2\""_s.arg(form, argument);
         (name == u"endless" ? faults.endlessCategory : faults.lateListCategory) = int(*category);
-    } else if (name == u"sessionend" || name == u"verify" || name == u"submitlogin") {
+    } else if (name == u"sessionend" || name == u"verify" || name == u"submitlogin"
+               || name == u"busywall") {
         const auto count = wholeNumber(argument, 1, 100000);
         if (!count)
             return u"--fault %1 needs a number of applications from 1, not \"%2\""_s.arg(form,
                                                                                          argument);
-        (name == u"sessionend"   ? faults.sessionEndAfter
-             : name == u"verify" ? faults.verifyAfter
-                                 : faults.submitLoginAfter)
+        (name == u"sessionend"     ? faults.sessionEndAfter
+             : name == u"verify"   ? faults.verifyAfter
+             : name == u"busywall" ? faults.busyWallAfter
+                                   : faults.submitLoginAfter)
             = int(*count);
     } else if (name == u"refuse") {
         if (!isTrialIdText(argument))

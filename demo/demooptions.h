@@ -36,14 +36,22 @@ struct DemoOptions
         int slowSubmitMs = 0; // slowsubmit:MS  the answer to a submit comes this late
         // Replies to a submit in the other ways trial services give them:
         QString alertTrial; // alertreply:TRIALID  that trial's reply comes as an alert
-        QString busyTrial; // busy:TRIALID  that trial is refused in words of no reader's table
+        QString busyTrial; // busy:TRIALID  that trial's submit is answered "too busy, try later"
         // appliedbefore:TRIALID  that trial is answered "applied for already", though the
         // applied-trials pages do not list it
         QString appliedBeforeTrial;
         // latelogin:N  after N accepted applications the next submit ends every session, and its
         // page's script turns to the login page lateLoginMs after the reply, in a timer
         int lateLoginAfter = 0;
+        // mingap:MS  a submit that comes less than MS after the one before is answered with
+        // tooSoonReply and not taken
+        int minGapMs = 0;
+        // busywall:N  after N such answers every trial page shows the verification page
+        int busyWallAfter = 0;
     };
+
+    // The words of the mingap fault's answer.
+    static constexpr char16_t tooSoonReply[] = u"操作过于频繁，请稍后再试";
 
     // How late the offers of the latelist fault's category answer: far longer than the program's
     // patience for a list page at any pace, so that its pages only ever come late.

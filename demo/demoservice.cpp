@@ -231,10 +231,11 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
     if (path == HtmlPages::verificationPath)
         return verification(request, user);
     if (path == "/try/item.htm") {
-        const int verifyAfter = m_options.faults.verifyAfter;
-        if (verifyAfter > 0 && m_applicationsTaken - m_applicationsAtCode >= verifyAfter)
+        if (showsWall()) {
+            m_log->write({{u"event"_s, u"wall"_s}, {u"path"_s, QString::fromUtf8(request.target)}});
             return html(
                 HtmlPages::verificationPage(context(user), QString::fromUtf8(request.target)));
+        }
         if (m_sessionsEnded && user.isEmpty())
             return toLogin(request.target);
         const Trial *trial = m_catalog.trial(request.queryValue(u"id"_s));
@@ -396,6 +397,22 @@ DemoService::ApplyOutcome DemoService::decide(const QString &user, const Trial *
     return {true, {}, u"申请成功，请等待审核"_s};
 }
 
+bool DemoService::comesTooSoon()
+{
+    const bool tooSoon = m_options.faults.minGapMs > 0 && m_lastSubmit.isValid()
+        && !m_lastSubmit.hasExpired(m_options.faults.minGapMs);
+    m_lastSubmit.start();
+    return tooSoon;
+}
+
+bool DemoService::showsWall() const
+{
+    const int verifyAfter = m_options.faults.verifyAfter;
+    const int busyWallAfter = m_options.faults.busyWallAfter;
+    return (verifyAfter > 0 && m_applicationsTaken - m_applicationsAtCode >= verifyAfter)
+        || (busyWallAfter > 0 && m_tooSoonAnswers >= busyWallAfter);
+}
+
 std::optional<DemoService::ApplyOutcome> DemoService::faultyRefusal(const Trial &trial) const
 {
     if (trial.id == m_options.faults.busyTrial)
@@ -443,7 +460,12 @@ HttpResponse DemoService::apply(const HttpRequest &request, const QString &sessi
     const QString id = request.formValue(u"id"_s);
     const QString answer = request.formValue(u"answer"_s);
     const Trial *trial = m_catalog.trial(id);
-    const ApplyOutcome outcome = decide(user, trial, answer);
+    const bool tooSoon = comesTooSoon() && !user.isEmpty() && trial;
+    if (tooSoon)
+        ++m_tooSoonAnswers;
+    const ApplyOutcome outcome = tooSoon
+        ? ApplyOutcome {false, u"too-soon"_s, QString::fromUtf16(DemoOptions::tooSoonReply)}
+        : decide(user, trial, answer);
     const bool right = trial && answer.trimmed() == trial->answer;
 
     QJsonObject event {{u"event"_s, u"apply"_s}, {u"trial"_s, id},

@@ -7,6 +7,7 @@
 #include "httpserver.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
@@ -63,6 +64,12 @@ private:
     HttpResponse trialJson(const QString &id) const;
 
     ApplyOutcome decide(const QString &user, const Trial *trial, const QString &answer);
+    // Whether this submit comes sooner after the one before than the mingap fault allows; every
+    // submit starts the gap to the next one.
+    bool comesTooSoon();
+    // Whether a trial's address shows the verification page: the verify fault after its count of
+    // applications, the busywall fault after its count of answers that a submit came too soon.
+    bool showsWall() const;
     // The refusal that a fault of the replies gives `trial`, when one does.
     std::optional<ApplyOutcome> faultyRefusal(const Trial &trial) const;
     // Whether the latelogin fault ends every session at this submit of `user`'s (once).
@@ -90,5 +97,7 @@ private:
     bool m_submitTurnedAway = false; // the submitlogin fault has ended every session at a submit
     int m_applicationsAtCode = 0; // applications taken when the last verification code came
     bool m_lateLoginDone = false; // the latelogin fault has ended every session at a submit
+    QElapsedTimer m_lastSubmit; // since the submit before, for the mingap fault
+    int m_tooSoonAnswers = 0; // submits the mingap fault turned away
     QHash<QString, UserState> m_users;
 };

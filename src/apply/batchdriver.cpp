@@ -1,6 +1,7 @@
 #include "batchdriver.h"
 
 #include "outcomerules.h"
+#include "pacerules.h"
 #include "replyrules.h"
 
 #include <chrono>
@@ -11,6 +12,10 @@ using Cause = TrialOutcome::Cause;
 
 // Failed loads of trial pages in a row that mean the service, not one page, is failing.
 constexpr int loadFailuresToStop = 2;
+// Busy replies in a row that stop the batch: the service wants it to slow down more than it can.
+constexpr int busyRepliesToStop = 3;
+// How often a trial that the service asked to wait is tried again in a batch.
+constexpr int busyRetries = 2;
 
 qint64 steadyMs()
 {
@@ -63,6 +68,10 @@ void BatchDriver::start(const QStringList &ticked, const QSet<QString> &settledB
             ids.append(id);
     }
     m_ids = ids;
+    // A batch that came to its end leaves no slowdown behind; one that stopped, or waits, or gives
+    // way, goes on as slowly as it had come to.
+    if (m_phase == Phase::Finished)
+        m_busyReplies = 0;
     m_phase = Phase::Pacing;
     m_stopCause.reset();
     m_stopDetail.clear();
@@ -72,9 +81,17 @@ void BatchDriver::start(const QStringList &ticked, const QSet<QString> &settledB
     m_settled.clear();
     m_waiting.clear();
     m_loadFailuresInRow = 0;
-    m_firstOpenedMs.reset();
-    m_lastSettledMs = 0;
+    m_openedMs = 0;
+    m_workMs = 0;
     m_settledCount = 0;
+    m_busyInRow = 0;
+    m_busyTimes.clear();
+    m_busyQueued.clear();
+}
+
+PaceRange BatchDriver::pace() const
+{
+    return slowedPace(m_pace, m_busyReplies);
 }
 
 QList<BatchDriver::TrialOutcomeOf> BatchDriver::giveWay()
@@ -84,6 +101,9 @@ QList<BatchDriver::TrialOutcomeOf> BatchDriver::giveWay()
         outcomes.append({m_opened, TrialOutcome::submittedUnread(m_answer)});
     for (const auto &[id, outcome] : std::as_const(m_waiting))
         outcomes.append({id, outcome.resuming(false)});
+    for (auto it = m_busyQueued.cbegin(); it != m_busyQueued.cend(); ++it)
+        outcomes.append({it.key(), it->resuming(false)});
+    m_busyQueued.clear();
     // The batch is over, with nothing to tell of it.
     if (running() || waiting())
         m_phase = Phase::Stopped;
@@ -147,9 +167,9 @@ std::optional<QString> BatchDriver::openNext()
         return std::nullopt;
     }
     m_opened = m_ids[m_index - 1];
+    m_busyQueued.remove(m_opened);
     m_phase = Phase::Opened;
-    if (!m_firstOpenedMs)
-        m_firstOpenedMs = m_clock();
+    m_openedMs = m_clock();
     return m_opened;
 }
 
@@ -174,7 +194,8 @@ BatchDriver::Step BatchDriver::settle(const ShownPage &page, std::optional<Submi
     if (decision.submit)
         return {true, {}};
     countLoad(page.kind);
-    return decision.stop ? stoppedAt(*decision.outcome) : settled(decision.outcome);
+    return decision.stop ? stoppedAt(*decision.outcome, decision.outcome->cause)
+                         : settled(decision.outcome);
 }
 
 void BatchDriver::submitted(const QString &answer)
@@ -195,7 +216,10 @@ BatchDriver::Step BatchDriver::settleSubmitted(const ShownPage &page, const Page
     const TrialOutcome outcome = outcomeOfReply(m_opened, page, reply, m_answer);
     const BatchDecision decision = decideSubmittedTrial(outcome, m_loadFailuresInRow);
     countLoad(page.kind);
-    return decision.stop ? stoppedAt(outcome) : settled(outcome);
+    if (outcome.cause == Cause::Busy)
+        return busyReply(outcome);
+    m_busyInRow = 0;
+    return decision.stop ? stoppedAt(outcome, outcome.cause) : settled(outcome);
 }
 
 QList<BatchDriver::TrialOutcomeOf> BatchDriver::stop(TrialOutcome::Cause cause,
@@ -233,38 +257,52 @@ QList<BatchDriver::TrialOutcomeOf> BatchDriver::stop(TrialOutcome::Cause cause,
     m_stopCause = cause;
     m_stopDetail = detail;
     m_opened.clear();
+    m_busyQueued.clear();
     return outcomes;
 }
 
 std::optional<qint64> BatchDriver::timeLeftMs() const
 {
-    if (m_settledCount < 1 || !m_firstOpenedMs)
+    if (m_settledCount < 1)
         return std::nullopt;
-    const qint64 mean = (m_lastSettledMs - *m_firstOpenedMs) / m_settledCount;
-    qsizetype left = 0;
-    for (const QString &id : m_ids) {
-        if (!m_settled.contains(id))
-            ++left;
-    }
-    return mean * left;
+    const qint64 trialMs = m_workMs / m_settledCount;
+    const qint64 unopened = std::max<qint64>(0, m_ids.size() - m_index);
+    const qint64 trials = unopened + (m_opened.isEmpty() ? 0 : 1);
+    return trials * trialMs + unopened * pace().meanMs();
 }
 
-BatchDriver::Step BatchDriver::settled(const std::optional<TrialOutcome> &outcome)
+BatchDriver::Step BatchDriver::settled(const std::optional<TrialOutcome> &outcome, bool settles)
 {
     Step step;
     const QString id = std::exchange(m_opened, {});
-    m_settled.insert(id);
+    if (settles)
+        m_settled.insert(id);
     if (outcome)
         step.outcomes.append({id, *outcome});
     m_phase = Phase::Pacing;
     ++m_settledCount;
-    m_lastSettledMs = m_clock();
+    m_workMs += m_clock() - m_openedMs;
     return step;
 }
 
-BatchDriver::Step BatchDriver::stoppedAt(const TrialOutcome &outcome)
+BatchDriver::Step BatchDriver::busyReply(TrialOutcome outcome)
 {
-    const Cause cause = outcome.cause;
+    ++m_busyReplies;
+    ++m_busyInRow;
+    outcome.busyTimes = ++m_busyTimes[m_opened];
+    if (m_busyInRow >= busyRepliesToStop)
+        return stoppedAt(outcome, Cause::SlowDown);
+    // Tried again at the end of the queue, unless it has been tried often enough in this batch.
+    outcome.resumes = outcome.busyTimes <= busyRetries;
+    if (outcome.resumes) {
+        m_ids.append(m_opened);
+        m_busyQueued.insert(m_opened, outcome);
+    }
+    return settled(outcome, !outcome.resumes);
+}
+
+BatchDriver::Step BatchDriver::stoppedAt(const TrialOutcome &outcome, Cause cause)
+{
     // The service may let the batch go on from here: after a new login, or once the page of its
     // own has been dealt with in the browser and the trial's page shows again.
     const bool waits = cause == Cause::LoginEnded || cause == Cause::OtherPage;
@@ -277,6 +315,7 @@ BatchDriver::Step BatchDriver::stoppedAt(const TrialOutcome &outcome)
         m_settled.insert(id);
         step.outcomes.append({id, TrialOutcome::notReached(cause, outcome.detail)});
     }
+    m_busyQueued.clear();
     if (waits) {
         for (auto &[id, waiting] : step.outcomes)
             waiting = waiting.resuming();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "pacerange.h"
 #include "pagereply.h"
 #include "shownpage.h"
 #include "submitrules.h"
 #include "trialoutcome.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -46,6 +48,10 @@ BatchDecision decideSubmittedTrial(const TrialOutcome &outcome, int loadFailures
 // submit is clicked and the service's reply awaited (Submitted); the trial is settled and the pace
 // runs again before the next one. A stop for the ended login or for a page of the service's own
 // leaves the batch waiting to go on by itself from the trial where it stopped.
+//
+// A reply that asks to wait (busy) settles nothing: the trial goes to the end of the queue, at
+// most twice in a batch, and every later gap is slower (slowedPace); the third busy reply in a
+// row stops the batch. A new press after a batch that did not end goes on at the slowed pace.
 class BatchDriver
 {
 public:
@@ -78,12 +84,19 @@ public:
 
     // Starts again from the first of `ticked`, in their order, with the pace before it. Trials
     // that are settled for this run (sent, or refused with a reason) are left out: each is tried
-    // once.
+    // once. The slowdown of the batch before stays unless that batch came to its end.
     void start(const QStringList &ticked, const QSet<QString> &settledBefore);
     // The batch gives way to a new one, or to an emptied list: a submit whose reply is awaited
     // counts as sent with its reply unread, and the trials of a batch waiting to go on no longer
     // do. Returns those outcomes; the batch is over, with no cause of a stop.
     QList<TrialOutcomeOf> giveWay();
+
+    // The range the user set for the gaps between trials; it holds from the next gap on.
+    void setPace(const PaceRange &range) { m_pace = range; }
+    // The range the next gap is drawn from: the user's, slowed by the service's busy replies.
+    PaceRange pace() const;
+    // The service's busy replies that slow this batch down.
+    int busyReplies() const { return m_busyReplies; }
 
     // Whether the batch runs: from the press to its end or its stop, its waits left out.
     bool running() const;
@@ -139,16 +152,20 @@ public:
     int BatchIndex() const { return m_index; }
     // The trial opened and not yet settled (its reply awaited included); empty when there is none.
     const QString &openedTrial() const { return m_opened; }
-    // The time the trials not yet settled will take, at the mean time between settled trials (the
-    // first counted from its opening); unknown before one trial has been settled.
+    // The time the rest of the queue will take: each trial at the mean time that a settled trial
+    // took from its opening, and each gap before a trial not yet opened at the pace's mean;
+    // unknown before one trial has been settled.
     std::optional<qint64> timeLeftMs() const;
 
 private:
-    // The opened trial is settled with `outcome` (none: it stays as it was), the batch goes on.
-    Step settled(const std::optional<TrialOutcome> &outcome);
-    // The service said no at the opened trial with `outcome`: the batch stops there, or waits to
-    // go on from it.
-    Step stoppedAt(const TrialOutcome &outcome);
+    // The opened trial is dealt with, `outcome` recorded (none: it stays as it was), the batch goes
+    // on; `settles`: the trial is done with for this batch, not queued again.
+    Step settled(const std::optional<TrialOutcome> &outcome, bool settles = true);
+    // The service said no at the opened trial with `outcome`: the batch stops there for `cause`,
+    // or waits to go on from it.
+    Step stoppedAt(const TrialOutcome &outcome, TrialOutcome::Cause cause);
+    // The service asked to wait, in `outcome`, at the submit of the opened trial.
+    Step busyReply(TrialOutcome outcome);
     void countLoad(ShownPage::Kind kind);
 
     Clock m_clock;
@@ -162,7 +179,12 @@ private:
     QSet<QString> m_settled;
     QList<TrialOutcomeOf> m_waiting; // a waiting batch's trials, with their outcomes
     int m_loadFailuresInRow = 0;
-    std::optional<qint64> m_firstOpenedMs;
-    qint64 m_lastSettledMs = 0;
+    qint64 m_openedMs = 0;
+    qint64 m_workMs = 0; // the time the settled trials took, each from its opening
     int m_settledCount = 0;
+    PaceRange m_pace;
+    int m_busyReplies = 0;
+    int m_busyInRow = 0;
+    QHash<QString, int> m_busyTimes; // per trial, in this batch
+    QHash<QString, TrialOutcome> m_busyQueued; // the busy trials queued again, not yet reopened
 };

@@ -2,6 +2,7 @@
 
 #include "browser.h"
 #include "mainbrowserpage.h"
+#include "pacerules.h"
 #include "replyrules.h"
 #include "trialoutcomes.h"
 
@@ -43,8 +44,10 @@ BatchRunner::BatchRunner(Browser *mainBrowser, MainBrowserPage &page, TrialOutco
     , m_periods(periods)
     , m_journal(std::move(journal))
     , m_pace(singleShotTimer(this))
+    , m_random(QRandomGenerator::global()->generate())
     , m_phaseTime(singleShotTimer(this))
 {
+    m_driver.setPace({m_periods.paceMs, m_periods.paceMs});
     m_pace->setObjectName(u"Timer3"_s);
     m_pace->setInterval(m_periods.paceMs);
     connect(m_pace, &QTimer::timeout, this, &BatchRunner::paceElapsed);
@@ -57,6 +60,14 @@ BatchRunner::~BatchRunner() = default;
 bool BatchRunner::openedByBatch(const QString &trialId) const
 {
     return !trialId.isEmpty() && trialId == m_lastOpened;
+}
+
+void BatchRunner::setPace(const PaceRange &range)
+{
+    m_driver.setPace(range);
+    m_journal.write(
+        u"pace-set"_s,
+        {{u"min-ms"_s, QString::number(range.minMs)}, {u"max-ms"_s, QString::number(range.maxMs)}});
 }
 
 void BatchRunner::start(const QStringList &ticked)
@@ -185,7 +196,15 @@ void BatchRunner::begin()
     m_journal.write(u"batch-start"_s, {{u"trials"_s, QString::number(m_driver.BatchCount())}});
     Q_EMIT currentTrialChanged({});
     Q_EMIT started();
-    m_pace->start();
+    startPace();
+}
+
+void BatchRunner::startPace()
+{
+    const int ms = drawPaceMs(m_driver.pace(), m_random);
+    m_journal.write(u"pace"_s, {{u"ms"_s, QString::number(ms)}});
+    m_pace->start(ms);
+    Q_EMIT gapStarted(ms);
 }
 
 void BatchRunner::lookAtPage()
@@ -288,7 +307,7 @@ void BatchRunner::afterStep(const BatchDriver::Step &step)
         record(step.outcomes);
         // The pace is the time between trials: after the last one the batch ends at once.
         if (m_driver.BatchIndex() < m_driver.BatchCount())
-            m_pace->start();
+            startPace();
         else
             openNext();
     } else if (!m_driver.running() && !step.outcomes.isEmpty()) {

@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 
@@ -32,8 +33,9 @@ class BatchRunner : public QObject
 public:
     struct Periods
     {
-        // From a trial settled (or the press) to the next trial opened; also how long an opened
-        // trial's page and answer are awaited before its passes are made as it stands.
+        // The default pace, from a trial settled (or the press) to the next trial opened, until
+        // setPace() sets a range; also how long an opened trial's page and answer are awaited
+        // before its passes are made as it stands.
         int paceMs = 4000;
         // After the first pass, before the submit: longer than the browser's settling of a changed
         // page, so that the page read at the submit shows what the first pass did to it.
@@ -52,6 +54,10 @@ public:
     // Whether `trialId`'s page is one the batch opened, with no navigation of the user's since:
     // such a page is never the user's own to apply for, even after the batch has ended.
     bool openedByBatch(const QString &trialId) const;
+
+    // The range of the gaps between trials, as the user set it: a running batch draws its next gap
+    // from it. The service's busy replies slow it down (BatchDriver::pace()).
+    void setPace(const PaceRange &range);
 
     // 批量申请: a new batch of the `ticked` trials replaces whatever batch there was.
     void start(const QStringList &ticked);
@@ -81,6 +87,8 @@ public:
 Q_SIGNALS:
     // A batch begins, from a press or going on by itself.
     void started();
+    // A gap of `ms` begins before the next trial, or the end; drawn from BatchDriver::pace().
+    void gapStarted(int ms);
     // The batch opened its `position`-th of `count` trials; `msLeft` is the time the rest will
     // take, when known.
     void trialOpened(int position, int count, std::optional<qint64> msLeft);
@@ -95,6 +103,8 @@ Q_SIGNALS:
 
 private:
     void begin();
+    // Draws the next gap and runs the pace (Timer3) for it.
+    void startPace();
     void openNext();
     void lookAtPage();
     // `page` is what the main browser shows now, as MainBrowserPage::shown() read it.
@@ -119,6 +129,7 @@ private:
     const Journal m_journal;
     BatchDriver m_driver;
     QTimer *m_pace = nullptr; // Timer3
+    QRandomGenerator m_random; // the gaps' draws, seeded anew for each run
     QTimer *m_phaseTime = nullptr;
     QDeadlineTimer m_replyDeadline;
     QString m_lastOpened;

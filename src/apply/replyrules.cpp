@@ -30,6 +30,12 @@ constexpr QStringView appliedBeforeWords[] = {
     u"重复申请",
 };
 
+// The words by which a trial service asks to wait, or says it is too busy, instead of taking the
+// application; a new one is a line.
+constexpr QStringView busyWords[] = {
+    u"请稍后再试", u"操作过于频繁", u"太频繁", u"系统繁忙", u"太火爆",
+};
+
 bool holdsAny(QStringView text, const auto &words)
 {
     return std::any_of(std::begin(words), std::end(words),
@@ -84,6 +90,8 @@ ReplySays replySays(const PageReply &reply)
         return ReplySays::AppliedBefore;
     if (holdsAny(words, successWords) && !holdsAny(words, denialWords))
         return ReplySays::Success;
+    if (holdsAny(words, busyWords))
+        return ReplySays::Busy;
     return ReplySays::Other;
 }
 
@@ -111,6 +119,10 @@ TrialOutcome outcomeOfReply(const QString &trialId, const ShownPage &after, cons
         // The login page after a word of success still says that nobody was logged in.
         if (after.kind != ShownPage::Kind::Login)
             return TrialOutcome::submitted(answer, quote);
+        break;
+    case ReplySays::Busy:
+        if (after.kind != ShownPage::Kind::Login)
+            return TrialOutcome::busy(quote);
         break;
     case ReplySays::Nothing:
     case ReplySays::Other:

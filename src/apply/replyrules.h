@@ -12,6 +12,7 @@ enum class ReplySays {
     Success, // a word of success, and no word that turns it around
     AppliedBefore, // the trial was applied for before
     DailyLimit, // today's applications are used up
+    Busy, // the service asks to wait, or is busy: it did not take the application, for now
     Other, // anything else, in whatever words: the application was not shown to be taken
 };
 
@@ -35,8 +36,8 @@ inline constexpr int replyCheckMs = 50;
 
 // Whether the service's reply to the submit of `trialId` may still come: a load is under way, or
 // the trial's page is shown and its reply says nothing yet that settles the trial (success,
-// applied before, the daily limit). A reply in other words may be a step on the way ("提交中…"):
-// it is read as a refusal only once the wait for the reply is over.
+// applied before, the daily limit, busy). A reply in other words may be a step on the way
+// ("提交中…"): it is read as a refusal only once the wait for the reply is over.
 bool awaitsSubmitReply(const QString &trialId, const ShownPage &after, const PageReply &reply);
 
 // What became of the submit of `trialId`, written with `answer`, from the page shown after it
@@ -45,6 +46,7 @@ bool awaitsSubmitReply(const QString &trialId, const ShownPage &after, const Pag
 // - the trial applied for before: its own outcome, counted as applied;
 // - the login page: not sent, the login ended (a reply quoted);
 // - a word of success: sent, with the reply;
+// - the service asks to wait, on any page but the login page: busy, not sent, to be tried again;
 // - another page, a failed load, a load still under way: not sent, for that cause (a reply
 //   quoted);
 // - the trial's page with no reply at all: sent;

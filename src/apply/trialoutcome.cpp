@@ -52,6 +52,10 @@ QString TrialOutcome::causeName(Cause cause)
         return u"daily-limit"_s;
     case Cause::ReplyUnread:
         return u"reply-unread"_s;
+    case Cause::Busy:
+        return u"busy"_s;
+    case Cause::SlowDown:
+        return u"slow-down"_s;
     }
     return {};
 }
@@ -67,6 +71,8 @@ QList<Journal::Field> TrialOutcome::journalFields(const QString &trialId) const
         fields.append({u"detail"_s, detail});
     if (!reply.isEmpty())
         fields.append({u"reply"_s, reply});
+    if (cause == Cause::Busy)
+        fields.append({u"busy-times"_s, QString::number(busyTimes)});
     if (resumes)
         fields.append({u"resumes"_s, u"yes"_s});
     return fields;

@@ -36,6 +36,10 @@ struct TrialOutcome
         Refused, // the service answered the submit with a refusal (`reply`: its words)
         DailyLimit, // today's applications are used up
         ReplyUnread, // Submitted: the work was stopped before the service's reply was read
+        // The service asked to wait, or said it was busy (`reply`: its words): the application
+        // did not go out, and the trial is tried again later (`busyTimes`: how often it was so)
+        Busy,
+        SlowDown, // the service asked the batch to wait three times in a row: it stopped
     };
 
     Kind kind = Kind::NotSent;
@@ -43,9 +47,12 @@ struct TrialOutcome
     QString answer; // for Submitted: the answer written, empty when the page asked none
     QString detail; // what the cause names: a page's title, a load's status or error
     QString reply; // the text the service showed on the trial page in answer to the submit
-    // The batch takes the trial up again by itself: after a new login, or once the main browser
-    // shows the trial's page again after a page of the service's own.
+    // The batch takes the trial up again by itself: after a new login, once the main browser
+    // shows the trial's page again after a page of the service's own, or, when the service asked
+    // it to wait, at the end of its queue.
     bool resumes = false;
+    // For Busy: how many times in this batch the service asked this trial to wait.
+    int busyTimes = 0;
 
     static TrialOutcome submitted(const QString &answer, const QString &reply = {})
     {
@@ -69,6 +76,11 @@ struct TrialOutcome
     static TrialOutcome refused(Cause cause, const QString &reply)
     {
         return {Kind::NotSent, cause, {}, {}, reply};
+    }
+    // The service asked to wait in `reply`: nothing went out, and the trial is not settled.
+    static TrialOutcome busy(const QString &reply, int times = 1, bool triedAgain = false)
+    {
+        return {Kind::NotSent, Cause::Busy, {}, {}, reply, triedAgain, times};
     }
     // This outcome, with the batch's word that it takes the trial up again by itself (or not).
     TrialOutcome resuming(bool byItself = true) const

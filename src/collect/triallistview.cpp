@@ -7,6 +7,7 @@
 #include "triallistheader.h"
 #include "twips.h"
 
+#include <QActionGroup>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -200,7 +201,27 @@ void TrialListView::createTickMenu()
     add(u"tickPricedAtLeast"_s, u"勾选原价不低于…元的试品"_s,
         [this] { askForAmount(u"勾选原价不低于此金额（元）的试品："_s); });
     m_tickMenu->addSeparator();
+    m_paceMenu = m_tickMenu->addMenu(u"申请节奏"_s);
+    m_paceMenu->setObjectName(u"paceMenu"_s);
+    m_tickMenu->addSeparator();
     add(u"copyList"_s, u"复制列表"_s, [this] { copyList(); });
+}
+
+void TrialListView::setPaceChoices(const QList<PaceChoice> &choices, const PaceRange &current)
+{
+    m_paceMenu->clear();
+    qDeleteAll(m_paceMenu->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
+    auto *group = new QActionGroup(m_paceMenu);
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        const PaceChoice &choice = choices.at(i);
+        QAction *action = m_paceMenu->addAction(choice.text);
+        action->setObjectName(u"pace%1"_s.arg(i));
+        action->setCheckable(true);
+        action->setChecked(choice.range == current);
+        action->setActionGroup(group);
+        connect(action, &QAction::triggered, this,
+                [this, range = choice.range] { Q_EMIT paceChosen(range); });
+    }
 }
 
 void TrialListView::setCollecting(bool collecting)

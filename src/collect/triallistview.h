@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pacerange.h"
 #include "trialentry.h"
 
 #include <QIcon>
@@ -26,7 +27,8 @@ struct TickCandidate;
 // cancels it. The menu's last item copies the whole list, as shown, to the clipboard as
 // tab-separated text: the columns but the row number, then each row's outcome (its mark's
 // description). Its first item collects every category into the list, and stops a collection
-// under way; while a batch runs, an item above it stops the batch.
+// under way; while a batch runs, an item above it stops the batch. Its submenu 申请节奏 offers the
+// batch's paces, the current one checked.
 //
 // Sorting: the list does not sort by itself. The window connects header()->sectionClicked to its
 // ListView1_ColumnClick handler, which calls sortByColumnClick() once per click; Qt's own header
@@ -94,6 +96,10 @@ public:
     void setCollecting(bool collecting);
     // Whether a batch is running: the menu's first item then stops it.
     void setBatchRunning(bool running);
+    // The submenu 申请节奏: one checkable item per choice, the one whose range is `current`
+    // checked.
+    void setPaceChoices(const QList<PaceChoice> &choices, const PaceRange &current);
+    QMenu *paceMenu() const { return m_paceMenu; }
 
 Q_SIGNALS:
     // The menu's collection item was chosen: to collect every category into the list, or to stop
@@ -102,6 +108,8 @@ Q_SIGNALS:
     void stopCollectionRequested();
     // The menu's item that stops a running batch was chosen.
     void stopBatchRequested();
+    // A pace was chosen in the submenu 申请节奏.
+    void paceChosen(const PaceRange &range);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -134,6 +142,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     SortKind m_sortKind = SortKind::Text;
     QMenu *m_tickMenu = nullptr;
+    QMenu *m_paceMenu = nullptr;
     QAction *m_collectAll = nullptr;
     QAction *m_stopBatch = nullptr;
     bool m_collecting = false;

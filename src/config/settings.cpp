@@ -6,6 +6,12 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+const QString BatchPaceKey = u"BatchPace"_s;
+
+} // namespace
+
 QString Settings::CreditsLine() const
 {
     return QStringLiteral("软件信息:" MOSSBELL_CAPTION " 制作:") + CreditsAuthor + u" 网站:"_s
@@ -56,14 +62,24 @@ std::optional<Settings> Settings::fromIni(QStringView text, const QString &origi
             return std::nullopt;
         }
         const QStringView key = line.first(equals).trimmed();
+        const QStringView value = line.sliced(equals + 1).trimmed();
+        if (key == BatchPaceKey) {
+            QString why;
+            settings.BatchPace = parsePaceRange(value, &why);
+            if (!settings.BatchPace) {
+                *error = u"%1:%2: %3: %4"_s.arg(origin).arg(lineNumber).arg(key, why);
+                return std::nullopt;
+            }
+            continue;
+        }
         QString *const target = settings.field(key);
         if (!target) {
             *error = u"%1:%2: unknown key \"%3\" (known keys: %4)"_s.arg(origin)
                          .arg(lineNumber)
-                         .arg(key, keys().join(u", "_s));
+                         .arg(key, (keys() << BatchPaceKey).join(u", "_s));
             return std::nullopt;
         }
-        *target = line.sliced(equals + 1).trimmed().toString();
+        *target = value.toString();
     }
     // The page rules compare the trial-centre host with lower-cased page text.
     settings.TrialHost = settings.TrialHost.toLower();

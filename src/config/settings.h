@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pacerange.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -21,6 +23,9 @@ struct Settings
     QString PublisherSite = QStringLiteral("http://www.mossbell.example"); // with "http://"
     QString CreditsAuthor = QStringLiteral("Mossbell 团队");
     QString CreditsContact = QStringLiteral("未提供");
+    // The batch's pace, key BatchPace=MIN-MAX in seconds (see parsePaceRange); none: the default
+    // pace of 4 s.
+    std::optional<PaceRange> BatchPace;
 
     // The status line's idle text.
     QString CreditsLine() const;
@@ -31,13 +36,13 @@ struct Settings
     // path and query.
     static QString address(QStringView host, QStringView pathAndQuery = {});
 
-    // The keys an INI file may set, in the order above.
+    // The keys of the texts an INI file may set, in the order above; it may set BatchPace too.
     static QStringList keys();
 
     // Reads settings from INI text: "Key=Value" lines, blank lines, ";" or "#" comments and
     // "[section]" headers (ignored). Keys left out keep their built-in values. On a malformed line
-    // or an unknown key, returns nothing and sets `error` to one line naming `origin`, the line
-    // and the key.
+    // or an unknown key, or a BatchPace that parsePaceRange does not take, returns nothing and sets
+    // `error` to one line naming `origin`, the line and the key.
     static std::optional<Settings> fromIni(QStringView text, const QString &origin, QString *error);
 
     // As fromIni, from a UTF-8 file; an unreadable file is an error too.

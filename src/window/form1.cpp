@@ -109,6 +109,19 @@ void Form1::createApplication()
                           {m_timing.batchStepMs, m_timing.batchPauseMs, replyMs}, m_journal, this);
     m_single = new SingleApplication(WebBrowser1, *m_page, m_outcomes, *m_batch,
                                      {m_timing.answerWaitMs, replyMs, m_timing.batchPauseMs}, this);
+    choosePace(m_settings.BatchPace.value_or(defaultPace()));
+}
+
+PaceRange Form1::defaultPace() const
+{
+    return {m_timing.batchStepMs, m_timing.batchStepMs};
+}
+
+void Form1::choosePace(const PaceRange &range)
+{
+    m_batch->setPace(range);
+    ListView1->setPaceChoices(paceChoices(defaultPace(), range), range);
+    showBatch();
 }
 
 void Form1::connectBrowsing()
@@ -170,6 +183,7 @@ void Form1::connectApplication()
     connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
     connect(Text3, &QLineEdit::textChanged, this, &Form1::Text3_Change);
     connect(ListView1, &TrialListView::stopBatchRequested, m_batch, &BatchRunner::stopByUser);
+    connect(ListView1, &TrialListView::paceChosen, this, &Form1::choosePace);
     // Emptying the list (a plain category click) resets its model: a batch waiting to go on with
     // the trials it held gives way.
     connect(ListView1->model(), &QAbstractItemModel::modelReset, m_batch,
@@ -180,6 +194,7 @@ void Form1::connectApplication()
     for (const auto change : {&BatchRunner::started, &BatchRunner::finished, &BatchRunner::dropped})
         connect(m_batch, change, this, &Form1::showBatch);
     connect(m_batch, &BatchRunner::trialOpened, this, &Form1::showBatch);
+    connect(m_batch, &BatchRunner::gapStarted, this, &Form1::showBatch);
     connect(m_batch, &BatchRunner::stopped, this, &Form1::showBatch);
     connect(&m_outcomes, &TrialOutcomes::recorded, this, [this](const QString &trialId) {
         if (trialId != m_currentBatchRow)
@@ -405,7 +420,8 @@ void Form1::showBatch()
     m_status.clearBatch();
     m_status.clearBatchStop();
     if (batch.running() && batch.BatchIndex() > 0)
-        m_status.showBatch(batch.BatchIndex(), batch.BatchCount(), batch.timeLeftMs());
+        m_status.showBatch(batch.BatchIndex(), batch.BatchCount(), paceRangeText(batch.pace()),
+                           batch.busyReplies() > 0, batch.timeLeftMs());
     // The daily limit is the service's ordinary end of a day's work, shown on the rows.
     const std::optional<TrialOutcome::Cause> cause = batch.stopCause();
     if (cause && *cause != TrialOutcome::Cause::DailyLimit) {

@@ -103,6 +103,10 @@ private:
     // Application: the batch and the single application run themselves; the window passes them
     // the user's and the main browser's events and shows what they tell.
     void Command19_Click();
+    // The list menu's 申请节奏: the batch's gaps are drawn from `range` from its next one on.
+    void choosePace(const PaceRange &range);
+    // The pace of the menu's first choice: Timer3's period of the timing given.
+    PaceRange defaultPace() const;
     // The user navigates the main browser (its buttons, the address box, a link or key inside
     // the page): a running batch stops, for the user's cause, and the single application ends.
     void WebBrowser1_UserNavigated();

@@ -53,6 +53,10 @@ QString reason(Cause cause, const QString &detail)
         return u"今天申请的次数已经达到上限"_s;
     case Cause::ReplyUnread:
         return u"未等到网站回复"_s;
+    case Cause::Busy:
+        return u"网站繁忙"_s;
+    case Cause::SlowDown:
+        return u"网站要求放慢"_s;
     }
     return {};
 }
@@ -84,6 +88,8 @@ QString goingOn(Cause cause, bool byItself)
     case Cause::LeftByUser:
     case Cause::StoppedByUser:
         return u"；再按“批量申请”会接着提交还没有提交的试用"_s;
+    case Cause::SlowDown:
+        return u"；再按“批量申请”会以放慢的节奏接着提交"_s;
     default:
         return {};
     }
@@ -115,6 +121,10 @@ QString description(const TrialOutcome &outcome)
     case TrialOutcome::Kind::NotSent:
         if (outcome.cause == Cause::Refused)
             return u"未提交："_s + replyText(outcome.reply);
+        if (outcome.cause == Cause::Busy && outcome.resumes)
+            return u"网站繁忙，稍后再试（第 %1 次）"_s.arg(outcome.busyTimes);
+        if (outcome.cause == Cause::Busy)
+            return u"未提交：网站繁忙（第 %1 次），请稍后再申请"_s.arg(outcome.busyTimes);
         return u"未提交："_s + reasonOf(outcome) + bracketed(replyText(outcome.reply));
     case TrialOutcome::Kind::NotReached:
         if (outcome.cause == Cause::DailyLimit || outcome.cause == Cause::LoginEnded)

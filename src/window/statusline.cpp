@@ -47,9 +47,12 @@ void StatusLine::clearCollection()
     m_collectionNote.clear();
 }
 
-void StatusLine::showBatch(int position, int count, std::optional<qint64> msLeft)
+void StatusLine::showBatch(int position, int count, const QString &pace, bool slowed,
+                           std::optional<qint64> msLeft)
 {
-    m_batch = u"批量申请 %1 / %2"_s.arg(position).arg(count);
+    m_batch = u"批量申请 %1 / %2 · 节奏 "_s.arg(position).arg(count) + pace;
+    if (slowed)
+        m_batch += u"（网站要求放慢）"_s;
     if (msLeft)
         m_batch += u" · 约剩 "_s + durationText(*msLeft);
 }

@@ -29,9 +29,10 @@ public:
     // The collection is over: its notice, progress and note go.
     void clearCollection();
 
-    // The batch has opened the `position`-th of its `count` trials; `msLeft` is the time it will
-    // take for the rest, when known.
-    void showBatch(int position, int count, std::optional<qint64> msLeft);
+    // The batch has opened the `position`-th of its `count` trials, at the pace `pace` ("5–10 秒"),
+    // `slowed` down by the service; `msLeft` is the time it will take for the rest, when known.
+    void showBatch(int position, int count, const QString &pace, bool slowed,
+                   std::optional<qint64> msLeft);
     void clearBatch() { m_batch.clear(); }
     // Why the batch stopped, until the next batch begins.
     void showBatchStop(const QString &why) { m_batchStop = why; }

@@ -563,7 +563,7 @@ void TestDemoEngine::repliesReadAsTheServiceGaveThem_data()
         << QString() << QStringList {u"申请成功，请等待审核"_s} << QStringList();
     QTest::newRow("accepted, by an alert")
         << u"alertreply"_s << QStringList() << QStringList {u"申请成功，请等待审核"_s};
-    QTest::newRow("refused in words of no table")
+    QTest::newRow("asked to wait")
         << u"busy"_s << QStringList {u"活动太火爆了，请稍后再试"_s} << QStringList();
     QTest::newRow("applied for already")
         << u"appliedbefore"_s << QStringList {u"您已经申请过该试用，请勿重复申请。"_s}

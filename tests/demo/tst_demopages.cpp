@@ -401,6 +401,12 @@ void TestDemoPages::options_data()
         << QStringList {u"--fault"_s, u"appliedbefore:123456"_s} << false;
     QTest::newRow("latelogin of no applications")
         << QStringList {u"--fault"_s, u"latelogin:0"_s} << false;
+    QTest::newRow("submits too soon, and their wall")
+        << QStringList {u"--fault"_s, u"mingap:5000"_s, u"--fault"_s, u"busywall:3"_s} << true;
+    QTest::newRow("mingap of no time") << QStringList {u"--fault"_s, u"mingap:0"_s} << false;
+    QTest::newRow("mingap without time") << QStringList {u"--fault"_s, u"mingap"_s} << false;
+    QTest::newRow("busywall of no answers") << QStringList {u"--fault"_s, u"busywall:0"_s} << false;
+    QTest::newRow("busywall of no number") << QStringList {u"--fault"_s, u"busywall:x"_s} << false;
     QTest::newRow("pages alone") << QStringList {u"--pages"_s, u"60"_s} << false;
     QTest::newRow("negative limit") << QStringList {u"--daily-limit"_s, u"-1"_s} << false;
 }

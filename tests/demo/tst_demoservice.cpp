@@ -173,6 +173,7 @@ private Q_SLOTS:
     void submitFaults();
     void verificationAndLateSubmits();
     void replyFaults();
+    void tooSoonSubmitsAndTheirWall();
     void badArguments_data();
     void badArguments();
     void busyPortIsAnError();
@@ -687,6 +688,56 @@ void TestDemoService::submitFaults()
     QCOMPARE(submit(picks.questions.at(2)).value(u"success"_s).toBool(), true);
 }
 
+// The mingap fault turns away a submit that comes too soon after the one before, in words that ask
+// to wait, and takes nothing; the busywall fault shows the verification page at every trial's
+// address once it has turned away that many.
+void TestDemoService::tooSoonSubmitsAndTheirWall()
+{
+    const Picks picks = pick(m_catalog);
+    // A gap no test run waits out: every submit after the first comes too soon.
+    RunningService service({u"--fault"_s, u"mingap:600000"_s, u"--fault"_s, u"busywall:2"_s});
+    QVERIFY(service.ready());
+    const Settings &settings = service.settings();
+    const QString apply = service.address(settings.TrialHost, u"/json/apply.htm"_s);
+    QNetworkAccessManager network;
+    QVERIFY(logIn(network, service, u"kate"_s));
+    const auto submit = [&](const QString &id) {
+        const Trial &trial = *m_catalog.trial(id);
+        return QJsonDocument::fromJson(request(network, apply, applyForm(id, trial.answer)).body)
+            .object();
+    };
+    const auto trialPage = [&](const QString &id) {
+        return QString::fromUtf8(
+            request(network, service.address(settings.TrialHost, u"/item.htm?id="_s + id)).body);
+    };
+
+    QCOMPARE(submit(picks.questions.at(0)).value(u"success"_s).toBool(), true);
+    const QString second = picks.questions.at(1);
+    const QJsonObject tooSoon = submit(second);
+    QCOMPARE(tooSoon.value(u"success"_s).toBool(), false);
+    QCOMPARE(tooSoon.value(u"message"_s).toString(), u"操作过于频繁，请稍后再试"_s);
+    const QJsonObject logged = service.events(u"apply"_s).constLast();
+    QCOMPARE(logged.value(u"reason"_s).toString(), u"too-soon"_s);
+    QCOMPARE(logged.value(u"accepted"_s).toBool(), false);
+    // Nothing was taken: the trial's page still offers it, and no wall stands yet.
+    QVERIFY(trialPage(second).contains(u"价值 :"_s));
+    QVERIFY(service.events(u"wall"_s).isEmpty());
+
+    QCOMPARE(submit(second).value(u"message"_s).toString(), u"操作过于频繁，请稍后再试"_s);
+    const QList<QJsonObject> applications = service.events(u"apply"_s);
+    QCOMPARE(
+        std::count_if(applications.cbegin(), applications.cend(),
+                      [](const QJsonObject &event) { return event.value(u"accepted"_s).toBool(); }),
+        1);
+    // Two turned away: every trial's address shows the verification page now.
+    for (const QString &id : {second, picks.questions.at(2)}) {
+        const QString page = trialPage(id);
+        QVERIFY(page.contains(u"访问受限"_s));
+        QVERIFY(!page.contains(u"价值 :"_s));
+    }
+    QCOMPARE(service.events(u"wall"_s).size(), 2);
+}
+
 // The verify fault asks for a code after N applications, and a code entered leads back to the trial
 // page that was asked for, the count beginning again. The slowsubmit fault takes an application at
 // once and answers it late.
@@ -743,9 +794,9 @@ void TestDemoService::verificationAndLateSubmits()
     QCOMPARE(QString::fromUtf8(elsewhere.location), service.address(settings.TrialHost, u"/"_s));
 }
 
-// The replies a trial service gives in other ways than the result line: an alert, a refusal in
-// words of no reader's table, "applied for already" for a trial no list shows, and the login page
-// that the page's script turns to a while after the reply.
+// The replies a trial service gives in other ways than the result line: an alert, a word to wait,
+// "applied for already" for a trial no list shows, and the login page that the page's script turns
+// to a while after the reply.
 void TestDemoService::replyFaults()
 {
     const Picks picks = pick(m_catalog);

@@ -255,10 +255,10 @@ void TestE2eRefusals::submitRefusedWithAReason()
     QVERIFY(!servedSince(service, mark, u"/try/item.htm?id="_s + refused));
 }
 
-// The service answers four submits in four ways: a refusal in words of no table, "applied for
-// already", a success by alert, and a reply whose page turns to the login page half a second
-// later. Each row says what the service said; a key pressed in the page just before the turn
-// leaves the turn the service's, and the batch waits for the new login.
+// The service answers four submits in four ways: a word to wait, "applied for already", a success
+// by alert, and a reply whose page turns to the login page half a second later. Each row says what
+// the service said; a key pressed in the page just before the turn leaves the turn the service's,
+// and the batch waits for the new login, with the trial asked to wait still to go.
 void TestE2eRefusals::repliesReadAsTheServiceGivesThem()
 {
     const QStringList first = firstListedOffers(TickedTrials);
@@ -285,10 +285,18 @@ void TestE2eRefusals::repliesReadAsTheServiceGivesThem()
     QVERIFY(!window.browser(1)->locationUrl().contains(window.settings().LoginHost));
     QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
 
-    const QString busy = u"活动太火爆了，请稍后再试"_s;
-    QCOMPARE(outcomeOf(window, ids.at(0)),
-             std::optional(TrialOutcome::refused(TrialOutcome::Cause::Refused, busy)));
-    QCOMPARE(rowOutcomeText(window, ids.at(0)), u"未提交：网站回复："_s + busy);
+    // The first was asked to wait: not sent, and queued again after the others, where the end of
+    // the login found it.
+    QCOMPARE(
+        batch.journal.filter(u"apply trial="_s + ids.at(0) + u' '),
+        QStringList({u"mossbell: apply trial=%1 outcome=not-sent cause=busy "
+                     "reply=活动太火爆了，请稍后再试 busy-times=1 resumes=yes"_s.arg(ids.at(0)),
+                     u"mossbell: apply trial=%1 outcome=not-reached cause=login-ended "
+                     "resumes=yes"_s.arg(ids.at(0))}));
+    const TrialOutcome queued
+        = TrialOutcome::notReached(TrialOutcome::Cause::LoginEnded).resuming();
+    QCOMPARE(outcomeOf(window, ids.at(0)), std::optional(queued));
+    QCOMPARE(rowOutcomeText(window, ids.at(0)), OutcomeMarks::description(queued));
     QCOMPARE(outcomeOf(window, ids.at(1)).value_or(TrialOutcome {}).kind,
              TrialOutcome::Kind::AppliedBefore);
     QCOMPARE(rowOutcomeText(window, ids.at(1)),

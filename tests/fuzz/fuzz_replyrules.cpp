@@ -34,8 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FuzzInput::require((outcome.kind == TrialOutcome::Kind::AppliedBefore)
                            == (says == ReplySays::AppliedBefore),
                        "applied before is its own outcome", quote);
-    FuzzInput::require(outcome.isFinal() || says == ReplySays::DailyLimit,
-                       "a reply on the trial page settles the trial, but for the daily limit",
+    FuzzInput::require((outcome.cause == TrialOutcome::Cause::Busy) == (says == ReplySays::Busy),
+                       "a reply that asks to wait is its own outcome", quote);
+    FuzzInput::require(outcome.isFinal() || says == ReplySays::DailyLimit
+                           || says == ReplySays::Busy,
+                       "a reply on the trial page settles the trial, but for the daily limit and a "
+                       "word to wait",
                        quote);
     FuzzInput::require(awaitsSubmitReply(u"10001"_s, page, reply)
                            == (says == ReplySays::Nothing || says == ReplySays::Other),

@@ -60,14 +60,18 @@ void TestSettings::readsKeysAndKeepsDefaults()
                                             "TrialHost = 127.0.0.1:8080/Try\n"
                                             "\n"
                                             "PublisherSite=http://127.0.0.1:8080/publisher\r\n"
-                                            "ItemHost=127.0.0.1:8080/item?x=1=2\n"_s,
+                                            "ItemHost=127.0.0.1:8080/item?x=1=2\n"
+                                            "BatchPace = 5-10\n"_s,
                                             u"test.ini"_s, &error);
     QVERIFY2(settings, qPrintable(error));
+    QCOMPARE(settings->BatchPace, std::optional(PaceRange {5000, 10000}));
     QCOMPARE(settings->TrialHost, u"127.0.0.1:8080/try"_s); // lower-cased for the page rules
     QCOMPARE(settings->PublisherSite, u"http://127.0.0.1:8080/publisher"_s);
     QCOMPARE(settings->ItemHost, u"127.0.0.1:8080/item?x=1=2"_s);
     QCOMPARE(settings->LoginHost, Settings().LoginHost);
     QCOMPARE(settings->CreditsContact, Settings().CreditsContact);
+    // Left out, the pace is the default one.
+    QVERIFY(!Settings::fromIni(u"TrialHost=a"_s, u"test.ini"_s, &error)->BatchPace);
 }
 
 void TestSettings::rejectsBadInput_data()
@@ -80,6 +84,15 @@ void TestSettings::rejectsBadInput_data()
     QTest::newRow("key differs in case") << u"trialhost=a"_s << u"unknown key \"trialhost\""_s;
     QTest::newRow("no equals sign") << u"TrialHost"_s << u"test.ini:1: expected Key=Value"_s;
     QTest::newRow("no key") << u"=value"_s << u"expected Key=Value"_s;
+    QTest::newRow("a pace that is no range")
+        << u"TrialHost=a\nBatchPace=5"_s << u"test.ini:2: BatchPace: pace \"5\" is not MIN-MAX"_s;
+    QTest::newRow("a pace with MIN above MAX")
+        << u"BatchPace=10-5"_s << u"test.ini:1: BatchPace: pace \"10-5\": MIN is above MAX"_s;
+    QTest::newRow("a pace with MIN below 1")
+        << u"BatchPace=0-5"_s << u"BatchPace: pace \"0-5\": MIN must be at least 1"_s;
+    QTest::newRow("the known keys are named")
+        << u"Pace=5-10"_s
+        << u"(known keys: TrialHost, LoginHost, PersonalHost, MemberHost, ItemHost, MissionHost, PublisherSite, CreditsAuthor, CreditsContact, BatchPace)"_s;
 }
 
 void TestSettings::rejectsBadInput()

@@ -367,6 +367,7 @@ private Q_SLOTS:
     void tickMenu_data();
     void tickMenu();
     void tickMenuByKeyboard();
+    void paceMenuHoldsFromTheNextGap();
     void secondBatchPressRestarts();
     void dailyLimitDuringWaitEndsBatch();
     void statusLinePiecesKeepApart();
@@ -386,6 +387,7 @@ private Q_SLOTS:
     void usersOwnBrowsingStopsTheBatch();
     void submitIsReadBeforeItCountsAsSent_data();
     void submitIsReadBeforeItCountsAsSent();
+    void busyReplyIsTriedAgainMoreSlowly();
     void questionWithoutItsKeywordIsNotAnswered();
     void singleApplicationLandsElsewhere_data();
     void singleApplicationLandsElsewhere();
@@ -1079,9 +1081,10 @@ void TestForm1::progressShowsWhileWorkRuns()
     // The pace opens each trial; the batch ends as soon as the last one is settled.
     QCOMPARE(batch->size(), 3);
     const QString credits = testSettings().CreditsLine();
-    QCOMPARE(batch->at(0), credits + u"  [批量申请 1 / 3]"_s);
-    const QRegularExpression withTimeLeft(QRegularExpression::escape(credits)
-                                          + uR"(  \[批量申请 ([23]) / 3 · 约剩 \d+ 秒\])"_s);
+    QCOMPARE(batch->at(0), credits + u"  [批量申请 1 / 3 · 节奏 0.06 秒]"_s);
+    const QRegularExpression withTimeLeft(
+        QRegularExpression::escape(credits)
+        + uR"(  \[批量申请 ([23]) / 3 · 节奏 0\.06 秒 · 约剩 \d+ 秒\])"_s);
     QVERIFY2(withTimeLeft.match(batch->at(1)).captured(1) == u"2", qPrintable(batch->at(1)));
     QVERIFY2(withTimeLeft.match(batch->at(2)).captured(1) == u"3", qPrintable(batch->at(2)));
     QCOMPARE(h.status(), credits);
@@ -1700,6 +1703,52 @@ void TestForm1::tickMenu()
     // The ticks stay with their rows when the list is sorted.
     h.list()->sortByColumnClick(3);
     QCOMPARE(tickedIds(h.list()), after);
+}
+
+// The list menu's 申请节奏: the current pace checked; a choice made while a batch runs leaves the
+// gap under way as it was, and every gap after it is drawn from the chosen range.
+void TestForm1::paceMenuHoldsFromTheNextGap()
+{
+    Harness h;
+    h.collect({{u"10001"_s}, {u"10002"_s}, {u"10009"_s, u"1"_s, true}});
+    for (int row : {0, 1})
+        h.list()->topLevelItem(row)->setCheckState(0, Qt::Checked);
+    h.serveTrialPages();
+    QMenu *menu = h.list()->paceMenu();
+    QCOMPARE(menu->title(), u"申请节奏"_s);
+    QVERIFY(h.list()->tickMenu()->actions().contains(menu->menuAction()));
+    const auto choices = [menu] {
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            texts.append((action->isChecked() ? u"[x] "_s : u"[ ] "_s) + action->text());
+        return texts;
+    };
+    // The test's default pace is Timer3's period of its timing.
+    QCOMPARE(choices(),
+             QStringList({u"[x] 0.06 秒（默认）"_s, u"[ ] 5–10 秒"_s, u"[ ] 10–30 秒"_s,
+                          u"[ ] 30–60 秒"_s}));
+
+    h.browser(1)->clearActions();
+    h.click(u"Command19"_s);
+    QVERIFY(h.timer(3)->isActive());
+    menu->findChild<QAction *>(u"pace1"_s)->trigger();
+    QCOMPARE(choices(),
+             QStringList({u"[ ] 0.06 秒（默认）"_s, u"[x] 5–10 秒"_s, u"[ ] 10–30 秒"_s,
+                          u"[ ] 30–60 秒"_s}));
+    QCOMPARE(h.timer(3)->interval(), 60);
+    QTRY_VERIFY_WITH_TIMEOUT(h.form->outcomes().contains(u"10001"_s), 5000);
+    QVERIFY(h.form->batch().running());
+    QVERIFY(h.timer(3)->isActive());
+    const int gap = h.timer(3)->interval();
+    QVERIFY2(gap >= 5000 && gap <= 10000, qPrintable(QString::number(gap)));
+    QCOMPARE(h.journal.filter(u"mossbell: pace ms="_s),
+             QStringList({u"mossbell: pace ms=60"_s, u"mossbell: pace ms=%1"_s.arg(gap)}));
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
+             QStringList({u"navigate http://try.test/item.htm?id=10001"_s}));
+    QVERIFY2(h.status().contains(u"节奏 5–10 秒"_s), qPrintable(h.status()));
+    h.list()->tickMenu()->findChild<QAction *>(u"stopBatch"_s)->trigger();
+    QVERIFY(!h.form->batch().running());
+    QVERIFY(!h.timer(3)->isActive());
 }
 
 void TestForm1::tickMenuByKeyboard()
@@ -2384,9 +2433,9 @@ void TestForm1::submitIsReadBeforeItCountsAsSent_data()
                                                         u"申请失败：该试用仅限新用户申请"_s)
                                << true << u"未提交：网站回复：申请失败：该试用仅限新用户申请"_s;
     QTest::newRow("a refusal in words of no table")
-        << u"活动太火爆了，请稍后再试"_s
-        << TrialOutcome::refused(Cause::Refused, u"活动太火爆了，请稍后再试"_s) << true
-        << u"未提交：网站回复：活动太火爆了，请稍后再试"_s;
+        << u"本活动仅限受邀会员参加"_s
+        << TrialOutcome::refused(Cause::Refused, u"本活动仅限受邀会员参加"_s) << true
+        << u"未提交：网站回复：本活动仅限受邀会员参加"_s;
     QTest::newRow("the page's clock alone: sent, with no reply")
         << u"0天 3小时 5分 08秒"_s << TrialOutcome::submitted(u"试用报告"_s) << true
         << u"已提交申请，答案：试用报告"_s;
@@ -2445,6 +2494,48 @@ void TestForm1::submitIsReadBeforeItCountsAsSent()
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QCOMPARE(h.browser(1)->actions().contains(u"navigate http://try.test/item.htm?id=10002"_s),
              !outcome.isFinal());
+}
+
+// The service asks to wait at the first submit of 10001: its row says so while it waits, the status
+// line shows the slower pace, and 10001 is opened and submitted again after 10002.
+void TestForm1::busyReplyIsTriedAgainMoreSlowly()
+{
+    Harness h;
+    collectAndTick(h, {u"10001"_s, u"10002"_s});
+    h.serveTrialPages();
+    const QString busy = u"操作过于频繁，请稍后再试"_s;
+    bool askedToWait = false;
+    QString waitingRow;
+    QString statusMeanwhile;
+    h.browser(1)->onClickAnchors = [&](const QString &href) {
+        const QString trial = h.browser(1)->locationUrl().right(5);
+        if (href == u"javascript:void(0);" && trial == u"10001"
+            && !std::exchange(askedToWait, true)) {
+            h.browser(1)->setDocument(
+                QString(trialPage({}, {}))
+                    .replace(u"</body>"_s, u"<p class=result>"_s + busy + u"</p></body>"_s));
+            h.browser(1)->addReplyText(busy);
+        } else if (href == u"javascript:void(0)" && trial == u"10002") {
+            waitingRow = h.list()->topLevelItem(0)->toolTip(1);
+            statusMeanwhile = h.status();
+        }
+    };
+    h.browser(1)->clearActions();
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    QCOMPARE(waitingRow, u"网站繁忙，稍后再试（第 1 次）"_s);
+    QVERIFY2(statusMeanwhile.contains(u"[批量申请 2 / 3 · 节奏 0.12 秒（网站要求放慢）"_s),
+             qPrintable(statusMeanwhile));
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
+             QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
+                          u"navigate http://try.test/item.htm?id=10002"_s,
+                          u"navigate http://try.test/item.htm?id=10001"_s}));
+    QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 3);
+    QCOMPARE(h.form->outcomes().value(u"10001"_s), submitted(u"试用报告"_s));
+    QCOMPARE(h.list()->topLevelItem(0)->toolTip(1), u"已提交申请，答案：试用报告"_s);
+    QCOMPARE(h.journal.filter(u"mossbell: pace ms="_s),
+             QStringList({u"mossbell: pace ms=60"_s, u"mossbell: pace ms=120"_s,
+                          u"mossbell: pace ms=120"_s}));
 }
 
 void TestForm1::questionWithoutItsKeywordIsNotAnswered()

@@ -25,29 +25,40 @@ void TestStatusLine::progressFollowsTheLead_data()
 {
     QTest::addColumn<QList<int>>("collection"); // category number, count, page, listed; or none
     QTest::addColumn<QList<qint64>>("batch"); // position, count, ms left (-1 unknown); or none
+    QTest::addColumn<QString>("pace"); // of the batch
+    QTest::addColumn<bool>("slowed"); // by the service
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("no work") << QList<int> {} << QList<qint64> {} << u"固定"_s;
-    QTest::newRow("one category") << QList<int> {1, 1, 3, 120} << QList<qint64> {}
-                                  << u"采集中  [第 3 页 · 已列出 120 个]"_s;
-    QTest::newRow("several categories") << QList<int> {2, 9, 1, 56} << QList<qint64> {}
-                                        << u"采集中  [栏目 2/9 · 第 1 页 · 已列出 56 个]"_s;
-    QTest::newRow("batch, pace not known yet")
-        << QList<int> {} << QList<qint64> {1, 10, -1} << u"固定  [批量申请 1 / 10]"_s;
-    QTest::newRow("seconds, rounded up") << QList<int> {} << QList<qint64> {3, 10, 28001}
-                                         << u"固定  [批量申请 3 / 10 · 约剩 29 秒]"_s;
-    QTest::newRow("minutes") << QList<int> {} << QList<qint64> {2, 100, 396000}
-                             << u"固定  [批量申请 2 / 100 · 约剩 6 分 36 秒]"_s;
-    QTest::newRow("hours") << QList<int> {} << QList<qint64> {2, 1000, 3999000}
-                           << u"固定  [批量申请 2 / 1000 · 约剩 1 小时 06 分]"_s;
-    QTest::newRow("both at once") << QList<int> {1, 1, 2, 7} << QList<qint64> {1, 2, -1}
-                                  << u"采集中  [第 2 页 · 已列出 7 个]  [批量申请 1 / 2]"_s;
+    const QString standard = u"4 秒"_s;
+    QTest::newRow("no work") << QList<int> {} << QList<qint64> {} << standard << false << u"固定"_s;
+    QTest::newRow("one category") << QList<int> {1, 1, 3, 120} << QList<qint64> {} << standard
+                                  << false << u"采集中  [第 3 页 · 已列出 120 个]"_s;
+    QTest::newRow("several categories")
+        << QList<int> {2, 9, 1, 56} << QList<qint64> {} << standard << false
+        << u"采集中  [栏目 2/9 · 第 1 页 · 已列出 56 个]"_s;
+    QTest::newRow("batch, time left not known yet")
+        << QList<int> {} << QList<qint64> {1, 10, -1} << standard << false
+        << u"固定  [批量申请 1 / 10 · 节奏 4 秒]"_s;
+    QTest::newRow("seconds, rounded up")
+        << QList<int> {} << QList<qint64> {3, 10, 28001} << standard << false
+        << u"固定  [批量申请 3 / 10 · 节奏 4 秒 · 约剩 29 秒]"_s;
+    QTest::newRow("minutes, at a range")
+        << QList<int> {} << QList<qint64> {2, 100, 396000} << u"5–10 秒"_s << false
+        << u"固定  [批量申请 2 / 100 · 节奏 5–10 秒 · 约剩 6 分 36 秒]"_s;
+    QTest::newRow("hours, slowed down by the service")
+        << QList<int> {} << QList<qint64> {2, 1000, 3999000} << u"10–20 秒"_s << true
+        << u"固定  [批量申请 2 / 1000 · 节奏 10–20 秒（网站要求放慢） · 约剩 1 小时 06 分]"_s;
+    QTest::newRow("both at once")
+        << QList<int> {1, 1, 2, 7} << QList<qint64> {1, 2, -1} << standard << false
+        << u"采集中  [第 2 页 · 已列出 7 个]  [批量申请 1 / 2 · 节奏 4 秒]"_s;
 }
 
 void TestStatusLine::progressFollowsTheLead()
 {
     QFETCH(QList<int>, collection);
     QFETCH(QList<qint64>, batch);
+    QFETCH(QString, pace);
+    QFETCH(bool, slowed);
     QFETCH(QString, text);
 
     StatusLine line;
@@ -57,7 +68,7 @@ void TestStatusLine::progressFollowsTheLead()
         line.showCollectionProgress(collection[0], collection[1], collection[2], collection[3]);
     }
     if (!batch.isEmpty()) {
-        line.showBatch(int(batch[0]), int(batch[1]),
+        line.showBatch(int(batch[0]), int(batch[1]), pace, slowed,
                        batch[2] < 0 ? std::nullopt : std::optional(batch[2]));
     }
     QCOMPARE(line.text(), text);
@@ -81,7 +92,7 @@ void TestStatusLine::piecesEndOnlyWithTheirWork()
     step([&] { line.showScanCount(12, {}); });
     step([&] { line.showCollection(u"采集A"_s); });
     step([&] { line.showCollectionProgress(1, 1, 2, 30); });
-    step([&] { line.showBatch(1, 3, std::nullopt); });
+    step([&] { line.showBatch(1, 3, u"4 秒"_s, false, std::nullopt); });
     step([&] { line.showCollectionNote(u"已在列表中"_s); });
     step([&] { line.clearBatch(); });
     step([&] { line.showBatchStop(u"批量申请已停止"_s); });
@@ -93,9 +104,10 @@ void TestStatusLine::piecesEndOnlyWithTheirWork()
                  u"信息 [扫描到申请试用: 12个]"_s,
                  u"采集A [扫描到申请试用: 12个]"_s,
                  u"采集A [扫描到申请试用: 12个]  [第 2 页 · 已列出 30 个]"_s,
-                 u"采集A [扫描到申请试用: 12个]  [第 2 页 · 已列出 30 个]  [批量申请 1 / 3]"_s,
-                 u"采集A [扫描到申请试用: 12个]  [第 2 页 · 已列出 30 个]  [批量申请 1 / 3]  "
-                 "[已在列表中]"_s,
+                 u"采集A [扫描到申请试用: 12个]  [第 2 页 · 已列出 30 个]  "
+                 "[批量申请 1 / 3 · 节奏 4 秒]"_s,
+                 u"采集A [扫描到申请试用: 12个]  [第 2 页 · 已列出 30 个]  "
+                 "[批量申请 1 / 3 · 节奏 4 秒]  [已在列表中]"_s,
                  u"采集A [扫描到申请试用: 12个]  [第 2 页 · 已列出 30 个]  [已在列表中]"_s,
                  u"采集A [扫描到申请试用: 12个]  [第 2 页 · 已列出 30 个]  [批量申请已停止]  "
                  "[已在列表中]"_s,

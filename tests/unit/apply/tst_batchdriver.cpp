@@ -9,6 +9,7 @@ Q_DECLARE_METATYPE(std::optional<SubmitVerdict>)
 Q_DECLARE_METATYPE(std::optional<TrialOutcome>)
 Q_DECLARE_METATYPE(BatchDriver::Phase)
 Q_DECLARE_METATYPE(std::optional<TrialOutcome::Cause>)
+Q_DECLARE_METATYPE(PaceRange)
 
 namespace {
 
@@ -111,6 +112,11 @@ private Q_SLOTS:
     void waitingBatchGoesOnFromWhereItStopped();
     void giveWayKeepsASubmitSent();
     void timeLeftCountsSettledTrials();
+    void busyRepliesSlowTheBatch_data();
+    void busyRepliesSlowTheBatch();
+    void slowdownOutlivesAStopNotTheEnd_data();
+    void slowdownOutlivesAStopNotTheEnd();
+    void busyTrialsQueuedGiveWay();
     void walksTheTickedTrials();
     void leavesOutTrialsSentBefore();
     void serviceStopLeavesTheRestUnreached();
@@ -243,8 +249,11 @@ void TestBatchDriver::readsTheReply_data()
         << PageReply {{u"申请成功，请等待审核"_s}, {}} << false
         << TrialOutcome::submitted(u"a"_s, u"申请成功，请等待审核"_s) << Phase::Pacing;
     QTest::newRow("a refusal in unknown words: refused, and never tried again")
-        << PageReply {{}, {u"活动太火爆了，请稍后再试"_s}} << true
-        << TrialOutcome::refused(Cause::Refused, u"活动太火爆了，请稍后再试"_s) << Phase::Pacing;
+        << PageReply {{}, {u"该试用仅限新用户申请"_s}} << true
+        << TrialOutcome::refused(Cause::Refused, u"该试用仅限新用户申请"_s) << Phase::Pacing;
+    QTest::newRow("asked to wait: busy, tried again at the end")
+        << PageReply {{}, {u"活动太火爆了，请稍后再试"_s}} << false
+        << TrialOutcome::busy(u"活动太火爆了，请稍后再试"_s, 1, true) << Phase::Pacing;
     QTest::newRow("applied before: its own outcome")
         << PageReply {{u"您已经申请过该试用"_s}, {}} << false
         << TrialOutcome::appliedBefore(u"您已经申请过该试用"_s) << Phase::Pacing;
@@ -530,19 +539,225 @@ void TestBatchDriver::timeLeftCountsSettledTrials()
 {
     qint64 now = 0;
     BatchDriver batch([&now] { return now; });
+    batch.setPace({3000, 5000});
     batch.start({u"1"_s, u"2"_s, u"3"_s, u"4"_s}, {});
     now = 9000; // the press and the first pace are no trial's time
     QCOMPARE(batch.openNext(), std::optional(u"1"_s));
     QCOMPARE(batch.timeLeftMs(), std::nullopt);
     now = 13000;
     batch.settle(page(Kind::LoadFailed, u"1"_s), std::nullopt);
+    now = 17000; // a gap of the pace is no trial's time either
     QCOMPARE(batch.openNext(), std::optional(u"2"_s));
-    now = 19000;
+    now = 23000;
     QVERIFY(batch.settle(trialPage(u"2"_s), SubmitVerdict::Submit).submit);
     batch.submitted({});
     batch.settleSubmitted(trialPage(u"2"_s), {});
-    // Two trials in 10 s since the first was opened: 5 s each for the two left.
-    QCOMPARE(batch.timeLeftMs(), std::optional<qint64>(10000));
+    // Two trials took 4 s and 6 s: 5 s each for the two left, and a gap of the pace's mean, 4 s,
+    // before each.
+    QCOMPARE(batch.timeLeftMs(), std::optional<qint64>(18000));
+    QCOMPARE(batch.openNext(), std::optional(u"3"_s));
+    // The opened trial's time, and one gap and trial after it.
+    QCOMPARE(batch.timeLeftMs(), std::optional<qint64>(14000));
+}
+
+namespace {
+
+// What the service replies to each submit of the busy test: "busy" asks to wait, "sent" takes the
+// application, "refused" turns it away.
+PageReply replyOfWord(const QString &word)
+{
+    if (word == u"busy")
+        return replyShowing(u"操作过于频繁，请稍后再试"_s);
+    if (word == u"refused")
+        return replyShowing(u"申请失败：名额已满"_s);
+    return replyShowing(u"申请成功，请等待审核"_s);
+}
+
+// Runs `batch` on `ticked`, each trial opened submitted at once and answered by the next of
+// `replies`, until the replies or the batch run out. Returns the trials in the order opened, and
+// appends the outcomes to `outcomes`.
+QStringList runWithReplies(BatchDriver &batch, const QStringList &ticked,
+                           const QStringList &replies, Outcomes &outcomes)
+{
+    QStringList opened;
+    batch.start(ticked, {});
+    for (const QString &word : replies) {
+        const std::optional<QString> id = batch.openNext();
+        if (!id)
+            break;
+        opened.append(*id);
+        if (!batch.settle(trialPage(*id), SubmitVerdict::Submit).submit)
+            break;
+        batch.submitted(u"a"_s);
+        outcomes += batch.settleSubmitted(trialPage(*id), replyOfWord(word)).outcomes;
+    }
+    // The last gap ends the batch when every trial was dealt with.
+    if (batch.phase() == Phase::Pacing && batch.BatchIndex() == batch.BatchCount())
+        batch.openNext();
+    return opened;
+}
+
+TrialOutcome busy(int times, bool triedAgain)
+{
+    return TrialOutcome::busy(u"操作过于频繁，请稍后再试"_s, times, triedAgain);
+}
+
+const QString Accepted = u"申请成功，请等待审核"_s;
+
+} // namespace
+
+// A busy reply settles nothing: the trial goes to the end of the queue, at most twice, every later
+// gap doubles, and three busy replies in a row stop the batch.
+void TestBatchDriver::busyRepliesSlowTheBatch_data()
+{
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QStringList>("replies"); // to the submits, in the order of the openings
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<Outcomes>("outcomes");
+    QTest::addColumn<Phase>("phase");
+    QTest::addColumn<std::optional<Cause>>("stopCause");
+    QTest::addColumn<PaceRange>("pace"); // of the 5-10 s range, after the replies
+
+    const std::optional<Cause> none;
+    const TrialOutcome sent = TrialOutcome::submitted(u"a"_s, Accepted);
+    QTest::newRow("no busy reply: the pace as set")
+        << QStringList {u"1"_s, u"2"_s} << QStringList {u"sent"_s, u"sent"_s}
+        << QStringList {u"1"_s, u"2"_s} << Outcomes {{u"1"_s, sent}, {u"2"_s, sent}}
+        << Phase::Finished << none << PaceRange {5000, 10000};
+    QTest::newRow("one busy reply: tried again at the end, every later gap doubled")
+        << QStringList {u"1"_s, u"2"_s, u"3"_s}
+        << QStringList {u"busy"_s, u"sent"_s, u"sent"_s, u"sent"_s}
+        << QStringList {u"1"_s, u"2"_s, u"3"_s, u"1"_s}
+        << Outcomes {{u"1"_s, busy(1, true)}, {u"2"_s, sent}, {u"3"_s, sent}, {u"1"_s, sent}}
+        << Phase::Finished << none << PaceRange {10000, 20000};
+    QTest::newRow("two busy replies apart: in the order they came, four times as slow")
+        << QStringList {u"1"_s, u"2"_s, u"3"_s}
+        << QStringList {u"busy"_s, u"busy"_s, u"sent"_s, u"sent"_s, u"sent"_s}
+        << QStringList {u"1"_s, u"2"_s, u"3"_s, u"1"_s, u"2"_s}
+        << Outcomes {{u"1"_s, busy(1, true)},
+                     {u"2"_s, busy(1, true)},
+                     {u"3"_s, sent},
+                     {u"1"_s, sent},
+                     {u"2"_s, sent}}
+        << Phase::Finished << none << PaceRange {20000, 40000};
+    QTest::newRow("three busy replies in a row stop the batch, eight times as slow")
+        << QStringList {u"1"_s, u"2"_s, u"3"_s, u"4"_s}
+        << QStringList {u"busy"_s, u"busy"_s, u"busy"_s} << QStringList {u"1"_s, u"2"_s, u"3"_s}
+        << Outcomes {{u"1"_s, busy(1, true)},
+                     {u"2"_s, busy(1, true)},
+                     {u"3"_s, busy(1, false)},
+                     {u"1"_s, TrialOutcome::notReached(Cause::SlowDown)},
+                     {u"2"_s, TrialOutcome::notReached(Cause::SlowDown)},
+                     {u"4"_s, TrialOutcome::notReached(Cause::SlowDown)}}
+        << Phase::Stopped << std::optional(Cause::SlowDown) << PaceRange {40000, 80000};
+    QTest::newRow("a reply that is not busy breaks the row")
+        << QStringList {u"1"_s, u"2"_s, u"3"_s, u"4"_s}
+        << QStringList {u"busy"_s, u"busy"_s, u"refused"_s, u"busy"_s,
+                        u"sent"_s, u"sent"_s, u"sent"_s}
+        << QStringList {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"2"_s, u"4"_s}
+        << Outcomes {{u"1"_s, busy(1, true)},
+                     {u"2"_s, busy(1, true)},
+                     {u"3"_s, TrialOutcome::refused(Cause::Refused, u"申请失败：名额已满"_s)},
+                     {u"4"_s, busy(1, true)},
+                     {u"1"_s, sent},
+                     {u"2"_s, sent},
+                     {u"4"_s, sent}}
+        << Phase::Finished << none << PaceRange {40000, 80000};
+    QTest::newRow("busy twice, then sent")
+        << QStringList {u"1"_s, u"2"_s} << QStringList {u"busy"_s, u"sent"_s, u"busy"_s, u"sent"_s}
+        << QStringList {u"1"_s, u"2"_s, u"1"_s, u"1"_s}
+        << Outcomes {{u"1"_s, busy(1, true)},
+                     {u"2"_s, sent},
+                     {u"1"_s, busy(2, true)},
+                     {u"1"_s, sent}}
+        << Phase::Finished << none << PaceRange {20000, 40000};
+    QTest::newRow("busy a third time: not tried again in this batch")
+        << QStringList {u"1"_s, u"2"_s, u"3"_s}
+        << QStringList {u"busy"_s, u"sent"_s, u"sent"_s, u"busy"_s, u"busy"_s}
+        << QStringList {u"1"_s, u"2"_s, u"3"_s, u"1"_s, u"1"_s}
+        << Outcomes {{u"1"_s, busy(1, true)},
+                     {u"2"_s, sent},
+                     {u"3"_s, sent},
+                     {u"1"_s, busy(2, true)},
+                     {u"1"_s, busy(3, false)}}
+        << Phase::Finished << none << PaceRange {40000, 80000};
+    QTest::newRow("the slowdown stops at eight times the top")
+        << QStringList {u"1"_s, u"2"_s, u"3"_s, u"4"_s}
+        << QStringList {u"busy"_s, u"sent"_s, u"busy"_s, u"sent"_s, u"busy"_s, u"sent"_s, u"busy"_s}
+        << QStringList {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"1"_s, u"3"_s, u"1"_s}
+        << Outcomes {{u"1"_s, busy(1, true)}, {u"2"_s, sent},          {u"3"_s, busy(1, true)},
+                     {u"4"_s, sent},          {u"1"_s, busy(2, true)}, {u"3"_s, sent},
+                     {u"1"_s, busy(3, false)}}
+        << Phase::Finished << none << PaceRange {80000, 80000};
+}
+
+void TestBatchDriver::busyRepliesSlowTheBatch()
+{
+    QFETCH(QStringList, ticked);
+    QFETCH(QStringList, replies);
+    QFETCH(QStringList, opened);
+    QFETCH(Outcomes, outcomes);
+    QFETCH(Phase, phase);
+    QFETCH(std::optional<Cause>, stopCause);
+    QFETCH(PaceRange, pace);
+
+    BatchDriver batch;
+    batch.setPace({5000, 10000});
+    Outcomes read;
+    QCOMPARE(runWithReplies(batch, ticked, replies, read), opened);
+    QCOMPARE(read, outcomes);
+    QCOMPARE(batch.phase(), phase);
+    QCOMPARE(batch.stopCause(), stopCause);
+    QCOMPARE(batch.pace().minMs, pace.minMs);
+    QCOMPARE(batch.pace().maxMs, pace.maxMs);
+}
+
+// The slowdown belongs to the batch: a press after a batch that stopped, for the service or the
+// user, goes on at the slowed pace; after a batch that came to its end the pace is the user's.
+void TestBatchDriver::slowdownOutlivesAStopNotTheEnd_data()
+{
+    QTest::addColumn<QStringList>("replies"); // of the first batch, on trials 1, 2 and 3
+    QTest::addColumn<bool>("stopByUser"); // after those replies
+    QTest::addColumn<PaceRange>("paceAfterPress");
+
+    QTest::newRow("stopped for the slowdown")
+        << QStringList {u"busy"_s, u"busy"_s, u"busy"_s} << false << PaceRange {32000, 32000};
+    QTest::newRow("stopped by the user after a busy reply")
+        << QStringList {u"busy"_s} << true << PaceRange {8000, 8000};
+    QTest::newRow("came to its end after a busy reply")
+        << QStringList {u"busy"_s, u"sent"_s, u"sent"_s, u"sent"_s} << false
+        << PaceRange {4000, 4000};
+}
+
+void TestBatchDriver::slowdownOutlivesAStopNotTheEnd()
+{
+    QFETCH(QStringList, replies);
+    QFETCH(bool, stopByUser);
+    QFETCH(PaceRange, paceAfterPress);
+
+    BatchDriver batch;
+    Outcomes outcomes;
+    runWithReplies(batch, {u"1"_s, u"2"_s, u"3"_s}, replies, outcomes);
+    if (stopByUser)
+        batch.stop(Cause::StoppedByUser);
+    QVERIFY(!batch.running());
+    batch.start({u"1"_s, u"2"_s, u"3"_s}, {});
+    QCOMPARE(batch.pace().minMs, paceAfterPress.minMs);
+    QCOMPARE(batch.pace().maxMs, paceAfterPress.maxMs);
+    // A new pace chosen meanwhile is slowed as much.
+    batch.setPace({5000, 10000});
+    QCOMPARE(batch.pace().maxMs, 10000 * paceAfterPress.maxMs / 4000);
+}
+
+// A new batch replaces one with a busy trial queued again: that trial is no longer tried again by
+// the batch, and says so.
+void TestBatchDriver::busyTrialsQueuedGiveWay()
+{
+    BatchDriver batch;
+    Outcomes outcomes;
+    runWithReplies(batch, {u"1"_s, u"2"_s}, {u"busy"_s}, outcomes);
+    QCOMPARE(outcomes, Outcomes({{u"1"_s, busy(1, true)}}));
+    QCOMPARE(batch.giveWay(), Outcomes({{u"1"_s, busy(1, false)}}));
 }
 
 void TestBatchDriver::walksTheTickedTrials()

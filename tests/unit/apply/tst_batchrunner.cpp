@@ -69,6 +69,7 @@ struct Fixture
     //   trial    the trial's page loads, opened anew (its answer field empty)
     //   answer   the answer is written into the page
     //   reply    the page's script shows the service's reply, and the page reports it
+    //   busy     the page's script shows the service's word to wait, and the page reports it
     //   login    the service's login page loads
     //   other    a page of the service's own (a verification page) loads at the trial's address
     //   failed   the trial's address fails to load
@@ -91,9 +92,10 @@ struct Fixture
         else if (what == u"answer") {
             page.writeAnswer(u"美思"_s);
             runner.answerWritten();
-        } else if (what == u"reply") {
+        } else if (what == u"reply" || what == u"busy") {
             // The browser's watch sees the script's text come, then the changed page completes.
-            const QString reply = u"申请成功，请等待审核"_s;
+            const QString reply
+                = what == u"reply" ? u"申请成功，请等待审核"_s : u"操作过于频繁，请稍后再试"_s;
             browser.setDocument(trialHtml(reply));
             browser.addReplyText(reply);
             Q_EMIT browser.documentComplete();
@@ -217,6 +219,10 @@ private Q_SLOTS:
     void appliedBeforeIsSettled();
     void wallSolvedGoesOnFromItsTrial();
     void journalTellsTheBatchsCourse();
+    void gapsAreDrawnWithinThePace();
+    void paceChosenHoldsFromTheNextGap();
+    void busyTrialIsTriedAgainAtTheEndMoreSlowly();
+    void thirdBusyReplyInARowStopsTheBatch();
 };
 
 void TestBatchRunner::everyInputInEveryPhase_data()
@@ -538,11 +544,11 @@ void TestBatchRunner::replyIsReadFromThePageAtTheSubmit()
     // The page's script answers the click at once, before any look at the page.
     f.browser.onClickAnchors = [&f](const QString &href) {
         if (href == submitClick.sliced(6))
-            f.browser.raiseAlert(u"活动太火爆了，请稍后再试"_s);
+            f.browser.raiseAlert(u"申请失败：该试用仅限新用户申请。"_s);
     };
     f.input(u"time"_s);
     QCOMPARE(f.outcomes.value(u"1"_s),
-             TrialOutcome::refused(Cause::Refused, u"活动太火爆了，请稍后再试"_s));
+             TrialOutcome::refused(Cause::Refused, u"申请失败：该试用仅限新用户申请。"_s));
 
     // Only the page's clock ticks within the reply's time: the submit counts as taken.
     f.browser.onClickAnchors = [&f](const QString &href) {
@@ -616,6 +622,114 @@ void TestBatchRunner::journalTellsTheBatchsCourse()
              QStringList({u"mossbell: apply trial=1 outcome=not-sent cause=login-ended "
                           "resumes=yes"_s,
                           u"mossbell: apply trial=1 outcome=not-reached cause=stopped-by-user"_s}));
+}
+
+namespace {
+
+// The gaps the journal says were drawn, in order.
+QList<int> gapsDrawn(const QStringList &journal)
+{
+    QList<int> gaps;
+    for (const QString &line : journal) {
+        if (line.startsWith(u"mossbell: pace ms="_s))
+            gaps.append(line.sliced(18).toInt());
+    }
+    return gaps;
+}
+
+} // namespace
+
+// Each gap is drawn anew within the range, runs Timer3 for as long, and is told to the journal.
+void TestBatchRunner::gapsAreDrawnWithinThePace()
+{
+    Fixture f;
+    const PaceRange range {100000, 200000};
+    f.runner.setPace(range);
+    QList<int> intervals;
+    for (int batch = 0; batch < 40; ++batch) {
+        f.input(u"press"_s);
+        QVERIFY(f.pace()->isActive());
+        intervals.append(f.pace()->interval());
+    }
+    QCOMPARE(gapsDrawn(f.journal), intervals);
+    for (const int ms : intervals)
+        QVERIFY2(ms >= range.minMs && ms <= range.maxMs, qPrintable(QString::number(ms)));
+    QVERIFY(QSet<int>(intervals.cbegin(), intervals.cend()).size() > 1);
+}
+
+// A pace chosen while the batch runs leaves the gap under way as it was and holds from the next.
+void TestBatchRunner::paceChosenHoldsFromTheNextGap()
+{
+    Fixture f;
+    f.runner.start({u"1"_s, u"2"_s, u"3"_s});
+    for (const QString &step : {u"pace"_s, u"trial"_s, u"answer"_s, u"time"_s, u"reply"_s})
+        f.input(step);
+    QCOMPARE(f.pace()->interval(), 60000);
+    f.runner.setPace({5000, 10000});
+    QVERIFY(f.pace()->isActive());
+    QCOMPARE(f.pace()->interval(), 60000);
+    QCOMPARE(f.runner.driver().pace(), (PaceRange {5000, 10000}));
+    for (const QString &step : {u"pace"_s, u"trial"_s, u"answer"_s, u"time"_s, u"reply"_s})
+        f.input(step);
+    QCOMPARE(f.runner.driver().openedTrial(), QString());
+    QVERIFY(f.pace()->isActive());
+    QVERIFY(f.pace()->interval() >= 5000 && f.pace()->interval() <= 10000);
+    QCOMPARE(gapsDrawn(f.journal), QList<int>({60000, 60000, f.pace()->interval()}));
+}
+
+// The service asks to wait at trial 1: it is not sent, waits at the end of the queue while its row
+// says so, every later gap is twice as long, and its page is opened and submitted once more.
+void TestBatchRunner::busyTrialIsTriedAgainAtTheEndMoreSlowly()
+{
+    Fixture f({1000, 60000, 60000});
+    for (const QString &step : stepsTo(Phase::Submitted))
+        f.input(step);
+    f.input(u"busy"_s);
+    QCOMPARE(f.outcomes.value(u"1"_s), TrialOutcome::busy(u"操作过于频繁，请稍后再试"_s, 1, true));
+    QVERIFY(f.runner.driver().running());
+    QCOMPARE(f.runner.driver().BatchIds(), QStringList({u"1"_s, u"2"_s, u"1"_s}));
+    QCOMPARE(f.pace()->interval(), 2000);
+    QCOMPARE(f.journal.filter(u"apply trial=1 "_s),
+             QStringList({u"mossbell: apply trial=1 outcome=not-sent cause=busy "
+                          "reply=操作过于频繁，请稍后再试 busy-times=1 resumes=yes"_s}));
+
+    f.browser.clearActions();
+    for (const QString &step : {u"pace"_s, u"trial"_s, u"answer"_s, u"time"_s, u"reply"_s,
+                                u"pace"_s, u"trial"_s, u"answer"_s, u"time"_s, u"reply"_s})
+        f.input(step);
+    QCOMPARE(f.runner.driver().phase(), Phase::Finished);
+    QCOMPARE(f.recorded(), QStringList({u"1=submitted"_s, u"2=submitted"_s}));
+    QCOMPARE(f.browser.actions().filter(u"navigate"_s),
+             QStringList(
+                 {u"navigate "_s + trialAddress(u"2"_s), u"navigate "_s + trialAddress(u"1"_s)}));
+    QCOMPARE(f.browser.actions().count(submitClick), 2);
+    QCOMPARE(gapsDrawn(f.journal), QList<int>({1000, 2000, 2000}));
+}
+
+// Three busy replies in a row: the batch stops for the service's slowdown, the trials not reached
+// say so, and a new press goes on at the slowed pace.
+void TestBatchRunner::thirdBusyReplyInARowStopsTheBatch()
+{
+    Fixture f({1000, 60000, 60000});
+    for (const QString &step : stepsTo(Phase::Submitted))
+        f.input(step);
+    f.input(u"busy"_s);
+    for (int i = 0; i < 2; ++i) {
+        for (const QString &step : {u"pace"_s, u"trial"_s, u"answer"_s, u"time"_s, u"busy"_s})
+            f.input(step);
+    }
+    QCOMPARE(f.runner.driver().phase(), Phase::Stopped);
+    QCOMPARE(f.runner.driver().stopCause(), std::optional(Cause::SlowDown));
+    QVERIFY(!f.pace()->isActive());
+    QCOMPARE(f.emitted.constLast(), u"stopped slow-down"_s);
+    // Trial 1 was asked to wait a second time, last; trial 2 waited in the queue and was not
+    // reached again.
+    QCOMPARE(f.recorded(), QStringList({u"1=not-sent:busy"_s, u"2=not-reached:slow-down"_s}));
+    QCOMPARE(f.outcomes.value(u"1"_s).busyTimes, 2);
+
+    f.input(u"press"_s);
+    QCOMPARE(f.runner.driver().BatchIds(), QStringList({u"1"_s, u"2"_s}));
+    QCOMPARE(f.pace()->interval(), 8000);
 }
 
 QTEST_GUILESS_MAIN(TestBatchRunner)

@@ -65,8 +65,22 @@ void TestReplyRules::outcomeOfTheReply_data()
         << Kind::Trial << id << texts({u"该试用已结束。"_s})
         << TrialOutcome::refused(Cause::Refused, u"该试用已结束。"_s);
     QTest::newRow("an alert that refuses")
+        << Kind::Trial << id << alerts({u"申请失败：该试用仅限新用户申请。"_s})
+        << TrialOutcome::refused(Cause::Refused, u"申请失败：该试用仅限新用户申请。"_s);
+    QTest::newRow("an alert that asks to wait")
         << Kind::Trial << id << alerts({u"活动太火爆了，请稍后再试"_s})
-        << TrialOutcome::refused(Cause::Refused, u"活动太火爆了，请稍后再试"_s);
+        << TrialOutcome::busy(u"活动太火爆了，请稍后再试"_s);
+    QTest::newRow("the page asks to wait")
+        << Kind::Trial << id << texts({u"操作过于频繁，请稍后再试"_s})
+        << TrialOutcome::busy(u"操作过于频繁，请稍后再试"_s);
+    QTest::newRow("a page of the service's own that asks to wait")
+        << Kind::Other << id << texts({u"系统繁忙"_s}) << TrialOutcome::busy(u"系统繁忙"_s);
+    QTest::newRow("a failure, busy: asked to wait")
+        << Kind::Trial << id << texts({u"申请失败，系统繁忙"_s})
+        << TrialOutcome::busy(u"申请失败，系统繁忙"_s);
+    QTest::newRow("a word of success beside words of waiting: sent")
+        << Kind::Trial << id << texts({u"申请成功！活动太火爆了，结果请耐心等待"_s})
+        << TrialOutcome::submitted(answer, u"申请成功！活动太火爆了，结果请耐心等待"_s);
     QTest::newRow("an alert that accepts") << Kind::Trial << id << alerts({u"提交成功"_s})
                                            << TrialOutcome::submitted(answer, u"提交成功"_s);
     QTest::newRow("a changed count and an acceptance apart")
@@ -97,6 +111,9 @@ void TestReplyRules::outcomeOfTheReply_data()
     loginEnded.reply = u"申请成功"_s;
     QTest::newRow("a word of success, then the login page")
         << Kind::Login << QString() << alerts({u"申请成功"_s}) << loginEnded;
+    loginEnded.reply = u"操作过于频繁"_s;
+    QTest::newRow("asked to wait, then the login page")
+        << Kind::Login << QString() << alerts({u"操作过于频繁"_s}) << loginEnded;
     QTest::newRow("the login page, no reply")
         << Kind::Login << QString() << PageReply() << TrialOutcome::notSent(Cause::LoginEnded);
     TrialOutcome otherPage = TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s);
@@ -129,8 +146,8 @@ void TestReplyRules::outcomeOfTheReply()
     QCOMPARE(read, outcome);
 }
 
-// The tables of words: each word of success, of the trial applied for before and of the daily
-// limit is a row here, as it is a line in its table.
+// The tables of words: each word of success, of the trial applied for before, of the daily limit
+// and of the service asking to wait is a row here, as it is a line in its table.
 void TestReplyRules::wordsOfTheReply_data()
 {
     QTest::addColumn<PageReply>("reply");
@@ -159,6 +176,21 @@ void TestReplyRules::wordsOfTheReply_data()
         << u"您已经申请过该试用，请耐心等待审核结果。"_s;
     QTest::newRow("the daily limit") << alerts({u"今天申请的次数已经达到上限"_s})
                                      << ReplySays::DailyLimit << u"今天申请的次数已经达到上限"_s;
+    QTest::newRow("请稍后再试") << texts({u"请稍后再试"_s}) << ReplySays::Busy << u"请稍后再试"_s;
+    QTest::newRow("操作过于频繁") << alerts({u"操作过于频繁"_s}) << ReplySays::Busy
+                                  << u"操作过于频繁"_s;
+    QTest::newRow("太频繁") << texts({u"您提交得太频繁了"_s}) << ReplySays::Busy
+                            << u"您提交得太频繁了"_s;
+    QTest::newRow("系统繁忙") << texts({u"系统繁忙"_s}) << ReplySays::Busy << u"系统繁忙"_s;
+    QTest::newRow("太火爆") << alerts({u"活动太火爆了"_s}) << ReplySays::Busy << u"活动太火爆了"_s;
+    QTest::newRow("busy beside a word of success turned around")
+        << texts({u"申请不成功，请稍后再试"_s}) << ReplySays::Busy << u"申请不成功，请稍后再试"_s;
+    QTest::newRow("a word of success beside busy words")
+        << texts({u"提交成功，活动太火爆了"_s}) << ReplySays::Success
+        << u"提交成功，活动太火爆了"_s;
+    QTest::newRow("the daily limit beside busy words")
+        << texts({u"今天申请的次数已经达到上限，请稍后再试"_s}) << ReplySays::DailyLimit
+        << u"今天申请的次数已经达到上限，请稍后再试"_s;
     QTest::newRow("a count of applicants is no reply")
         << texts({u"1,234"_s, u"+1"_s}) << ReplySays::Nothing << QString();
     QTest::newRow("a clock is no reply")
@@ -198,6 +230,8 @@ void TestReplyRules::replyAwaited_data()
     QTest::newRow("applied before") << Kind::Trial << id << alerts({u"请勿重复申请"_s}) << false;
     QTest::newRow("the daily limit")
         << Kind::Trial << id << texts({u"今天申请的次数已经达到上限"_s}) << false;
+    QTest::newRow("asked to wait")
+        << Kind::Trial << id << texts({u"操作过于频繁，请稍后再试"_s}) << false;
     QTest::newRow("a load under way") << Kind::Loading << id << PageReply() << true;
     QTest::newRow("the login page") << Kind::Login << QString() << PageReply() << false;
     QTest::newRow("a page of the service's own") << Kind::Other << id << PageReply() << false;

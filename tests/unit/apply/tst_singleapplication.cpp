@@ -313,8 +313,8 @@ void TestSingleApplication::pagesTheBatchOpenedAreNotTheUsers()
 }
 
 // The reply is read before the browser steps back off the page (the step empties it): an alert's
-// refusal in words of no table, the service's word that the trial was applied for before, and a
-// clock that ticks on, which is no reply.
+// refusal in words of no table, an alert asking to wait, the service's word that the trial was
+// applied for before, and a clock that ticks on, which is no reply.
 void TestSingleApplication::readsTheReplyBeforeSteppingBack_data()
 {
     QTest::addColumn<QString>("alert"); // raised by the page after the submit, if not empty
@@ -322,8 +322,11 @@ void TestSingleApplication::readsTheReplyBeforeSteppingBack_data()
     QTest::addColumn<TrialOutcome>("outcome");
 
     QTest::newRow("an alert's refusal")
-        << u"活动太火爆了，请稍后再试"_s << QString()
-        << TrialOutcome::refused(TrialOutcome::Cause::Refused, u"活动太火爆了，请稍后再试"_s);
+        << u"本活动仅限受邀会员参加"_s << QString()
+        << TrialOutcome::refused(TrialOutcome::Cause::Refused, u"本活动仅限受邀会员参加"_s);
+    // Not sent, and not settled: the user may apply for it again later.
+    QTest::newRow("an alert asking to wait") << u"活动太火爆了，请稍后再试"_s << QString()
+                                             << TrialOutcome::busy(u"活动太火爆了，请稍后再试"_s);
     QTest::newRow("applied before") << QString() << u"您已经申请过该试用"_s
                                     << TrialOutcome::appliedBefore(u"您已经申请过该试用"_s);
     QTest::newRow("a clock alone")

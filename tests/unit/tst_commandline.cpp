@@ -1,0 +1,90 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The program's command line and settings file, read before any window: a pace it cannot take
+// stops it with one line on stderr and exit code 2, as other bad settings do.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void badPaceStopsTheProgram_data();
+    void badPaceStopsTheProgram();
+    void helpNamesThePace();
+
+private:
+    struct Ended
+    {
+        int exitCode = -1;
+        QString standardError;
+        QString standardOutput;
+    };
+    static Ended run(const QStringList &arguments);
+};
+
+TestCommandLine::Ended TestCommandLine::run(const QStringList &arguments)
+{
+    QProcess program;
+    program.start(qEnvironmentVariable("MOSSBELL_BUILD_DIR") + u"/mossbell"_s, arguments);
+    if (!program.waitForFinished(60000))
+        return {-1, program.errorString(), {}};
+    return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+            QString::fromUtf8(program.readAllStandardError()),
+            QString::fromUtf8(program.readAllStandardOutput())};
+}
+
+void TestCommandLine::badPaceStopsTheProgram_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after those of the settings file, if any
+    QTest::addColumn<QString>("file"); // the file's BatchPace; none: no settings file
+    QTest::addColumn<QString>("expectedInError");
+
+    const auto pace = [](const QString &value) { return QStringList {u"--pace"_s, value}; };
+    QTest::newRow("MIN above MAX") << pace(u"10-5"_s) << QString() << u"MIN is above MAX"_s;
+    QTest::newRow("MIN below 1") << pace(u"0-5"_s) << QString() << u"MIN must be at least 1"_s;
+    QTest::newRow("one number") << pace(u"5"_s) << QString() << u"not MIN-MAX"_s;
+    QTest::newRow("words") << pace(u"fast"_s) << QString() << u"not MIN-MAX"_s;
+    QTest::newRow("no value") << QStringList {u"--pace"_s} << QString() << u"pace"_s;
+    QTest::newRow("the file's MIN above MAX")
+        << QStringList() << u"30-10"_s << u"s.ini:1: BatchPace: pace \"30-10\": MIN is above MAX"_s;
+    // The command line is read too: its bad value stops the program whatever the file says.
+    QTest::newRow("a bad value over a good file")
+        << pace(u"1-x"_s) << u"5-10"_s << u"not MIN-MAX"_s;
+}
+
+void TestCommandLine::badPaceStopsTheProgram()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(QString, expectedInError);
+
+    QTemporaryDir dir;
+    if (!file.isNull()) {
+        QFile settings(dir.filePath(u"s.ini"_s));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write((u"BatchPace="_s + file + u'\n').toUtf8());
+        settings.close();
+        arguments.prepend(settings.fileName());
+        arguments.prepend(u"--settings"_s);
+    }
+    const Ended ended = run(arguments);
+    QCOMPARE(ended.exitCode, 2);
+    QVERIFY2(ended.standardError.startsWith(u"mossbell: "_s), qPrintable(ended.standardError));
+    QVERIFY2(ended.standardError.contains(expectedInError), qPrintable(ended.standardError));
+    QCOMPARE(ended.standardError.count(u'\n'), 1);
+    QVERIFY(ended.standardOutput.isEmpty());
+}
+
+void TestCommandLine::helpNamesThePace()
+{
+    const Ended ended = run({u"--pace"_s, u"5-10"_s, u"--help"_s});
+    QCOMPARE(ended.exitCode, 0);
+    QVERIFY2(ended.standardOutput.contains(u"--pace <MIN-MAX>"_s),
+             qPrintable(ended.standardOutput));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
