@@ -4,6 +4,8 @@
 #include "triallistview.h"
 #include "webenginebrowser.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +19,16 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// How long the view's focus proxy is given to take the focus before the keys go to it anyway.
+constexpr int KeysFocusMs = 2000;
+// How long a field that does not hold the typed text yet may stay unchanged before the keys that
+// have not arrived count as lost.
+constexpr int KeysQuietMs = 3000;
+
+} // namespace
 
 LiveWindow::LiveWindow(const Settings &settings, const Timing &timing,
                        std::chrono::milliseconds fetchTimeLimit, const Journal &journal)
@@ -171,18 +183,46 @@ bool LiveWindow::waitForDocument(int browser, const QString &addressPart, int ti
 bool LiveWindow::typeInto(const QString &inputName, const QString &text, int timeoutMs) const
 {
     const QString input = u"document.querySelector('input[name=%1]')"_s.arg(inputName);
-    QWebEngineView *webView = view(1);
-    webView->setFocus(Qt::OtherFocusReason);
     const QString focus
         = u"(function () { var e = %1; if (!e) return false; e.focus(); e.value = '';"
           " return document.activeElement === e; })()"_s.arg(input);
-    if (!waitFor([&] { return evaluate(1, focus, timeoutMs).toBool(); }, timeoutMs))
-        return false;
-    QWidget *keys = webView->focusProxy() ? webView->focusProxy() : webView;
-    QTest::keyClicks(keys, text);
-    // Key events reach the page asynchronously.
-    return waitFor([&] { return evaluate(1, input + u".value"_s, timeoutMs).toString() == text; },
-                   timeoutMs);
+    const QDeadlineTimer deadline(timeoutMs);
+    const auto remaining = [&deadline] { return int(qMax<qint64>(1, deadline.remainingTime())); };
+    // Keys reach the page asynchronously, through the view's focus proxy: a widget that the engine
+    // replaces when a navigation brings another render view, and that passes keys on only once it
+    // has the focus. Keys sent while the page cannot take them are lost without a trace, which a
+    // busy machine makes likelier: a try whose field stops short of the text is typed again into
+    // the emptied field, until the field holds it or the time runs out.
+    for (int attempt = 1; !deadline.hasExpired(); ++attempt) {
+        QWebEngineView *webView = view(1);
+        webView->setFocus(Qt::OtherFocusReason);
+        if (!waitFor([&] { return evaluate(1, focus, remaining()).toBool(); }, remaining()))
+            return false;
+        QWidget *keys = webView->focusProxy() ? webView->focusProxy() : webView;
+        const bool focused = waitFor([keys] { return keys->hasFocus(); }, KeysFocusMs);
+        QTest::keyClicks(keys, text);
+        QString held;
+        QElapsedTimer unchanged;
+        unchanged.start();
+        waitFor(
+            [&] {
+                const QString now = evaluate(1, input + u".value"_s, remaining()).toString();
+                if (now != held) {
+                    held = now;
+                    unchanged.restart();
+                }
+                return held == text || unchanged.hasExpired(KeysQuietMs);
+            },
+            remaining());
+        if (held == text)
+            return true;
+        // Lengths only: the text may be a password.
+        qWarning("typeInto: try %d left %lld of %lld characters in %s; the keys went to a %s "
+                 "that %s the focus",
+                 attempt, qlonglong(held.size()), qlonglong(text.size()), qPrintable(inputName),
+                 keys->metaObject()->className(), focused ? "had" : "did not have");
+    }
+    return false;
 }
 
 bool LiveWindow::logIn(const QString &user, const QString &password, int timeoutMs) const

@@ -79,8 +79,8 @@ public:
     bool waitForDocument(int browser, const QString &addressPart, int timeoutMs = Patience) const;
 
     // Types `text` into the input named `inputName` of WebBrowser1's page: the input gets the
-    // focus by script, the keys go to the view's focus proxy as key events. True when the input
-    // holds `text` afterwards.
+    // focus by script, the keys go to the view's focus proxy as key events, and a try whose keys
+    // did not all arrive is typed again. True when the input holds `text` afterwards.
     bool typeInto(const QString &inputName, const QString &text, int timeoutMs = Patience) const;
     // Logs in through the login form shown in WebBrowser1: types the user name and the password
     // (fields TPL_username and TPL_password) and presses Enter in the password field. True when
