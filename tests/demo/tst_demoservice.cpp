@@ -82,6 +82,16 @@ QByteArray applyForm(const QString &id, const QString &answer)
     return "id=" + id.toUtf8() + "&answer=" + QUrl::toPercentEncoding(answer);
 }
 
+// Applies for trial `id` of `catalog` at the address `apply`, with its right answer; the service's
+// JSON answer.
+QJsonObject applyAnswered(QNetworkAccessManager &network, const QString &apply,
+                          const Catalog &catalog, const QString &id)
+{
+    return QJsonDocument::fromJson(
+               request(network, apply, applyForm(id, catalog.trial(id)->answer)).body)
+        .object();
+}
+
 bool logIn(QNetworkAccessManager &network, const RunningService &service, const QString &user)
 {
     const Reply reply = request(network, service.address(service.settings().LoginHost),
@@ -654,11 +664,8 @@ void TestDemoService::submitFaults()
     const QString apply = service.address(settings.TrialHost, u"/json/apply.htm"_s);
     QNetworkAccessManager network;
     QVERIFY(logIn(network, service, u"kate"_s));
-    const auto submit = [&](const QString &id) {
-        const Trial &trial = *m_catalog.trial(id);
-        return QJsonDocument::fromJson(request(network, apply, applyForm(id, trial.answer)).body)
-            .object();
-    };
+    const auto submit
+        = [&](const QString &id) { return applyAnswered(network, apply, m_catalog, id); };
 
     const QJsonObject accepted = submit(picks.questions.at(0));
     QCOMPARE(accepted.value(u"success"_s).toBool(), true);
@@ -701,11 +708,8 @@ void TestDemoService::tooSoonSubmitsAndTheirWall()
     const QString apply = service.address(settings.TrialHost, u"/json/apply.htm"_s);
     QNetworkAccessManager network;
     QVERIFY(logIn(network, service, u"kate"_s));
-    const auto submit = [&](const QString &id) {
-        const Trial &trial = *m_catalog.trial(id);
-        return QJsonDocument::fromJson(request(network, apply, applyForm(id, trial.answer)).body)
-            .object();
-    };
+    const auto submit
+        = [&](const QString &id) { return applyAnswered(network, apply, m_catalog, id); };
     const auto trialPage = [&](const QString &id) {
         return QString::fromUtf8(
             request(network, service.address(settings.TrialHost, u"/item.htm?id="_s + id)).body);
@@ -811,11 +815,8 @@ void TestDemoService::replyFaults()
     const QString apply = service.address(settings.TrialHost, u"/json/apply.htm"_s);
     QNetworkAccessManager network;
     QVERIFY(logIn(network, service, u"lena"_s));
-    const auto submit = [&](const QString &id) {
-        const Trial &trial = *m_catalog.trial(id);
-        return QJsonDocument::fromJson(request(network, apply, applyForm(id, trial.answer)).body)
-            .object();
-    };
+    const auto submit
+        = [&](const QString &id) { return applyAnswered(network, apply, m_catalog, id); };
     const auto lastReason
         = [&] { return service.events(u"apply"_s).constLast().value(u"reason"_s).toString(); };
 
