@@ -24,6 +24,7 @@ public:
     void setInputValue(const QString &, const QString &) override { }
     void beginReplyWatch() override { }
     void markSubmit() override { }
+    void endReplyWatch() override { }
     PageReply reply() const override { return {}; }
 
 private:

@@ -30,6 +30,17 @@ bool stoppedByTheUser(Cause cause)
         || cause == Cause::WindowClosed;
 }
 
+// Whether a later look at the page may still change what a submit's outcome says: it went out
+// with no reply, its reply was in words of no table (a news line that the page turns again by
+// itself drops out of the reply), or a load was still under way when the wait for it was over.
+bool mayStillChange(const TrialOutcome &outcome)
+{
+    if (outcome.kind == TrialOutcome::Kind::Submitted)
+        return (outcome.cause == Cause::None && outcome.reply.isEmpty())
+            || outcome.cause == Cause::StillLoading;
+    return outcome.cause == Cause::Refused;
+}
+
 } // namespace
 
 BatchDecision decideOpenedTrial(const QString &openedId, const ShownPage &page,
@@ -87,6 +98,7 @@ void BatchDriver::start(const QStringList &ticked, const QSet<QString> &settledB
     m_busyInRow = 0;
     m_busyTimes.clear();
     m_busyQueued.clear();
+    m_lateReply.reset();
 }
 
 PaceRange BatchDriver::pace() const
@@ -137,10 +149,19 @@ bool BatchDriver::waiting() const
     return m_phase == Phase::AwaitingLogin || m_phase == Phase::AwaitingPage;
 }
 
-bool BatchDriver::resumesOn(const ShownPage &page) const
+bool BatchDriver::goesOnAt(const ShownPage &page) const
 {
-    return waiting() && page.kind == ShownPage::Kind::Trial && !m_waiting.isEmpty()
-        && page.trialId == m_waiting.constFirst().first;
+    switch (m_phase) {
+    case Phase::AwaitingLogin:
+        // The batch began to wait on the login page: the next page that is the service's answer,
+        // and not the login page, comes after a login.
+        return page.kind == ShownPage::Kind::Trial || page.kind == ShownPage::Kind::Other;
+    case Phase::AwaitingPage:
+        return page.kind == ShownPage::Kind::Trial && !m_waiting.isEmpty()
+            && page.trialId == m_waiting.constFirst().first;
+    default:
+        return false;
+    }
 }
 
 bool BatchDriver::resume(const QSet<QString> &settledBefore)
@@ -168,6 +189,7 @@ std::optional<QString> BatchDriver::openNext()
     }
     m_opened = m_ids[m_index - 1];
     m_busyQueued.remove(m_opened);
+    m_lateReply.reset();
     m_phase = Phase::Opened;
     m_openedMs = m_clock();
     return m_opened;
@@ -219,7 +241,33 @@ BatchDriver::Step BatchDriver::settleSubmitted(const ShownPage &page, const Page
     if (outcome.cause == Cause::Busy)
         return busyReply(outcome);
     m_busyInRow = 0;
-    return decision.stop ? stoppedAt(outcome, outcome.cause) : settled(outcome);
+    if (decision.stop)
+        return stoppedAt(outcome, outcome.cause);
+    if (mayStillChange(outcome))
+        m_lateReply = LateReply {m_opened, m_answer, outcome};
+    return settled(outcome);
+}
+
+QList<BatchDriver::TrialOutcomeOf> BatchDriver::limitShown()
+{
+    if (m_phase != Phase::Submitted)
+        return stop(Cause::DailyLimit);
+    return stoppedAt(TrialOutcome::refused(Cause::DailyLimit, {}), Cause::DailyLimit).outcomes;
+}
+
+std::optional<BatchDriver::TrialOutcomeOf> BatchDriver::lateReply(const ShownPage &page,
+                                                                   const PageReply &reply)
+{
+    if (!m_lateReply)
+        return std::nullopt;
+    TrialOutcome outcome = outcomeOfReply(m_lateReply->trialId, page, reply, m_lateReply->answer);
+    if (outcome == m_lateReply->outcome)
+        return std::nullopt;
+    const QString id = m_lateReply->trialId;
+    m_lateReply->outcome = outcome;
+    if (!mayStillChange(outcome))
+        m_lateReply.reset();
+    return TrialOutcomeOf {id, outcome};
 }
 
 QList<BatchDriver::TrialOutcomeOf> BatchDriver::stop(TrialOutcome::Cause cause,
@@ -233,17 +281,9 @@ QList<BatchDriver::TrialOutcomeOf> BatchDriver::stop(TrialOutcome::Cause cause,
     } else if (!running()) {
         return outcomes;
     }
-    const bool byUser = stoppedByTheUser(cause);
     if (!m_opened.isEmpty()) {
         m_settled.insert(m_opened);
-        if (m_phase == Phase::Submitted)
-            outcomes.append(
-                {m_opened,
-                 byUser ? TrialOutcome::submittedUnread(m_answer) : TrialOutcome::notSent(cause)});
-        else
-            outcomes.append(
-                {m_opened,
-                 byUser ? TrialOutcome::notSent(cause) : TrialOutcome::notReached(cause, detail)});
+        outcomes.append({m_opened, stoppedOpenedTrial(cause, detail)});
     }
     if (running()) {
         for (const QString &id : std::as_const(m_ids)) {
@@ -258,7 +298,18 @@ QList<BatchDriver::TrialOutcomeOf> BatchDriver::stop(TrialOutcome::Cause cause,
     m_stopDetail = detail;
     m_opened.clear();
     m_busyQueued.clear();
+    m_lateReply.reset();
     return outcomes;
+}
+
+TrialOutcome BatchDriver::stoppedOpenedTrial(Cause cause, const QString &detail) const
+{
+    // A submit whose reply was awaited went out, whatever stopped the batch.
+    if (m_phase == Phase::Submitted)
+        return cause == Cause::DailyLimit ? TrialOutcome::refused(Cause::DailyLimit, {})
+                                          : TrialOutcome::submittedUnread(m_answer);
+    return stoppedByTheUser(cause) ? TrialOutcome::notSent(cause)
+                                   : TrialOutcome::notReached(cause, detail);
 }
 
 std::optional<qint64> BatchDriver::timeLeftMs() const
@@ -316,9 +367,12 @@ BatchDriver::Step BatchDriver::stoppedAt(const TrialOutcome &outcome, Cause caus
         step.outcomes.append({id, TrialOutcome::notReached(cause, outcome.detail)});
     }
     m_busyQueued.clear();
+    m_lateReply.reset();
     if (waits) {
+        // A trial whose submit went out is not taken up again; it stays first in the queue, whose
+        // page the batch goes on from.
         for (auto &[id, waiting] : step.outcomes)
-            waiting = waiting.resuming();
+            waiting = waiting.resuming(waiting.maySendAgain());
         m_waiting = step.outcomes;
     }
     m_phase = !waits                 ? Phase::Stopped

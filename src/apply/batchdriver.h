@@ -33,9 +33,9 @@ BatchDecision decideOpenedTrial(const QString &openedId, const ShownPage &page,
                                 std::optional<SubmitVerdict> verdict, int loadFailuresBefore);
 
 // What became of a submitted trial, from the page shown after the submit (see outcomeOfReply):
-// the service turning it away with the login page or a page of its own stops the batch, as does
-// its reply that today's applications are used up, and a failed load that follows another one;
-// a refusal in so many words concerns that trial alone.
+// the login page or a page of the service's own that says nothing the rules know stops the batch,
+// as does its reply that today's applications are used up, and a failed load that follows another
+// one; a result page, and a refusal in so many words, concern that trial alone.
 BatchDecision decideSubmittedTrial(const TrialOutcome &outcome, int loadFailuresBefore);
 
 // The one owner of a batch's state, from the press of 批量申请 to its end: which trials it
@@ -49,9 +49,14 @@ BatchDecision decideSubmittedTrial(const TrialOutcome &outcome, int loadFailures
 // runs again before the next one. A stop for the ended login or for a page of the service's own
 // leaves the batch waiting to go on by itself from the trial where it stopped.
 //
-// A reply that asks to wait (busy) settles nothing: the trial goes to the end of the queue, at
-// most twice in a batch, and every later gap is slower (slowedPace); the third busy reply in a
-// row stops the batch. A new press after a batch that did not end goes on at the slowed pace.
+// A trial whose submit was clicked is never submitted again in the run, whatever followed the
+// click (TrialOutcome::maySendAgain), with one exception: a reply that asks to wait (busy) settles
+// nothing: the trial goes to the end of the queue, at most twice in a batch, and every later gap
+// is slower (slowedPace); the third busy reply in a row stops the batch. A new press after a batch
+// that did not end goes on at the slowed pace.
+//
+// A reply may come after its wait is over: until the next trial opens, a later look at the page
+// of the trial last submitted can still change what its row says (lateReply).
 class BatchDriver
 {
 public:
@@ -111,8 +116,10 @@ public:
     // What the cause of the stop names (a page's title, a load's failure); empty when nothing.
     const QString &stopDetail() const { return m_stopDetail; }
     bool waitsForLogin() const { return m_phase == Phase::AwaitingLogin; }
-    // Whether `page` is the trial's page that a waiting batch goes on from.
-    bool resumesOn(const ShownPage &page) const;
+    // Whether a waiting batch goes on now that the main browser shows `page`: after the login
+    // ended, the first page that is not the login page (a login lands wherever the service sends
+    // it); after a page of the service's own, the page of the trial it stopped at.
+    bool goesOnAt(const ShownPage &page) const;
     // A waiting batch goes on, after the pace, with the trials from the one where it stopped that
     // are not settled for this run (`settledBefore`). False, and the batch over, when none is left;
     // false and nothing changed when the batch does not wait.
@@ -139,6 +146,19 @@ public:
     // Reads the page shown after the submit (`page`) and the page's reply to it: the submitted
     // trial's outcome, counting a failed load towards the failures in a row.
     Step settleSubmitted(const ShownPage &page, const PageReply &reply);
+    // A page shows that today's applications are used up: the batch stops there. A trial whose
+    // submit is awaiting its reply has that for its reply.
+    QList<TrialOutcomeOf> limitShown();
+
+    // Whether what the page of the trial last submitted shows may still change its outcome: its
+    // reply said nothing for sure when it was read (no reply, words of no table, a load under
+    // way), and no trial has been opened since.
+    bool awaitsLateReply() const { return m_lateReply.has_value(); }
+    // A later look at that page: the outcome it reads now, when it differs from the one recorded.
+    // The row changes, the batch goes on as it goes.
+    std::optional<TrialOutcomeOf> lateReply(const ShownPage &page, const PageReply &reply);
+    // Nothing more is read of the trial last submitted.
+    void endLateReply() { m_lateReply.reset(); }
 
     // Stops the batch for `cause`, the user's or the window's: every trial not settled yet is not
     // reached, except the opened one, which was: it is not sent, unless its submit went out, which
@@ -164,6 +184,8 @@ private:
     // The service said no at the opened trial with `outcome`: the batch stops there for `cause`,
     // or waits to go on from it.
     Step stoppedAt(const TrialOutcome &outcome, TrialOutcome::Cause cause);
+    // The outcome of the trial opened when the batch stops for `cause`, as far as it got.
+    TrialOutcome stoppedOpenedTrial(TrialOutcome::Cause cause, const QString &detail) const;
     // The service asked to wait, in `outcome`, at the submit of the opened trial.
     Step busyReply(TrialOutcome outcome);
     void countLoad(ShownPage::Kind kind);
@@ -187,4 +209,12 @@ private:
     int m_busyInRow = 0;
     QHash<QString, int> m_busyTimes; // per trial, in this batch
     QHash<QString, TrialOutcome> m_busyQueued; // the busy trials queued again, not yet reopened
+    // The trial last submitted, while a later look at its page may still change its outcome.
+    struct LateReply
+    {
+        QString trialId;
+        QString answer;
+        TrialOutcome outcome;
+    };
+    std::optional<LateReply> m_lateReply;
 };

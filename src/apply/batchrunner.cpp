@@ -46,12 +46,14 @@ BatchRunner::BatchRunner(Browser *mainBrowser, MainBrowserPage &page, TrialOutco
     , m_pace(singleShotTimer(this))
     , m_random(QRandomGenerator::global()->generate())
     , m_phaseTime(singleShotTimer(this))
+    , m_lateTime(singleShotTimer(this))
 {
     m_driver.setPace({m_periods.paceMs, m_periods.paceMs});
     m_pace->setObjectName(u"Timer3"_s);
     m_pace->setInterval(m_periods.paceMs);
     connect(m_pace, &QTimer::timeout, this, &BatchRunner::paceElapsed);
     connect(m_phaseTime, &QTimer::timeout, this, &BatchRunner::phaseTimeElapsed);
+    connect(m_lateTime, &QTimer::timeout, this, &BatchRunner::endLateReply);
     connect(m_browser, &Browser::replyChanged, this, &BatchRunner::readReply);
 }
 
@@ -91,6 +93,8 @@ void BatchRunner::windowClosing()
 void BatchRunner::userNavigated()
 {
     m_lastOpened.clear();
+    // The page is the user's now: nothing on it is the service's reply to the batch's submit.
+    endLateReply();
     if (m_driver.running())
         stopFor(Cause::LeftByUser);
 }
@@ -99,19 +103,8 @@ void BatchRunner::dailyLimitShown()
 {
     const bool running = m_driver.running();
     m_journal.write(u"daily-limit"_s, {{u"batch-stopped"_s, running ? u"yes"_s : u"no"_s}});
-    if (!running)
-        return;
-    // The limit may be the reply to the submit under way, in the trial page: read it as such.
-    const ShownPage page = m_page.shown();
-    if (m_driver.phase() == Phase::Submitted && page.kind == ShownPage::Kind::Trial) {
-        const BatchDriver::Step step = m_driver.settleSubmitted(page, m_browser->reply());
-        if (!m_driver.running()) {
-            announceStop(step.outcomes);
-            return;
-        }
-        record(step.outcomes);
-    }
-    stopFor(Cause::DailyLimit);
+    if (running)
+        announceStop(m_driver.limitShown());
 }
 
 void BatchRunner::loggedIn()
@@ -192,6 +185,7 @@ void BatchRunner::begin()
 {
     m_pace->stop();
     m_phaseTime->stop();
+    m_lateTime->stop();
     m_lastOpened.clear();
     m_journal.write(u"batch-start"_s, {{u"trials"_s, QString::number(m_driver.BatchCount())}});
     Q_EMIT currentTrialChanged({});
@@ -226,10 +220,11 @@ void BatchRunner::lookAtPage()
         break;
     case Phase::AwaitingLogin:
     case Phase::AwaitingPage:
-        if (m_driver.resumesOn(page))
+        if (m_driver.goesOnAt(page))
             resume();
         break;
     default:
+        readLateReply(page, m_browser->reply());
         break;
     }
 }
@@ -287,10 +282,12 @@ void BatchRunner::submit(const TrialPageFacts &facts)
 
 void BatchRunner::readReply()
 {
-    if (m_driver.phase() != Phase::Submitted)
-        return;
     const ShownPage page = m_page.shown();
     const PageReply reply = m_browser->reply();
+    if (m_driver.phase() != Phase::Submitted) {
+        readLateReply(page, reply);
+        return;
+    }
     if (m_driver.replyAwaited(page, reply) && !m_replyDeadline.hasExpired()) {
         if (!m_phaseTime->isActive())
             m_phaseTime->start(replyCheckMs);
@@ -298,6 +295,27 @@ void BatchRunner::readReply()
     }
     m_phaseTime->stop();
     afterStep(m_driver.settleSubmitted(page, reply));
+    // A reply read for sure ends the watch; one that may still change is watched until the next
+    // trial opens (or for a reply's time after the last one).
+    if (!m_driver.awaitsLateReply())
+        m_browser->endReplyWatch();
+}
+
+void BatchRunner::readLateReply(const ShownPage &page, const PageReply &reply)
+{
+    if (const std::optional<BatchDriver::TrialOutcomeOf> late = m_driver.lateReply(page, reply))
+        record({*late});
+    if (!m_driver.awaitsLateReply())
+        endLateReply();
+}
+
+void BatchRunner::endLateReply()
+{
+    if (!m_lateTime->isActive() && !m_driver.awaitsLateReply())
+        return;
+    m_lateTime->stop();
+    m_driver.endLateReply();
+    m_browser->endReplyWatch();
 }
 
 void BatchRunner::afterStep(const BatchDriver::Step &step)
@@ -325,6 +343,9 @@ void BatchRunner::announceStop(const QList<BatchDriver::TrialOutcomeOf> &outcome
 {
     m_pace->stop();
     m_phaseTime->stop();
+    m_lateTime->stop();
+    // Nothing the page shows from now on is read.
+    m_browser->endReplyWatch();
     const Cause cause = m_driver.stopCause().value_or(Cause::None);
     const QString &detail = m_driver.stopDetail();
     Q_EMIT currentTrialChanged({});
@@ -348,6 +369,9 @@ void BatchRunner::end()
 {
     m_pace->stop();
     m_phaseTime->stop();
+    // The last trial's reply may still come: it is read for as long as a reply is awaited.
+    if (m_driver.awaitsLateReply())
+        m_lateTime->start(m_periods.replyMs);
     m_journal.write(u"batch-end"_s);
     Q_EMIT currentTrialChanged({});
     Q_EMIT finished();

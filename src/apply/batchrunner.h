@@ -114,6 +114,10 @@ private:
     void settleOpened();
     void submit(const TrialPageFacts &facts);
     void readReply();
+    // A later look at the page of the trial last submitted, whose reply may still come.
+    void readLateReply(const ShownPage &page, const PageReply &reply);
+    // Nothing more is read of that page, and its watch ends.
+    void endLateReply();
     void afterStep(const BatchDriver::Step &step);
     void stopFor(TrialOutcome::Cause cause);
     void announceStop(const QList<BatchDriver::TrialOutcomeOf> &outcomes);
@@ -131,6 +135,7 @@ private:
     QTimer *m_pace = nullptr; // Timer3
     QRandomGenerator m_random; // the gaps' draws, seeded anew for each run
     QTimer *m_phaseTime = nullptr;
+    QTimer *m_lateTime = nullptr; // after the last trial, the time its late reply is read
     QDeadlineTimer m_replyDeadline;
     QString m_lastOpened;
 };

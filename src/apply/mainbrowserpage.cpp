@@ -65,5 +65,5 @@ std::optional<TrialPageFacts> MainBrowserPage::trialFacts() const
 std::optional<TrialPageFacts> MainBrowserPage::trialFacts(const ShownPage &shownPage) const
 {
     return shownTrialFacts(shownPage, m_visit, m_browser->document(),
-                           m_outcomes.applied(m_visit.trialId));
+                           !m_outcomes.maySendAgain(m_visit.trialId));
 }

@@ -36,6 +36,18 @@ constexpr QStringView busyWords[] = {
     u"请稍后再试", u"操作过于频繁", u"太频繁", u"系统繁忙", u"太火爆",
 };
 
+// Words by which a page of the service's own says that it did not take the application, besides
+// the words that turn success around; on the trial page itself any words but those of the other
+// tables count as a refusal.
+constexpr QStringView refusalWords[] = {
+    u"已结束", u"名额已满", u"不符合", u"无法申请", u"不能申请", u"不存在", u"拒绝", u"抱歉",
+};
+
+// Words by which a page of the service's own asks for a code or a check before it goes on.
+constexpr QStringView verificationWords[] = {
+    u"验证",
+};
+
 bool holdsAny(QStringView text, const auto &words)
 {
     return std::any_of(std::begin(words), std::end(words),
@@ -53,6 +65,44 @@ bool saysSomething(QStringView text)
                        [](QChar c) { return c.isLetter() && !clockLetters.contains(c); });
 }
 
+bool holdsAnyKnownWord(QStringView line)
+{
+    return holdsAny(line, successWords) || holdsAny(line, appliedBeforeWords)
+        || holdsAny(line, busyWords) || holdsAny(line, denialWords) || holdsAny(line, refusalWords)
+        || holdsAny(line, verificationWords) || showsDailyLimit(line);
+}
+
+QString quoted(const QString &words)
+{
+    if (words.size() <= replyQuoteLength)
+        return words;
+    QString quote = words.first(replyQuoteLength - 1);
+    if (quote.back().isHighSurrogate())
+        quote.chop(1); // not half a character
+    return quote + u'…';
+}
+
+TrialOutcome outcomeOfResultPage(const PageReply::ResultPage &page, const QString &answer)
+{
+    const QString quote = resultPageQuote(page.text);
+    switch (resultPageSays(page.text)) {
+    case ResultPageSays::DailyLimit:
+        return TrialOutcome::refused(Cause::DailyLimit, quote);
+    case ResultPageSays::AppliedBefore:
+        return TrialOutcome::appliedBefore(quote);
+    case ResultPageSays::Success:
+        return TrialOutcome::submitted(answer, quote);
+    case ResultPageSays::Busy:
+        return TrialOutcome::busy(quote);
+    case ResultPageSays::Refusal:
+        return TrialOutcome::refused(Cause::Refused, quote);
+    case ResultPageSays::Verification:
+    case ResultPageSays::Nothing:
+        break;
+    }
+    return TrialOutcome::submittedUnreadable(answer, Cause::OtherPage, page.title.trimmed());
+}
+
 } // namespace
 
 QString replyWords(const PageReply &reply)
@@ -66,17 +116,6 @@ QString replyWords(const PageReply &reply)
     std::for_each(reply.texts.begin(), reply.texts.end(), take);
     std::for_each(reply.messages.begin(), reply.messages.end(), take);
     return words.join(u' ');
-}
-
-QString replyQuote(const PageReply &reply)
-{
-    const QString words = replyWords(reply);
-    if (words.size() <= replyQuoteLength)
-        return words;
-    QString quote = words.first(replyQuoteLength - 1);
-    if (quote.back().isHighSurrogate())
-        quote.chop(1); // not half a character
-    return quote + u'…';
 }
 
 ReplySays replySays(const PageReply &reply)
@@ -95,10 +134,44 @@ ReplySays replySays(const PageReply &reply)
     return ReplySays::Other;
 }
 
+QString replyQuote(const PageReply &reply)
+{
+    return quoted(replyWords(reply));
+}
+
+ResultPageSays resultPageSays(QStringView text)
+{
+    // A check asked for first: its page may well promise success once it is passed.
+    if (holdsAny(text, verificationWords))
+        return ResultPageSays::Verification;
+    if (showsDailyLimit(text))
+        return ResultPageSays::DailyLimit;
+    if (holdsAny(text, appliedBeforeWords))
+        return ResultPageSays::AppliedBefore;
+    if (holdsAny(text, successWords) && !holdsAny(text, denialWords))
+        return ResultPageSays::Success;
+    if (holdsAny(text, busyWords))
+        return ResultPageSays::Busy;
+    if (holdsAny(text, denialWords) || holdsAny(text, refusalWords))
+        return ResultPageSays::Refusal;
+    return ResultPageSays::Nothing;
+}
+
+QString resultPageQuote(QStringView text)
+{
+    QStringList lines;
+    for (const QStringView line : text.split(u'\n')) {
+        const QString simplified = line.toString().simplified();
+        if (holdsAnyKnownWord(simplified) && !lines.contains(simplified))
+            lines.append(simplified);
+    }
+    return quoted(lines.join(u' '));
+}
+
 bool awaitsSubmitReply(const QString &trialId, const ShownPage &after, const PageReply &reply)
 {
     if (after.kind == ShownPage::Kind::Loading)
-        return true;
+        return !reply.resultPage;
     if (after.kind != ShownPage::Kind::Trial || after.trialId != trialId)
         return false;
     const ReplySays says = replySays(reply);
@@ -110,28 +183,32 @@ TrialOutcome outcomeOfReply(const QString &trialId, const ShownPage &after, cons
 {
     const QString quote = replyQuote(reply);
     const ReplySays says = replySays(reply);
+    const bool loginPage = after.kind == ShownPage::Kind::Login;
     switch (says) {
     case ReplySays::DailyLimit:
         return TrialOutcome::refused(Cause::DailyLimit, quote);
     case ReplySays::AppliedBefore:
         return TrialOutcome::appliedBefore(quote);
     case ReplySays::Success:
-        // The login page after a word of success still says that nobody was logged in.
-        if (after.kind != ShownPage::Kind::Login)
+        // The login page after a word of success still says that nobody is logged in any more.
+        if (!loginPage)
             return TrialOutcome::submitted(answer, quote);
         break;
     case ReplySays::Busy:
-        if (after.kind != ShownPage::Kind::Login)
+        if (!loginPage)
             return TrialOutcome::busy(quote);
         break;
     case ReplySays::Nothing:
     case ReplySays::Other:
         break;
     }
+    if (loginPage)
+        return TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded, {}, quote);
+    if (reply.resultPage)
+        return outcomeOfResultPage(*reply.resultPage, answer);
     if (after.kind != ShownPage::Kind::Trial || after.trialId != trialId) {
-        TrialOutcome outcome = outcomeOfShownPage(after);
-        outcome.reply = quote;
-        return outcome;
+        const TrialOutcome shown = outcomeOfShownPage(after);
+        return TrialOutcome::submittedUnreadable(answer, shown.cause, shown.detail, quote);
     }
     if (says == ReplySays::Nothing)
         return TrialOutcome::submitted(answer);

@@ -28,27 +28,50 @@ QString replyWords(const PageReply &reply);
 // "…" where it was cut.
 QString replyQuote(const PageReply &reply);
 
+// What the words that the page showed after the submit (its texts and alerts) say; the result
+// page, if one came, is read apart (resultPageSays).
 ReplySays replySays(const PageReply &reply);
+
+// What a page of the service's own that a submit led to says (a result page), from its text.
+// Such a page holds the site's own words around its message, so only the words of a table count:
+// whatever else it says, it is a page that says nothing the rules know.
+enum class ResultPageSays {
+    Nothing, // no word of any table: a page that is no answer to the submit
+    Verification, // the service asks for a code or a check before it goes on
+    DailyLimit,
+    AppliedBefore,
+    Success, // a word of success, and no word that turns it around
+    Busy,
+    Refusal, // a word of refusal ("申请失败", "该试用已结束")
+};
+
+ResultPageSays resultPageSays(QStringView text);
+
+// The result page as a trial's row quotes it: its lines that hold a word of the tables, blanks
+// collapsed, joined by blanks, cut as replyQuote() cuts.
+QString resultPageQuote(QStringView text);
 
 // How often the page is looked at while the service's reply to a submit is awaited, besides each
 // change of the reply: a load under way that ends, and the end of the wait, say nothing else.
 inline constexpr int replyCheckMs = 50;
 
-// Whether the service's reply to the submit of `trialId` may still come: a load is under way, or
-// the trial's page is shown and its reply says nothing yet that settles the trial (success,
-// applied before, the daily limit, busy). A reply in other words may be a step on the way
-// ("提交中…"): it is read as a refusal only once the wait for the reply is over.
+// Whether the service's reply to the submit of `trialId` may still come: a load is under way and
+// no result page has come yet, or the trial's page is shown and its reply says nothing yet that
+// settles the trial (success, applied before, the daily limit, busy). A reply in other words may
+// be a step on the way ("提交中…"): it is read as a refusal only once the wait for it is over.
 bool awaitsSubmitReply(const QString &trialId, const ShownPage &after, const PageReply &reply);
 
 // What became of the submit of `trialId`, written with `answer`, from the page shown after it
-// and the page's reply:
-// - the daily limit in the reply: not sent, and the batch stops;
-// - the trial applied for before: its own outcome, counted as applied;
-// - the login page: not sent, the login ended (a reply quoted);
-// - a word of success: sent, with the reply;
-// - the service asks to wait, on any page but the login page: busy, not sent, to be tried again;
-// - another page, a failed load, a load still under way: not sent, for that cause (a reply
-//   quoted);
+// and the page's reply. The submit went out: every outcome is of a click, and only a busy one may
+// be sent again.
+// - the page's words first: the daily limit (not taken, the batch stops), the trial applied for
+//   before, a word of success (sent), the service asking to wait (busy);
+// - the login page: sent, its reply unreadable, the login ended (any reply quoted);
+// - a result page: read by resultPageSays: a verification page, or a page that says nothing the
+//   rules know, is a page of the service's own (sent, its reply unreadable); the rest as above,
+//   a word of refusal reading as refused;
+// - another page, a failed load, a load still under way: sent, its reply unreadable for that
+//   cause (a reply quoted);
 // - the trial's page with no reply at all: sent;
 // - the trial's page with any other reply: refused, in the reply's words.
 TrialOutcome outcomeOfReply(const QString &trialId, const ShownPage &after, const PageReply &reply,

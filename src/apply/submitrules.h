@@ -26,8 +26,8 @@ struct TrialPageFacts
     bool hasAnswerField = false; // the page has the answer field
     qsizetype submitLinks = 0; // the links that submit the application
     std::optional<QString> answerWritten; // what the program wrote into that field, if anything
-    bool alreadySubmitted
-        = false; // this trial is applied for in this run (sent, or applied before)
+    // this trial's submit was clicked in this run (and the service did not ask to try it later)
+    bool alreadySubmitted = false;
 };
 
 // Whether the submitting click may be made now, and if not, why.
@@ -38,7 +38,7 @@ enum class SubmitVerdict {
     NoAnswerField, // the page asks a question and has nowhere to write its answer
     NoSubmitLink, // the page holds no link that submits the application
     Revisited, // a page shown again is never submitted: it was handled when it was opened
-    AlreadySubmitted, // an application goes out once per trial and run
+    AlreadySubmitted, // its submit was clicked in this run: an application goes out once
     DailyLimit, // the page says that today's applications are used up
 };
 
@@ -58,8 +58,8 @@ struct TrialVisit
 };
 
 // The facts about the trial page shown (`page`, with `document`), when it is the trial page of
-// `visit`; nothing while another page (or none) is shown. `alreadySubmitted`: the trial is applied
-// for in this run (it went out, or the service said it was applied for already).
+// `visit`; nothing while another page (or none) is shown. `alreadySubmitted`: the trial's submit
+// was clicked in this run, and nothing may submit it again (TrialOutcome::maySendAgain).
 std::optional<TrialPageFacts> shownTrialFacts(const ShownPage &page, const TrialVisit &visit,
                                               const DocumentSnapshot *document,
                                               bool alreadySubmitted);

@@ -7,7 +7,8 @@
 
 // What this run did with one trial: the one record the batch and the single application write,
 // and the list and the journal read. Nothing that did not go out is ever Submitted, and every
-// trial that did not go out says why.
+// trial that did not go out says why. A trial whose submit was clicked is never sent again in the
+// run (see maySendAgain).
 struct TrialOutcome
 {
     enum class Kind {
@@ -35,7 +36,10 @@ struct TrialOutcome
         NoSubmitLink, // the trial page holds no link that submits the application
         Refused, // the service answered the submit with a refusal (`reply`: its words)
         DailyLimit, // today's applications are used up
-        ReplyUnread, // Submitted: the work was stopped before the service's reply was read
+        // Submitted: the work was stopped before the service's reply was read. A Submitted outcome
+        // with LoginEnded, OtherPage, LoadFailed or StillLoading says, in the same way, what came
+        // after the click instead of a reply that could be read.
+        ReplyUnread,
         // The service asked to wait, or said it was busy (`reply`: its words): the application
         // did not go out, and the trial is tried again later (`busyTimes`: how often it was so)
         Busy,
@@ -53,16 +57,27 @@ struct TrialOutcome
     bool resumes = false;
     // For Busy: how many times in this batch the service asked this trial to wait.
     int busyTimes = 0;
+    // The submit link was clicked for this trial: the application went out, whatever the service
+    // made of it.
+    bool clicked = false;
 
     static TrialOutcome submitted(const QString &answer, const QString &reply = {})
     {
-        return {Kind::Submitted, Cause::None, answer, {}, reply};
+        return {Kind::Submitted, Cause::None, answer, {}, reply, false, 0, true};
     }
     // The submit went out and was stopped before its reply could be read: it counts as sent, so
     // that it never goes out twice.
     static TrialOutcome submittedUnread(const QString &answer)
     {
-        return {Kind::Submitted, Cause::ReplyUnread, answer, {}, {}};
+        return {Kind::Submitted, Cause::ReplyUnread, answer, {}, {}, false, 0, true};
+    }
+    // The submit went out, and what came after it was no reply that could be read: `cause` says
+    // what came instead (the login page, a page of the service's own, a failed load, a load still
+    // under way), with its `detail` and any `reply` read before it. It counts as sent.
+    static TrialOutcome submittedUnreadable(const QString &answer, Cause cause,
+                                            const QString &detail = {}, const QString &reply = {})
+    {
+        return {Kind::Submitted, cause, answer, detail, reply, false, 0, true};
     }
     static TrialOutcome notSent(Cause cause, const QString &detail = {})
     {
@@ -72,15 +87,17 @@ struct TrialOutcome
     {
         return {Kind::NotReached, cause, {}, detail, {}};
     }
-    // The service turned the submit away in so many words.
+    // The service turned the submit away in so many words (Refused), or said that today's
+    // applications are used up (DailyLimit).
     static TrialOutcome refused(Cause cause, const QString &reply)
     {
-        return {Kind::NotSent, cause, {}, {}, reply};
+        return {Kind::NotSent, cause, {}, {}, reply, false, 0, true};
     }
-    // The service asked to wait in `reply`: nothing went out, and the trial is not settled.
+    // The service asked to wait in `reply`: it did not take the submit, and the trial may be sent
+    // again.
     static TrialOutcome busy(const QString &reply, int times = 1, bool triedAgain = false)
     {
-        return {Kind::NotSent, Cause::Busy, {}, {}, reply, triedAgain, times};
+        return {Kind::NotSent, Cause::Busy, {}, {}, reply, triedAgain, times, true};
     }
     // This outcome, with the batch's word that it takes the trial up again by itself (or not).
     TrialOutcome resuming(bool byItself = true) const
@@ -92,15 +109,14 @@ struct TrialOutcome
     // The service said, in `reply`, that the trial was applied for before.
     static TrialOutcome appliedBefore(const QString &reply)
     {
-        return {Kind::AppliedBefore, Cause::None, {}, {}, reply};
+        return {Kind::AppliedBefore, Cause::None, {}, {}, reply, false, 0, true};
     }
 
-    // Whether the trial is settled for this run: it went out, the service says it was applied for
-    // before, or the service gave its reason for turning it away. None is tried again.
-    bool isFinal() const
-    {
-        return kind == Kind::Submitted || kind == Kind::AppliedBefore || cause == Cause::Refused;
-    }
+    // Whether anything in this run may submit the trial again: only when its submit was never
+    // clicked, or when the service said in words that it did not take the submit and asked for a
+    // later try (Busy). Whatever followed a click (a reply, a result page, a failed load, another
+    // page, the daily limit, the work stopped), the application went out once and stays so.
+    bool maySendAgain() const { return !clicked || cause == Cause::Busy; }
 
     // The journal's names: "submitted", "not-sent", "not-reached", "applied-before"; "login-ended",
     // "other-page", …

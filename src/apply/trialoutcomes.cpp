@@ -9,7 +9,7 @@ TrialOutcomes::TrialOutcomes(Journal journal, QObject *parent)
 
 bool TrialOutcomes::record(const QString &trialId, const TrialOutcome &outcome)
 {
-    if (applied(trialId))
+    if (!maySendAgain(trialId) && !outcome.clicked)
         return false;
     m_outcomes.insert(trialId, outcome);
     m_journal.write(u"apply"_s, outcome.journalFields(trialId));
@@ -43,11 +43,17 @@ QSet<QString> TrialOutcomes::appliedIds() const
     return ids;
 }
 
+bool TrialOutcomes::maySendAgain(const QString &trialId) const
+{
+    const auto known = m_outcomes.constFind(trialId);
+    return known == m_outcomes.cend() || known->maySendAgain();
+}
+
 QSet<QString> TrialOutcomes::settledIds() const
 {
     QSet<QString> ids;
     for (auto it = m_outcomes.cbegin(); it != m_outcomes.cend(); ++it) {
-        if (it->isFinal())
+        if (!it->maySendAgain())
             ids.insert(it.key());
     }
     return ids;

@@ -18,9 +18,9 @@ class TrialOutcomes : public QObject
 public:
     explicit TrialOutcomes(Journal journal = {}, QObject *parent = nullptr);
 
-    // Records what became of `trialId`, unless it was applied for before: once sent, or said by
-    // the service to be applied for already, a trial stays so whatever a later look at its page
-    // finds. Returns whether it was recorded.
+    // Records what became of `trialId`. Once its submit was clicked (and not answered busy), only
+    // what came of that click replaces the outcome (a reply read late): a later look at its page,
+    // or a stop, finds nothing more to say of it. Returns whether it was recorded.
     bool record(const QString &trialId, const TrialOutcome &outcome);
 
     bool contains(const QString &trialId) const { return m_outcomes.contains(trialId); }
@@ -33,8 +33,10 @@ public:
     // The trials applied for in this run (see applied()): the collection keeps them out of the
     // list, as it keeps out those the scan found applied for.
     QSet<QString> appliedIds() const;
-    // The trials settled for this run (sent, or turned away with the service's reason): a new
-    // batch leaves them out.
+    // Whether anything in this run may still submit `trialId` (see TrialOutcome::maySendAgain):
+    // a trial with no outcome yet may.
+    bool maySendAgain(const QString &trialId) const;
+    // The trials that nothing in this run submits again: a new batch leaves them out.
     QSet<QString> settledIds() const;
 
 Q_SIGNALS:

@@ -74,12 +74,18 @@ public:
     // count as the reply. Called once the page is shown, before the clicks that lead to the
     // submit; reply() is empty again.
     virtual void beginReplyWatch() = 0;
-    // Marks the moment of the submit in the page, in order with the actions: what the page shows
-    // after the mark is its reply (see PageReply). Called right before the submit's clickAnchors.
-    // Without beginReplyWatch() before, the page's own changes are not known.
+    // Marks the moment of the submit in the page, in order with the actions: what the submit's
+    // click pass and its requests bring to the page after the mark is its reply (see PageReply);
+    // what the page changes at other moments is its own, before the mark or after it. Called
+    // right before the submit's clickAnchors. Without beginReplyWatch() before, the page's own
+    // changes before the mark are not known.
     virtual void markSubmit() = 0;
+    // Ends the watch: the page is no longer watched, and reply() keeps what it holds until the
+    // next watch or navigation. Called once the reply has been read.
+    virtual void endReplyWatch() = 0;
     // What the page has shown since the mark: empty before it. Kept while the page goes on to
-    // another page by itself (an alert, then the login page, is one answer); emptied by
+    // another page by itself (an alert, then the login page, is one answer), the first document
+    // it goes on to at another address being the reply's result page; emptied by
     // beginReplyWatch(), by every navigation asked for through this interface, and by the user's.
     virtual PageReply reply() const = 0;
 

@@ -42,10 +42,33 @@ void QuietPage::javaScriptAlert(const QUrl &, const QString &msg)
     Q_EMIT messageShown(msg);
 }
 
-bool QuietPage::javaScriptConfirm(const QUrl &, const QString &msg)
+bool QuietPage::javaScriptConfirm(const QUrl &, const QString &)
 {
-    Q_EMIT messageShown(msg);
     return true;
+}
+
+void QuietPage::triggerProgramAction(WebAction action)
+{
+    m_programsAction = true;
+    triggerAction(action);
+    m_programsAction = false;
+}
+
+void QuietPage::triggerAction(WebAction action, bool checked)
+{
+    switch (action) {
+    case Back:
+    case Forward:
+    case Reload:
+    case ReloadAndBypassCache:
+    case OpenLinkInThisWindow:
+        if (!m_programsAction)
+            Q_EMIT userPickedNavigation();
+        break;
+    default:
+        break;
+    }
+    QWebEnginePage::triggerAction(action, checked);
 }
 
 bool QuietPage::javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *)

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QVariant>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineNewWindowRequest>
@@ -74,6 +75,16 @@ const QString BlankAddress = u"about:blank"_s;
 
 // The engine's own serialisation of the blank document.
 const QString BlankDocumentHtml = u"<html><head></head><body></body></html>"_s;
+
+// Bounds on the alerts that a reply keeps, whatever a page raises for however long.
+constexpr qsizetype maxReplyMessages = 20;
+constexpr qsizetype maxReplyMessageLength = 2000;
+
+// An address without its fragment: a move within the document is no other page.
+QUrl documentAddress(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveFragment);
+}
 
 } // namespace
 
@@ -147,6 +158,7 @@ WebEngineBrowser::WebEngineBrowser(QWebEngineProfile *profile, QObject *parent)
             &WebEngineBrowser::onRenderProcessTerminated);
     connect(m_page, &QuietPage::scriptNotice, this, &WebEngineBrowser::onScriptNotice);
     connect(m_page, &QuietPage::messageShown, this, &WebEngineBrowser::onMessageShown);
+    connect(m_page, &QuietPage::userPickedNavigation, this, [this] { m_sinceUserAction.start(); });
     connect(m_page, &QuietPage::documentChanged, this, [this] {
         if (m_settle.isActive())
             return;
@@ -199,23 +211,25 @@ void WebEngineBrowser::navigateAnew(const QString &address)
     m_page->load(QUrl(BlankAddress));
 }
 
-// A page that has only shown the blank document has no history to step through.
+// A page that has only shown the blank document has no history to step through. A step with
+// nothing to go to asks nothing of the page: no navigation comes of it, so it leaves no request
+// behind for the next one, which may be the user's, to be taken for.
 void WebEngineBrowser::goBack()
 {
-    if (!m_pageStarted)
+    if (!m_pageStarted || !m_page->history()->canGoBack())
         return;
     countRequest(true);
     m_requestPending = true;
-    m_page->triggerAction(QWebEnginePage::Back);
+    m_page->triggerProgramAction(QWebEnginePage::Back);
 }
 
 void WebEngineBrowser::goForward()
 {
-    if (!m_pageStarted)
+    if (!m_pageStarted || !m_page->history()->canGoForward())
         return;
     countRequest(true);
     m_requestPending = true;
-    m_page->triggerAction(QWebEnginePage::Forward);
+    m_page->triggerProgramAction(QWebEnginePage::Forward);
 }
 
 void WebEngineBrowser::refresh()
@@ -226,7 +240,7 @@ void WebEngineBrowser::refresh()
     } else if (m_pageStarted) {
         countRequest(true);
         m_requestPending = true;
-        m_page->triggerAction(QWebEnginePage::Reload);
+        m_page->triggerProgramAction(QWebEnginePage::Reload);
     }
 }
 
@@ -260,9 +274,24 @@ bool WebEngineBrowser::requestedByUser(QWebEngineNavigationRequest::NavigationTy
     const auto recent = [](const QElapsedTimer &since) {
         return since.isValid() && !since.hasExpired(userInputTime.count());
     };
+    // A step, reload or link that the user picked from the view's own menu.
+    if (recent(m_sinceUserAction)) {
+        m_sinceUserAction.invalidate();
+        return true;
+    }
     switch (type) {
     case Request::LinkClickedNavigation:
-    case Request::FormSubmittedNavigation: {
+    case Request::FormSubmittedNavigation:
+    case Request::OtherNavigation: {
+        // A button, or a control that the page drives by script, that the user has just clicked
+        // or pressed leads wherever its script sends the page.
+        if (recent(m_sinceUserControl)) {
+            m_sinceUserControl.invalidate();
+            m_userActivation.reset();
+            return true;
+        }
+        if (type == Request::OtherNavigation)
+            return false;
         const bool form = type == Request::FormSubmittedNavigation;
         // A form's address gets its fields as the query when it is sent by GET.
         const auto target = [form](const QUrl &url) {
@@ -302,6 +331,8 @@ void WebEngineBrowser::onScriptNotice(const QString &notice)
         if (kind == u"link" || kind == u"form") {
             m_userActivation = UserActivation {QUrl(payload.toString()), kind == u"form", {}};
             m_userActivation->since.start();
+        } else if (kind == u"control") {
+            m_sinceUserControl.start();
         }
     } else if (!m_replyToken.isEmpty() && token == m_replyToken) {
         if (kind == u"marked") {
@@ -323,9 +354,9 @@ void WebEngineBrowser::onScriptNotice(const QString &notice)
 // dialog has been answered: a handler may act on the page, whose script waits for that answer.
 void WebEngineBrowser::onMessageShown(const QString &message)
 {
-    if (!m_replyMarked)
+    if (!m_replyMarked || m_reply.messages.size() >= maxReplyMessages)
         return;
-    m_reply.messages.append(message);
+    m_reply.messages.append(message.left(maxReplyMessageLength));
     QMetaObject::invokeMethod(this, &WebEngineBrowser::replyChanged, Qt::QueuedConnection);
 }
 
@@ -378,7 +409,18 @@ void WebEngineBrowser::markSubmit()
 {
     if (m_replyToken.isEmpty())
         startReplyWatch();
+    m_markedAddress = documentAddress(m_page->url());
     runReplyWatch(u"mark"_s);
+}
+
+void WebEngineBrowser::endReplyWatch()
+{
+    if (m_replyToken.isEmpty())
+        return;
+    runReplyWatch(u"stop"_s);
+    // Notices of the watch that ends come too late to count; the reply read stays.
+    m_replyToken.clear();
+    m_replyMarked = false;
 }
 
 PageReply WebEngineBrowser::reply() const
@@ -403,7 +445,14 @@ void WebEngineBrowser::clearReply()
 {
     m_replyToken.clear();
     m_replyMarked = false;
+    m_markedAddress.clear();
     m_reply = {};
+}
+
+bool WebEngineBrowser::awaitsResultPage() const
+{
+    return m_replyMarked && !m_reply.resultPage
+        && documentAddress(m_page->url()) != m_markedAddress;
 }
 
 void WebEngineBrowser::onLoadStarted()
@@ -498,7 +547,10 @@ void WebEngineBrowser::readDocument(ReadPurpose purpose, std::function<void(bool
     const quint64 serial = m_loadSerial;
     const quint64 request = m_requests;
     const QPointer<WebEngineBrowser> self(this);
-    m_page->runJavaScript(documentReadScript(), QWebEngineScript::ApplicationWorld,
+    // The first document that a submit led to is its result page: its text is read with it.
+    const bool withText = purpose == ReadPurpose::FinishLoad && awaitsResultPage();
+    m_page->runJavaScript(documentReadScript() + (withText ? u"(true)"_s : u"(false)"_s),
+                          QWebEngineScript::ApplicationWorld,
                           [self, serial, request, purpose, done](const QVariant &result) {
                               if (!self || self->m_closing)
                                   return;
@@ -514,11 +566,15 @@ bool WebEngineBrowser::storeDocument(ReadPurpose purpose, quint64 serial, quint6
     if (purpose == ReadPurpose::Refresh && m_loading)
         return false; // the page is loading another document: there is none to show meanwhile
     const QVariantList parts = readResult.toList();
-    if (parts.size() != 2 || parts.at(0).toString().isEmpty())
+    if (parts.size() < 2 || parts.at(0).toString().isEmpty())
         return false;
     m_loading = false;
     m_document = DocumentSnapshot::fromHtml(parts.at(0).toString(), parts.at(1).toString());
     m_documentRequest = request;
+    if (parts.size() > 2 && awaitsResultPage()) {
+        m_reply.resultPage = PageReply::ResultPage {m_page->url().toString(QUrl::FullyEncoded),
+                                                    m_document->title(), parts.at(2).toString()};
+    }
     return true;
 }
 

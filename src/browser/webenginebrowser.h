@@ -92,6 +92,7 @@ public:
     void setInputValue(const QString &nameOrId, const QString &value) override;
     void beginReplyWatch() override;
     void markSubmit() override;
+    void endReplyWatch() override;
     PageReply reply() const override;
 
 private:
@@ -117,6 +118,9 @@ private:
     void startReplyWatch();
     void runReplyWatch(const QString &step);
     void clearReply();
+    // Whether the document shown is the first that the page went on to, by itself, from the page
+    // marked: the submit's result page, read with its text.
+    bool awaitsResultPage() const;
     // Counts a request made of the page; a reading sent before it does not show its result.
     void countRequest(bool revisits);
     void runAction(const QString &function, const QVariantList &arguments);
@@ -145,11 +149,14 @@ private:
     };
     std::optional<UserActivation> m_userActivation;
     QElapsedTimer m_sinceHistoryButton; // since the user last pressed the mouse's back or forward
+    QElapsedTimer m_sinceUserControl; // since the user last clicked a button or scripted control
+    QElapsedTimer m_sinceUserAction; // since the user last picked a step or reload from the menu
     // The reply watch: its token (empty when none runs), whether the page has marked the submit,
     // and what the page has shown since the mark.
     QString m_replyToken;
     quint64 m_replyWatches = 0;
     bool m_replyMarked = false;
+    QUrl m_markedAddress; // the document that the submit was marked in
     PageReply m_reply;
     bool m_documentRevisited = false;
     std::optional<LoadFailure> m_loadFailure;

@@ -1,5 +1,6 @@
 #include "fakebrowser.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <QWidget>
 
@@ -110,6 +111,13 @@ void FakeBrowser::markSubmit()
 {
     m_actions.append(u"markSubmit"_s);
     m_submitMarked = true;
+    m_markedAddress = m_address;
+}
+
+void FakeBrowser::endReplyWatch()
+{
+    m_actions.append(u"endReplyWatch"_s);
+    m_submitMarked = false;
 }
 
 void FakeBrowser::addReplyText(const QString &text)
@@ -147,6 +155,12 @@ void FakeBrowser::load(const QString &address, const QString &html, Arrival arri
     m_loadFailure.reset();
     setDocument(html);
     m_revisited = arrival == Arrival::Revisited;
+    if (m_submitMarked && !m_reply.resultPage && address != m_markedAddress) {
+        static const QRegularExpression tag(u"<[^>]*>"_s);
+        QString text = m_document->bodyInnerHtml().toString();
+        text.replace(tag, u"\n"_s).replace(u"&nbsp;"_s, u" "_s);
+        m_reply.resultPage = PageReply::ResultPage {address, m_document->title(), text};
+    }
     Q_EMIT downloadComplete();
     Q_EMIT documentComplete();
 }

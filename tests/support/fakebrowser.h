@@ -14,7 +14,8 @@
 // documents (as HTML, turned into the old serialised form like a real page) and raises its
 // events; every action asked of it is recorded, in order, as a readable line:
 //   "navigate http://x", "navigateAnew http://x", "goBack", "goForward", "refresh", "click
-//   javascript:void(0);", "setInputValue J_AnswerInput 试用报告", "beginReplyWatch", "markSubmit".
+//   javascript:void(0);", "setInputValue J_AnswerInput 试用报告", "beginReplyWatch", "markSubmit",
+//   "endReplyWatch".
 // Actions change nothing but the address and, as the real browser's loads do, drop the document
 // (navigate, except to another fragment of the page shown, and navigateAnew); a test that wants a
 // page to react installs onNavigate or onClickAnchors.
@@ -42,6 +43,7 @@ public:
     void setInputValue(const QString &nameOrId, const QString &value) override;
     void beginReplyWatch() override;
     void markSubmit() override;
+    void endReplyWatch() override;
     PageReply reply() const override { return m_reply; }
 
     // The actions recorded so far, oldest first.
@@ -56,7 +58,9 @@ public:
     enum class Arrival { Opened, Revisited };
 
     // A finished load: sets the address and the document, then raises downloadComplete and
-    // documentComplete.
+    // documentComplete. The first load after markSubmit() at another address than the page
+    // marked is the reply's result page, with the document's title and its body's text (its tags
+    // taken out), as the real browser's is.
     void load(const QString &address, const QString &html, Arrival arrival = Arrival::Opened);
     // A load that failed with `failure`, bringing the error page `html`; raises what load() does.
     void failLoad(const QString &address, const LoadFailure &failure, const QString &html);
@@ -99,5 +103,6 @@ private:
     int m_documentRequest = 0; // the request count when the document was set
     QHash<QString, QString> m_inputValues;
     bool m_submitMarked = false;
+    QString m_markedAddress;
     PageReply m_reply;
 };

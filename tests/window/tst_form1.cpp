@@ -2487,13 +2487,13 @@ void TestForm1::submitIsReadBeforeItCountsAsSent()
     if (!outcome.reply.isEmpty())
         QVERIFY2(line.first().contains(u"reply="_s), qPrintable(line.first()));
 
-    // A trial turned away with a reason is not tried again; one turned away by the login is.
+    // A trial whose submit was clicked is not tried again, unless the service asked to wait.
     h.browser(1)->onClickAnchors = {};
     h.browser(1)->clearActions();
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
     QCOMPARE(h.browser(1)->actions().contains(u"navigate http://try.test/item.htm?id=10002"_s),
-             !outcome.isFinal());
+             outcome.maySendAgain());
 }
 
 // The service asks to wait at the first submit of 10001: its row says so while it waits, the status

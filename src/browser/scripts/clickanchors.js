@@ -16,6 +16,9 @@
             event.preventDefault();
     };
     window.addEventListener('click', skipNoOpAddress);
+    // A request that the clicks send is the submit's (replywatch.js).
+    if (window.mossbellReplyWatch)
+        window.mossbellReplyWatch.clickBegins();
     const all = document.getElementsByTagName('*');
     const count = all.length;
     for (let i = 0; i < count; ++i) {

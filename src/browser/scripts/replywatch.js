@@ -1,32 +1,58 @@
 // Watches the page for its reply to the program's submit. Run in the program's own script world
 // with the watch's token and a step: 'begin' starts a watch of the document shown; 'mark' marks
-// the moment of the submit (starting a watch first when none runs under that token).
+// the moment of the submit (starting a watch first when none runs under that token); 'stop' ends
+// the watch. The click passes tell the watch when they begin and end (clickBegins, ownChanges).
 //
-// Before the mark, the watch learns the page's live regions: elements whose own text the page
-// changes by itself (a clock that ticks, a counter that refreshes), that is a text of theirs that
-// changes, or children that are taken away or replaced; and elements that the page shows and
-// hides by itself (a badge that blinks). An element that only gains new children (a box that
-// opens, content loaded into an empty place) is no live region, so what the submit brings there
-// later is read. Changes that one of the program's click passes makes at once are the program's,
-// not the page's own: the pass hands them over (ownChanges) before they are learnt.
+// The reply is what the submit brings: what its click pass changes at once, and what the page
+// changes as the requests that the click sent come back. Everything else that the page changes is
+// its own, before the mark or after it, however long it waits before its first change: a clock,
+// a counter, a news line that turns every few seconds, a carousel, content loaded late.
+//
+// How the two are told apart:
+// - Before the mark, the watch learns the page's live regions: elements whose own text the page
+//   changes by itself (a text of theirs that changes, or children taken away or replaced), and
+//   elements that it shows and hides by itself (a badge that blinks). An element that only gains
+//   new children (a box that opens, content loaded into an empty place) is no live region, so
+//   what the submit brings there later is read. Changes that one of the program's click passes
+//   makes at once are the program's, not the page's own: the pass hands them over (ownChanges)
+//   before they are learnt.
+// - The submit's requests are those whose fetch began while its click pass ran, and those begun
+//   while the page answered one of them (a request that leads to the next). The browser's resource
+//   timing tells when each one's response has come.
+// - After the mark, the page's changes come in batches, one per task of the page. A batch is the
+//   reply when the click pass made it, or when it comes after the end of a submit request's
+//   response and before the watch's next turn once it has learnt of that response (the answer is
+//   handled in the tasks the response starts, ahead of any timer of the page that falls due
+//   later); the same goes for the tasks that the click pass leaves behind at once. A batch that no
+//   such moment claims is the page's own: a region that it changes by bringing new text (a line
+//   that turns) is learnt as live, and leaves the reply even where an earlier turn of it fell into
+//   the reply by chance.
 //
 // At the mark, one pass over the page notes the elements that are not rendered then (outermost
 // only): many pages hold their message there from the start and only show it to answer.
 //
-// After the mark, outside the live regions, these are part of the reply: every node that the page
-// adds, every text that it changes, and every element hidden at the mark that the page shows
-// (by a style, a class or an attribute), with all that it holds. Their texts are read as the page
-// shows them (nothing while not rendered, nor of scripts and styles), and kept once seen, also
-// after the node is taken away or hidden again (a notice that shows for a moment). What the page
-// only puts back as it was is no reply: a text back to what it was at the mark, a text replaced
-// by another in an element that stays in the page, and a text added to an element whose own text
-// is then what it was at the mark (a submit link labelled "提交中…" while the request runs, and
-// then labelled as before). The texts go to the program, in the order they came, by a console
-// notice that carries the token, each time they change.
+// Within the reply, these are read: every node that the page adds, every text that it changes,
+// and every element hidden at the mark that the page shows (by a style, a class or an attribute),
+// with all that it holds. Their texts are read as the page shows them, and a text written where
+// nothing is shown (a line hidden, a box never opened) as it was written; never the text of
+// scripts and styles. A text is kept once seen, also after its node is taken away or hidden
+// again (a notice that shows for a moment). What the page only puts back as it was is no reply:
+// a text back to what it was at the mark, a text replaced by another in an element that stays in
+// the page, and a text added to an element whose own text is then what it was at the mark (a
+// submit link labelled "提交中…" while the request runs, and then labelled as before). The texts
+// go to the program, in the order they came, by a console notice that carries the token, each
+// time they change.
 (function (token, step) {
     'use strict';
     const maxTexts = 50;
     const maxLength = 2000;
+    // Bounds on what a watch keeps, whatever the page does for however long.
+    const maxReplyNodes = 500;
+    const maxPendingBatches = 200;
+    // How long a batch that no response has claimed waits for one that has already come and is
+    // not yet known, before it counts as the page's own. A response's timing is known to the
+    // watch at about the moment the page handles it; this only covers the two coming apart.
+    const claimWaitMs = 250;
     // Elements whose content never shows as a message: not looked into for hidden ones at the
     // mark (a list's options, never rendered as boxes, would all count as hidden, for nothing).
     const unread = new Set(['script', 'style', 'template', 'noscript', 'select', 'datalist', 'svg']);
@@ -58,6 +84,22 @@
         return ownText(Array.from(element.childNodes), currentData);
     }
 
+    // The text written in `node`, shown or not, leaving out scripts and styles.
+    function writtenText(node) {
+        if (node.nodeType === Node.TEXT_NODE) {
+            const parent = node.parentElement;
+            return parent && unread.has(parent.localName) ? '' : node.data;
+        }
+        if (unread.has(node.localName))
+            return '';
+        let text = '';
+        node.childNodes.forEach(function (child) {
+            if (child.nodeType === Node.TEXT_NODE || child.nodeType === Node.ELEMENT_NODE)
+                text += ' ' + writtenText(child);
+        });
+        return text;
+    }
+
     // The outermost elements under `element` that are not rendered now.
     function hiddenElementsUnder(element, hidden) {
         Array.prototype.forEach.call(element.children, function (child) {
@@ -71,6 +113,10 @@
         return hidden;
     }
 
+    function bringsText(node) {
+        return normalized(node.textContent) !== '';
+    }
+
     function createWatch() {
         const notice = '\u0001mossbell:' + token + ':';
         const live = new WeakSet();
@@ -78,13 +124,23 @@
         const replyNodes = new Map(); // node -> its text as last seen, in the order they came
         const dataAtMark = new WeakMap(); // text node changed since the mark -> its text then
         const ownTextAtMark = new WeakMap(); // element whose children changed -> its own text then
-        const takenFrom = new WeakMap(); // text node taken away since the mark -> its element
+        const takenFrom = new WeakMap(); // node taken away since the mark -> the element it left
         let hiddenAtMark = [];
         let marked = false;
+        let stopped = false;
         let lastSent = '';
+        // The submit's click passes ({from, to} on the page's clock), and the spans that claim the
+        // page's batches for the reply ({from, to}: from the end of a click pass or a response
+        // until the watch's next turn after it learnt of it).
+        const clickPasses = [];
+        let clickBegan = null;
+        const claims = [];
+        const knownResponses = new WeakSet();
+        let pending = []; // the batches after the mark that no claim has taken yet: {time, records}
+        let claimTimer = null;
 
         function inLiveRegion(node) {
-            for (let n = node; n; n = n.parentNode) {
+            for (let n = node; n; n = n.parentNode || takenFrom.get(n)) {
                 if (live.has(n))
                     return true;
             }
@@ -92,7 +148,7 @@
         }
 
         // An element seen both rendered and not at the page's own changes of its attributes
-        // blinks: what it shows after the mark is the page's, not the reply.
+        // blinks: what it shows afterwards is the page's, not the reply.
         function learnShowing(element) {
             const shown = isRendered(element);
             if (shownBefore.has(element) && shownBefore.get(element) !== shown)
@@ -109,6 +165,23 @@
                     || Array.prototype.some.call(record.addedNodes,
                         function (node) { return node.nodeType === Node.TEXT_NODE; });
                 if (replaced)
+                    live.add(record.target);
+            } else if (record.type === 'attributes') {
+                learnShowing(record.target);
+            }
+        }
+
+        // After the mark, a change of the page's own makes its region live where it brings new
+        // text in place of what was there: a line that turns. A notice that the page takes away
+        // or clears (the reply shown for a moment) stays a reply.
+        function learnOwn(record) {
+            if (record.type === 'characterData') {
+                if (record.target.parentNode && bringsText(record.target))
+                    live.add(record.target.parentNode);
+            } else if (record.type === 'childList') {
+                const turns = record.removedNodes.length > 0
+                    && Array.prototype.some.call(record.addedNodes, bringsText);
+                if (turns)
                     live.add(record.target);
             } else if (record.type === 'attributes') {
                 learnShowing(record.target);
@@ -148,8 +221,15 @@
 
         function addReplyNode(node) {
             const kind = node.nodeType;
-            if ((kind === Node.ELEMENT_NODE || kind === Node.TEXT_NODE) && !replyNodes.has(node))
+            if ((kind === Node.ELEMENT_NODE || kind === Node.TEXT_NODE) && !replyNodes.has(node)
+                && replyNodes.size < maxReplyNodes)
                 replyNodes.set(node, '');
+        }
+
+        function noteTakenAway(record) {
+            record.removedNodes.forEach(function (node) {
+                takenFrom.set(node, record.target);
+            });
         }
 
         function collect(record, records) {
@@ -158,10 +238,6 @@
             } else if (record.type === 'childList') {
                 noteOwnTextAtMark(record.target, records);
                 record.addedNodes.forEach(addReplyNode);
-                record.removedNodes.forEach(function (node) {
-                    if (node.nodeType === Node.TEXT_NODE)
-                        takenFrom.set(node, record.target);
-                });
             }
         }
 
@@ -191,11 +267,16 @@
             return ownTextAtMark.has(element) && ownTextAtMark.get(element) === ownTextNow(element);
         }
 
-        // The text the node shows now; null while it is not rendered.
-        function shownText(node) {
-            const element = node.nodeType === Node.TEXT_NODE ? node.parentElement : node;
-            if (!element || !isRendered(element))
+        // The text the node holds now: as shown, or as written where nothing of it is shown;
+        // null once it has left the page.
+        function currentText(node) {
+            if (!node.isConnected)
                 return null;
+            const element = node.nodeType === Node.TEXT_NODE ? node.parentElement : node;
+            if (!element)
+                return null;
+            if (!isRendered(element))
+                return normalized(writtenText(node));
             return normalized(node.nodeType === Node.TEXT_NODE ? node.data : element.innerText);
         }
 
@@ -216,11 +297,12 @@
                     replyNodes.set(node, '');
                     return;
                 }
-                const now = shownText(node);
+                const now = currentText(node);
                 const text = now ? now : seen;
                 if (now)
                     replyNodes.set(node, now);
-                if (!text || withinAnother(node) || texts.length >= maxTexts || length >= maxLength)
+                if (!text || inLiveRegion(node) || withinAnother(node) || texts.length >= maxTexts
+                    || length >= maxLength)
                     return;
                 const kept = text.slice(0, maxLength - length);
                 texts.push(kept);
@@ -233,20 +315,98 @@
             console.debug(notice + 'reply:' + json);
         }
 
+        function takeAsReply(records) {
+            records.forEach(noteDataAtMark);
+            records.forEach(function (record) { collect(record, records); });
+            if (records.some(function (record) { return record.type === 'attributes'; }))
+                noteShown();
+        }
+
+        // A claim stays open until the watch's next turn: the page's tasks queued ahead of it
+        // (the answer's handling) are the reply, a timer of the page that falls due later is not.
+        function openClaim(from) {
+            const claim = {from: from, to: Infinity};
+            claims.push(claim);
+            setTimeout(function () { claim.to = performance.now(); }, 0);
+            return claim;
+        }
+
+        function within(time, span) {
+            return time >= span.from && time <= span.to;
+        }
+
+        function claimed(time) {
+            return claims.some(function (claim) { return within(time, claim); });
+        }
+
+        function ofTheSubmit(entry) {
+            const begun = entry.startTime;
+            return clickPasses.some(function (pass) { return within(begun, pass); })
+                || claimed(begun);
+        }
+
+        // The responses that have come since the watch last looked: each one of the submit's opens
+        // a claim from its end, which takes the batches that the page made since.
+        function takeResponses(entries) {
+            entries.forEach(function (entry) {
+                if (knownResponses.has(entry) || !ofTheSubmit(entry))
+                    return;
+                knownResponses.add(entry);
+                const claim = openClaim(entry.responseEnd);
+                pending = pending.filter(function (batch) {
+                    if (batch.time < claim.from)
+                        return true;
+                    takeAsReply(batch.records);
+                    return false;
+                });
+            });
+        }
+
+        // The batches that no response has claimed in time are the page's own.
+        function settlePending() {
+            claimTimer = null;
+            if (stopped)
+                return;
+            takeResponses(resources.takeRecords());
+            const now = performance.now();
+            pending = pending.filter(function (batch) {
+                if (now - batch.time < claimWaitMs)
+                    return true;
+                batch.records.forEach(learnOwn);
+                return false;
+            });
+            if (pending.length > 0)
+                claimTimer = setTimeout(settlePending, claimWaitMs);
+            send();
+        }
+
         function take(records) {
+            if (stopped)
+                return;
             if (!marked) {
                 records.forEach(learn);
                 return;
             }
+            records.forEach(function (record) {
+                if (record.type === 'childList')
+                    noteTakenAway(record);
+            });
             const outside = records.filter(function (record) {
                 return !inLiveRegion(record.target);
             });
+            takeResponses(resources.takeRecords());
             if (outside.length === 0)
                 return;
-            outside.forEach(noteDataAtMark);
-            outside.forEach(function (record) { collect(record, outside); });
-            if (outside.some(function (record) { return record.type === 'attributes'; }))
-                noteShown();
+            const now = performance.now();
+            if (claimed(now)) {
+                takeAsReply(outside);
+            } else {
+                pending.push({time: now, records: outside});
+                if (pending.length > maxPendingBatches)
+                    pending.shift().records.forEach(learnOwn);
+                if (claimTimer === null)
+                    claimTimer = setTimeout(settlePending, claimWaitMs);
+            }
             send();
         }
 
@@ -255,15 +415,30 @@
             subtree: true, childList: true, characterData: true, characterDataOldValue: true,
             attributes: true
         });
+        const resources = new PerformanceObserver(function (list) {
+            if (stopped || !marked)
+                return;
+            takeResponses(list.getEntries());
+            send();
+        });
+        resources.observe({type: 'resource'});
 
         return {
             token: token,
+            // A click pass begins: a request that it sends is the submit's once the mark is made.
+            clickBegins: function () {
+                clickBegan = performance.now();
+            },
             // The changes that the program's click pass has just made: the reply once marked,
             // otherwise nothing the page did by itself.
             ownChanges: function () {
                 const records = observer.takeRecords();
-                if (marked)
-                    take(records);
+                if (!marked || stopped)
+                    return;
+                const now = performance.now();
+                clickPasses.push({from: clickBegan === null ? now : clickBegan, to: now});
+                openClaim(now);
+                take(records);
             },
             mark: function () {
                 take(observer.takeRecords());
@@ -272,12 +447,25 @@
                 console.debug(notice + 'marked');
             },
             stop: function () {
+                stopped = true;
                 observer.disconnect();
+                resources.disconnect();
+                if (claimTimer !== null)
+                    clearTimeout(claimTimer);
+                pending = [];
+                replyNodes.clear();
             }
         };
     }
 
     let watch = window.mossbellReplyWatch;
+    if (step === 'stop') {
+        if (watch && watch.token === token) {
+            watch.stop();
+            window.mossbellReplyWatch = undefined;
+        }
+        return;
+    }
     if (!watch || watch.token !== token) {
         if (watch)
             watch.stop();

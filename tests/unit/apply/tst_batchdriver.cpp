@@ -500,9 +500,9 @@ void TestBatchDriver::waitingBatchGoesOnFromWhereItStopped()
     QCOMPARE(batch.phase(), waits);
 
     // Only the page of the trial where it stopped lets it go on.
-    QVERIFY(batch.resumesOn(trialPage(opened)));
-    QVERIFY(!batch.resumesOn(trialPage(u"3"_s)));
-    QVERIFY(!batch.resumesOn(page(Kind::Other, opened, u"访问受限"_s)));
+    QVERIFY(batch.goesOnAt(trialPage(opened)));
+    QVERIFY(!batch.goesOnAt(trialPage(u"3"_s)));
+    QVERIFY(!batch.goesOnAt(page(Kind::Other, opened, u"访问受限"_s)));
 
     QCOMPARE(batch.resume(settledMeanwhile), !goesOnWith.isEmpty());
     QCOMPARE(batch.BatchIds(), goesOnWith);
