@@ -146,8 +146,8 @@ public:
     // Reads the page shown after the submit (`page`) and the page's reply to it: the submitted
     // trial's outcome, counting a failed load towards the failures in a row.
     Step settleSubmitted(const ShownPage &page, const PageReply &reply);
-    // A page shows that today's applications are used up: the batch stops there. A trial whose
-    // submit is awaiting its reply has that for its reply.
+    // A page shows that today's applications are used up: the batch stops there, or stops waiting
+    // to go on. A trial whose submit is awaiting its reply has that for its reply.
     QList<TrialOutcomeOf> limitShown();
 
     // Whether what the page of the trial last submitted shows may still change its outcome: its

@@ -101,9 +101,10 @@ void BatchRunner::userNavigated()
 
 void BatchRunner::dailyLimitShown()
 {
-    const bool running = m_driver.running();
-    m_journal.write(u"daily-limit"_s, {{u"batch-stopped"_s, running ? u"yes"_s : u"no"_s}});
-    if (running)
+    // The day's applications are over: a batch waiting to go on stops waiting too.
+    const bool holds = m_driver.holdsMainBrowser();
+    m_journal.write(u"daily-limit"_s, {{u"batch-stopped"_s, holds ? u"yes"_s : u"no"_s}});
+    if (holds)
         announceStop(m_driver.limitShown());
 }
 

@@ -67,7 +67,8 @@ public:
     // The user navigates the main browser: a running batch stops for it. A waiting batch waits on:
     // the user logs in or deals with the service's page by navigating.
     void userNavigated();
-    // A page of the main browser says that today's applications are used up.
+    // A page of the main browser says that today's applications are used up: the batch stops,
+    // also one that waits to go on.
     void dailyLimitShown();
     // The service shows the page of a new login.
     void loggedIn();

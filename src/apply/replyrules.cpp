@@ -204,7 +204,8 @@ TrialOutcome outcomeOfReply(const QString &trialId, const ShownPage &after, cons
     }
     if (loginPage)
         return TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded, {}, quote);
-    if (reply.resultPage)
+    // A trial's page (this one's again, or another's) is no result page, whatever it says.
+    if (reply.resultPage && !reply.resultPage->text.contains(trialValueLabel))
         return outcomeOfResultPage(*reply.resultPage, answer);
     if (after.kind != ShownPage::Kind::Trial || after.trialId != trialId) {
         const TrialOutcome shown = outcomeOfShownPage(after);

@@ -67,9 +67,9 @@ bool awaitsSubmitReply(const QString &trialId, const ShownPage &after, const Pag
 // - the page's words first: the daily limit (not taken, the batch stops), the trial applied for
 //   before, a word of success (sent), the service asking to wait (busy);
 // - the login page: sent, its reply unreadable, the login ended (any reply quoted);
-// - a result page: read by resultPageSays: a verification page, or a page that says nothing the
-//   rules know, is a page of the service's own (sent, its reply unreadable); the rest as above,
-//   a word of refusal reading as refused;
+// - a result page (one that is no trial's page): read by resultPageSays: a verification page, or
+//   a page that says nothing the rules know, is a page of the service's own (sent, its reply
+//   unreadable); the rest as above, a word of refusal reading as refused;
 // - another page, a failed load, a load still under way: sent, its reply unreadable for that
 //   cause (a reply quoted);
 // - the trial's page with no reply at all: sent;

@@ -95,6 +95,47 @@ QString goingOn(Cause cause, bool byItself)
     }
 }
 
+// What came after a submit instead of a reply that could be read.
+QString unreadBecause(Cause cause, const QString &detail)
+{
+    switch (cause) {
+    case Cause::LoginEnded:
+        return u"网站随后显示了登录页"_s;
+    case Cause::OtherPage:
+        return u"网站显示了别的页面"_s + bracketed(detail);
+    case Cause::LoadFailed:
+        return u"随后的页面没有打开"_s + bracketed(detail);
+    case Cause::StillLoading:
+        return u"随后的页面还没有加载完"_s;
+    case Cause::NotShownAnew:
+        return u"浏览器显示了别的试用页"_s;
+    default:
+        return reason(cause, detail);
+    }
+}
+
+QString answerText(const QString &answer)
+{
+    return answer.isEmpty() ? QString() : u"；答案：%1"_s.arg(answer);
+}
+
+// The row of a trial whose submit went out.
+QString submittedDescription(const TrialOutcome &outcome)
+{
+    switch (outcome.cause) {
+    case Cause::None:
+        return (outcome.answer.isEmpty() ? u"已提交申请（无需答案）"_s
+                                         : u"已提交申请，答案：%1"_s.arg(outcome.answer))
+            + (outcome.reply.isEmpty() ? QString() : u"；"_s + replyText(outcome.reply));
+    case Cause::ReplyUnread:
+        return u"已提交，未等到网站回复"_s + answerText(outcome.answer);
+    default:
+        return u"已提交，未能读到网站回复（"_s + unreadBecause(outcome.cause, outcome.detail)
+            + u"）"_s + answerText(outcome.answer)
+            + (outcome.reply.isEmpty() ? QString() : u"；"_s + replyText(outcome.reply));
+    }
+}
+
 // Why the trial did not go out, and, for a trial the batch takes up again by itself, that it will.
 QString reasonOf(const TrialOutcome &outcome)
 {
@@ -112,15 +153,14 @@ QString description(const TrialOutcome &outcome)
 {
     switch (outcome.kind) {
     case TrialOutcome::Kind::Submitted:
-        if (outcome.cause == Cause::ReplyUnread)
-            return u"已提交，未等到网站回复"_s
-                + (outcome.answer.isEmpty() ? QString() : u"；答案：%1"_s.arg(outcome.answer));
-        return (outcome.answer.isEmpty() ? u"已提交申请（无需答案）"_s
-                                         : u"已提交申请，答案：%1"_s.arg(outcome.answer))
-            + (outcome.reply.isEmpty() ? QString() : u"；"_s + replyText(outcome.reply));
+        return submittedDescription(outcome);
     case TrialOutcome::Kind::NotSent:
+        // The submit went out, and the service did not take it.
         if (outcome.cause == Cause::Refused)
-            return u"未提交："_s + replyText(outcome.reply);
+            return u"已提交，网站没有受理；"_s + replyText(outcome.reply);
+        if (outcome.clicked && outcome.cause == Cause::DailyLimit)
+            return u"已提交，网站没有受理："_s + reason(outcome.cause, outcome.detail)
+                + (outcome.reply.isEmpty() ? QString() : u"；"_s + replyText(outcome.reply));
         if (outcome.cause == Cause::Busy && outcome.resumes)
             return u"网站繁忙，稍后再试（第 %1 次）"_s.arg(outcome.busyTimes);
         if (outcome.cause == Cause::Busy)

@@ -103,6 +103,7 @@ void FakeBrowser::setInputValue(const QString &nameOrId, const QString &value)
 void FakeBrowser::beginReplyWatch()
 {
     m_actions.append(u"beginReplyWatch"_s);
+    m_watching = true;
     m_submitMarked = false;
     m_reply = {};
 }
@@ -110,12 +111,16 @@ void FakeBrowser::beginReplyWatch()
 void FakeBrowser::markSubmit()
 {
     m_actions.append(u"markSubmit"_s);
+    m_watching = true;
     m_submitMarked = true;
     m_markedAddress = m_address;
 }
 
+// As the real browser's, a call with no watch running asks nothing of the page.
 void FakeBrowser::endReplyWatch()
 {
+    if (!std::exchange(m_watching, false))
+        return;
     m_actions.append(u"endReplyWatch"_s);
     m_submitMarked = false;
 }
@@ -140,6 +145,7 @@ void FakeBrowser::raiseAlert(const QString &message)
 void FakeBrowser::countRequest()
 {
     ++m_requests;
+    m_watching = false;
     m_submitMarked = false;
     m_reply = {};
 }
@@ -183,6 +189,10 @@ void FakeBrowser::setDocument(const QString &html)
 
 void FakeBrowser::followLinkByUser(const QString &address)
 {
+    // As the real browser's: the watch has ended by the time the user's navigation is told.
+    m_watching = false;
+    m_submitMarked = false;
+    m_reply = {};
     Q_EMIT userNavigated();
     countRequest();
     m_address = address;

@@ -15,7 +15,7 @@
 // events; every action asked of it is recorded, in order, as a readable line:
 //   "navigate http://x", "navigateAnew http://x", "goBack", "goForward", "refresh", "click
 //   javascript:void(0);", "setInputValue J_AnswerInput 试用报告", "beginReplyWatch", "markSubmit",
-//   "endReplyWatch".
+//   "endReplyWatch" (only while a watch runs).
 // Actions change nothing but the address and, as the real browser's loads do, drop the document
 // (navigate, except to another fragment of the page shown, and navigateAnew); a test that wants a
 // page to react installs onNavigate or onClickAnchors.
@@ -102,6 +102,7 @@ private:
     int m_requests = 0; // navigate, goBack, goForward and refresh
     int m_documentRequest = 0; // the request count when the document was set
     QHash<QString, QString> m_inputValues;
+    bool m_watching = false;
     bool m_submitMarked = false;
     QString m_markedAddress;
     PageReply m_reply;

@@ -1307,6 +1307,8 @@ void TestForm1::batchAppliesTickedRowsInOrder()
     QVERIFY(h.inFront(u"Frame1"_s));
     QCOMPARE(h.form->batch().BatchIds(), QStringList({u"10001"_s, u"10003"_s, u"10004"_s}));
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    // The last trial's page, which gave no reply, is watched for a late one for a reply's time.
+    QTRY_COMPARE_WITH_TIMEOUT(h.browser(1)->actions().constLast(), u"endReplyWatch"_s, 5000);
     const QString passA = u"click javascript:void(0)"_s;
     const QString passB = u"click javascript:void(0);"_s;
     const QString answer = u"setInputValue J_AnswerInput 试用报告"_s;
@@ -1335,7 +1337,8 @@ void TestForm1::batchAppliesTickedRowsInOrder()
                                                    passA,
                                                    answer,
                                                    mark,
-                                                   passB}));
+                                                   passB,
+                                                   u"endReplyWatch"_s}));
     for (const QString &id : {u"10001"_s, u"10003"_s, u"10004"_s})
         QCOMPARE(h.form->outcomes().value(id), submitted(u"试用报告"_s));
 }
@@ -1814,8 +1817,10 @@ void TestForm1::dailyLimitDuringWaitEndsBatch()
     QCOMPARE(h.browser(1)->actions().count(u"click javascript:void(0);"_s), 1);
     const TrialOutcomes &outcomes = h.form->outcomes();
     const TrialOutcome limit = TrialOutcome::notReached(TrialOutcome::Cause::DailyLimit);
-    // The limit came in answer to 10001's submit: that one did not go out either.
-    QCOMPARE(outcomes.value(u"10001"_s), TrialOutcome::notSent(TrialOutcome::Cause::DailyLimit));
+    // The limit came in answer to 10001's submit: it went out, and the service did not take it.
+    QCOMPARE(outcomes.value(u"10001"_s),
+             TrialOutcome::refused(TrialOutcome::Cause::DailyLimit, {}));
+    QVERIFY(!outcomes.maySendAgain(u"10001"_s));
     QCOMPARE(outcomes.value(u"10002"_s), limit);
     QCOMPARE(outcomes.value(u"10003"_s), limit);
     // The daily limit is told on the rows; the status line keeps its text.
@@ -2201,7 +2206,7 @@ void TestForm1::dailyLimitAtTheLastSubmitStopsTheBatch()
     QVERIFY(h.journal.filter(u"batch-end"_s).isEmpty());
     QCOMPARE(h.form->outcomes().value(u"10001"_s), submitted(u"试用报告"_s));
     QCOMPARE(h.form->outcomes().value(u"10002"_s),
-             TrialOutcome::notSent(TrialOutcome::Cause::DailyLimit));
+             TrialOutcome::refused(TrialOutcome::Cause::DailyLimit, {}));
 }
 
 void TestForm1::userStopsABatch_data()
@@ -2360,7 +2365,7 @@ void TestForm1::closingStopsTheBatch()
     QCOMPARE(h.browser(1)->actions(),
              QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
                           u"setInputValue J_AnswerInput 试用报告"_s, u"beginReplyWatch"_s,
-                          u"click javascript:void(0)"_s}));
+                          u"click javascript:void(0)"_s, u"endReplyWatch"_s}));
     h.browser(1)->load(u"http://try.test/item.htm?id=10001"_s, trialPage({}, {}));
     QCOMPARE(h.browser(1)->actions().filter(u"click"_s),
              QStringList {u"click javascript:void(0)"_s});
@@ -2421,9 +2426,10 @@ void TestForm1::submitIsReadBeforeItCountsAsSent_data()
     QTest::addColumn<QString>("description"); // 10002's row
 
     using Cause = TrialOutcome::Cause;
+    // The submit went out before the login page came: it is not sent again after the login.
     QTest::newRow("the login page")
-        << u"login"_s << TrialOutcome::notSent(Cause::LoginEnded).resuming() << false
-        << u"未提交：登录已失效，请重新登录，登录后将自动继续"_s;
+        << u"login"_s << TrialOutcome::submittedUnreadable(u"试用报告"_s, Cause::LoginEnded)
+        << false << u"已提交，未能读到网站回复（网站随后显示了登录页）；答案：试用报告"_s;
     QTest::newRow("a message of success")
         << u"申请成功，请等待审核"_s
         << TrialOutcome::submitted(u"试用报告"_s, u"申请成功，请等待审核"_s) << true
@@ -2431,11 +2437,12 @@ void TestForm1::submitIsReadBeforeItCountsAsSent_data()
     QTest::newRow("a refusal") << u"申请失败：该试用仅限新用户申请"_s
                                << TrialOutcome::refused(Cause::Refused,
                                                         u"申请失败：该试用仅限新用户申请"_s)
-                               << true << u"未提交：网站回复：申请失败：该试用仅限新用户申请"_s;
+                               << true
+                               << u"已提交，网站没有受理；网站回复：申请失败：该试用仅限新用户申请"_s;
     QTest::newRow("a refusal in words of no table")
         << u"本活动仅限受邀会员参加"_s
         << TrialOutcome::refused(Cause::Refused, u"本活动仅限受邀会员参加"_s) << true
-        << u"未提交：网站回复：本活动仅限受邀会员参加"_s;
+        << u"已提交，网站没有受理；网站回复：本活动仅限受邀会员参加"_s;
     QTest::newRow("the page's clock alone: sent, with no reply")
         << u"0天 3小时 5分 08秒"_s << TrialOutcome::submitted(u"试用报告"_s) << true
         << u"已提交申请，答案：试用报告"_s;
@@ -2445,7 +2452,7 @@ void TestForm1::submitIsReadBeforeItCountsAsSent_data()
     QTest::newRow("the daily limit")
         << u"今天申请的次数已经达到上限"_s
         << TrialOutcome::refused(Cause::DailyLimit, u"今天申请的次数已经达到上限"_s) << false
-        << u"未提交：今天申请的次数已经达到上限（网站回复：今天申请的次数已经达到上限）"_s;
+        << u"已提交，网站没有受理：今天申请的次数已经达到上限；网站回复：今天申请的次数已经达到上限"_s;
 }
 
 void TestForm1::submitIsReadBeforeItCountsAsSent()

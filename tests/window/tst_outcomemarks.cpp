@@ -16,6 +16,8 @@ private Q_SLOTS:
     void appliedBeforeReads();
     void busyAndSlowDownRead_data();
     void busyAndSlowDownRead();
+    void clickedSubmitReads_data();
+    void clickedSubmitReads();
 };
 
 // A row's icon tells its outcome by its shape; every kind draws, and no two draw alike.
@@ -78,6 +80,46 @@ void TestOutcomeMarks::busyAndSlowDownRead()
     // The batch's stop says the same, and how to go on.
     QCOMPARE(OutcomeMarks::batchStopped(TrialOutcome::Cause::SlowDown, {}, false),
              u"批量申请已停止：网站要求放慢；再按“批量申请”会以放慢的节奏接着提交"_s);
+}
+
+// Whatever followed a click, the row says that the submit went out, and what was or was not read.
+void TestOutcomeMarks::clickedSubmitReads_data()
+{
+    QTest::addColumn<TrialOutcome>("outcome");
+    QTest::addColumn<QString>("description");
+
+    using Cause = TrialOutcome::Cause;
+    const QString answer = u"美思"_s;
+    QTest::newRow("sent, a reply")
+        << TrialOutcome::submitted(answer, u"申请成功，请等待审核"_s)
+        << u"已提交申请，答案：美思；网站回复：申请成功，请等待审核"_s;
+    QTest::newRow("sent, stopped before its reply")
+        << TrialOutcome::submittedUnread(answer) << u"已提交，未等到网站回复；答案：美思"_s;
+    QTest::newRow("a page of the service's own")
+        << TrialOutcome::submittedUnreadable(answer, Cause::OtherPage, u"申请结果 - 试用中心"_s)
+        << u"已提交，未能读到网站回复（网站显示了别的页面（申请结果 - 试用中心））；答案：美思"_s;
+    QTest::newRow("a failed load")
+        << TrialOutcome::submittedUnreadable(answer, Cause::LoadFailed, u"HTTP 502"_s)
+        << u"已提交，未能读到网站回复（随后的页面没有打开（HTTP 502））；答案：美思"_s;
+    QTest::newRow("a load still under way")
+        << TrialOutcome::submittedUnreadable({}, Cause::StillLoading)
+        << u"已提交，未能读到网站回复（随后的页面还没有加载完）"_s;
+    QTest::newRow("the login page after a word of success")
+        << TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded, {}, u"申请成功"_s)
+        << u"已提交，未能读到网站回复（网站随后显示了登录页）；答案：美思；网站回复：申请成功"_s;
+    QTest::newRow("refused")
+        << TrialOutcome::refused(Cause::Refused, u"该试用已结束。"_s)
+        << u"已提交，网站没有受理；网站回复：该试用已结束。"_s;
+    QTest::newRow("the daily limit after the submit")
+        << TrialOutcome::refused(Cause::DailyLimit, {})
+        << u"已提交，网站没有受理：今天申请的次数已经达到上限"_s;
+}
+
+void TestOutcomeMarks::clickedSubmitReads()
+{
+    QFETCH(TrialOutcome, outcome);
+    QFETCH(QString, description);
+    QCOMPARE(OutcomeMarks::description(outcome), description);
 }
 
 QTEST_MAIN(TestOutcomeMarks)

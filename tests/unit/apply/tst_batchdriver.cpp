@@ -104,6 +104,11 @@ private Q_SLOTS:
     void submittedDecision();
     void readsTheReply_data();
     void readsTheReply();
+    void resultPageIsTheReply_data();
+    void resultPageIsTheReply();
+    void lateReplyLandsOnItsRow_data();
+    void lateReplyLandsOnItsRow();
+    void limitAfterTheSubmitIsItsReply();
     void phases_data();
     void phases();
     void stopWhereTheWorkStands_data();
@@ -281,6 +286,137 @@ void TestBatchDriver::readsTheReply()
     QCOMPARE(batch.phase(), phase);
 }
 
+// The page a submit led to is its reply: a result page that says what became of it lets the
+// batch go on, while a page that says nothing the rules know stops it as a page of the service's
+// own would; either way the trial went out and is not taken up again.
+void TestBatchDriver::resultPageIsTheReply_data()
+{
+    QTest::addColumn<QString>("text"); // of the result page
+    QTest::addColumn<TrialOutcome>("outcome");
+    QTest::addColumn<Phase>("phase");
+    QTest::addColumn<bool>("secondResumes"); // trial "2" is taken up again by itself
+
+    const QString chrome = u"淘宝网首页 我的淘宝\n"_s;
+    QTest::newRow("accepted: the batch goes on")
+        << chrome + u"申请结果：申请成功，请等待审核\n返回试用"_s
+        << TrialOutcome::submitted(u"a"_s, u"申请结果：申请成功，请等待审核"_s) << Phase::Pacing
+        << false;
+    QTest::newRow("refused: the batch goes on")
+        << chrome + u"申请结果：申请失败：该试用仅限新用户申请。"_s
+        << TrialOutcome::refused(Cause::Refused, u"申请结果：申请失败：该试用仅限新用户申请。"_s)
+        << Phase::Pacing << false;
+    QTest::newRow("nothing the rules know: a page of the service's own, the trial sent")
+        << chrome + u"页面正在维护，给您带来不便"_s
+        << TrialOutcome::submittedUnreadable(u"a"_s, Cause::OtherPage, u"申请结果"_s)
+        << Phase::AwaitingPage << true;
+    QTest::newRow("a verification page: the batch waits, the trial sent")
+        << chrome + u"请输入验证码，验证成功后继续申请"_s
+        << TrialOutcome::submittedUnreadable(u"a"_s, Cause::OtherPage, u"申请结果"_s)
+        << Phase::AwaitingPage << true;
+    QTest::newRow("the daily limit: the batch stops")
+        << chrome + u"今天申请的次数已经达到上限，请明天再来。"_s
+        << TrialOutcome::refused(Cause::DailyLimit, u"今天申请的次数已经达到上限，请明天再来。"_s)
+        << Phase::Stopped << false;
+}
+
+void TestBatchDriver::resultPageIsTheReply()
+{
+    QFETCH(QString, text);
+    QFETCH(TrialOutcome, outcome);
+    QFETCH(Phase, phase);
+    QFETCH(bool, secondResumes);
+
+    BatchDriver batch;
+    batch.start({u"1"_s, u"2"_s}, {});
+    batch.openNext();
+    QVERIFY(batch.settle(trialPage(u"1"_s), SubmitVerdict::Submit).submit);
+    batch.submitted(u"a"_s);
+    PageReply reply;
+    reply.resultPage = PageReply::ResultPage {u"http://try.test/apply_result.htm?id=1"_s,
+                                              u"申请结果"_s, text};
+    const ShownPage shown = page(Kind::Other, {}, u"申请结果"_s);
+    QVERIFY(!batch.replyAwaited(shown, reply));
+    const BatchDriver::Step read = batch.settleSubmitted(shown, reply);
+    QCOMPARE(read.outcomes.value(0), std::pair(u"1"_s, outcome));
+    QVERIFY(!read.outcomes.value(0).second.maySendAgain());
+    QCOMPARE(batch.phase(), phase);
+    QCOMPARE(read.outcomes.value(1).second.resumes, secondResumes);
+    // A page that came while the result page was still loading is read as it comes too.
+    QVERIFY(!batch.replyAwaited(page(Kind::Loading), reply));
+}
+
+// A reply that comes after its wait, before the next trial opens, still lands on its row; once
+// the next trial opens, nothing more is read of the one before.
+void TestBatchDriver::lateReplyLandsOnItsRow_data()
+{
+    QTest::addColumn<PageReply>("atTheBound"); // what the page had replied when the wait ended
+    QTest::addColumn<TrialOutcome>("read"); // then
+    QTest::addColumn<PageReply>("later"); // what it shows afterwards
+    QTest::addColumn<std::optional<TrialOutcome>>("late"); // the outcome that lands late
+
+    const QString refusal = u"该试用已结束。"_s;
+    const QString viewers = u"已有 1,209 人浏览"_s;
+    QTest::newRow("a refusal after a silent wait")
+        << PageReply {} << TrialOutcome::submitted(u"a"_s) << replyShowing(refusal)
+        << std::optional(TrialOutcome::refused(Cause::Refused, refusal));
+    QTest::newRow("an acceptance after a silent wait")
+        << PageReply {} << TrialOutcome::submitted(u"a"_s) << replyShowing(u"申请成功"_s)
+        << std::optional(TrialOutcome::submitted(u"a"_s, u"申请成功"_s));
+    QTest::newRow("a news line that left the reply when it turned again")
+        << replyShowing(viewers) << TrialOutcome::refused(Cause::Refused, viewers) << PageReply {}
+        << std::optional(TrialOutcome::submitted(u"a"_s));
+    QTest::newRow("nothing more")
+        << PageReply {} << TrialOutcome::submitted(u"a"_s) << PageReply {}
+        << std::optional<TrialOutcome>();
+    QTest::newRow("a reply read for sure is not read again")
+        << replyShowing(u"申请成功"_s) << TrialOutcome::submitted(u"a"_s, u"申请成功"_s)
+        << replyShowing(refusal) << std::optional<TrialOutcome>();
+}
+
+void TestBatchDriver::lateReplyLandsOnItsRow()
+{
+    QFETCH(PageReply, atTheBound);
+    QFETCH(TrialOutcome, read);
+    QFETCH(PageReply, later);
+    QFETCH(std::optional<TrialOutcome>, late);
+
+    BatchDriver batch;
+    batch.start({u"1"_s, u"2"_s}, {});
+    batch.openNext();
+    QVERIFY(batch.settle(trialPage(u"1"_s), SubmitVerdict::Submit).submit);
+    batch.submitted(u"a"_s);
+    QCOMPARE(batch.settleSubmitted(trialPage(u"1"_s), atTheBound).outcomes.value(0).second, read);
+    QCOMPARE(batch.phase(), Phase::Pacing);
+    const std::optional<BatchDriver::TrialOutcomeOf> landed
+        = batch.lateReply(trialPage(u"1"_s), later);
+    QCOMPARE(landed.has_value(), late.has_value());
+    if (late)
+        QCOMPARE(*landed, std::pair(u"1"_s, *late));
+    // The batch goes on as it went.
+    QCOMPARE(batch.phase(), Phase::Pacing);
+
+    batch.openNext();
+    QVERIFY(!batch.awaitsLateReply());
+    QVERIFY(!batch.lateReply(trialPage(u"1"_s), replyShowing(u"申请成功，请等待审核"_s)));
+}
+
+// A page that shows the daily limit after the submit, before its reply was read, is the reply:
+// the trial went out and the service did not take it.
+void TestBatchDriver::limitAfterTheSubmitIsItsReply()
+{
+    BatchDriver batch;
+    step(batch, u"press"_s);
+    step(batch, u"pace"_s);
+    step(batch, u"trial"_s);
+    const Outcomes outcomes = batch.limitShown();
+    QCOMPARE(outcomes,
+             (Outcomes {{u"1"_s, TrialOutcome::refused(Cause::DailyLimit, {})},
+                        {u"2"_s, TrialOutcome::notReached(Cause::DailyLimit)}}));
+    QVERIFY(!outcomes.first().second.maySendAgain());
+    QCOMPARE(batch.phase(), Phase::Stopped);
+    QCOMPARE(batch.stopCause(), std::optional(Cause::DailyLimit));
+}
+
 void TestBatchDriver::phases_data()
 {
     QTest::addColumn<QStringList>("steps");
@@ -421,9 +557,11 @@ void TestBatchDriver::stopWhereTheWorkStands_data()
         << opened << Cause::DailyLimit
         << Outcomes {{u"1"_s, TrialOutcome::notReached(Cause::DailyLimit)},
                      rest(Cause::DailyLimit)};
+    // The submit went out: whatever stops the batch, it is never sent again.
     QTest::newRow("the service's daily limit in the reply wait")
         << submitted << Cause::DailyLimit
-        << Outcomes {{u"1"_s, TrialOutcome::notSent(Cause::DailyLimit)}, rest(Cause::DailyLimit)};
+        << Outcomes {{u"1"_s, TrialOutcome::refused(Cause::DailyLimit, {})},
+                     rest(Cause::DailyLimit)};
     QTest::newRow("the user's stop of a batch waiting for a new login")
         << QStringList {u"press"_s, u"pace"_s, u"login"_s} << Cause::StoppedByUser
         << Outcomes {{u"1"_s, TrialOutcome::notSent(Cause::LoginEnded)},
@@ -462,11 +600,12 @@ void TestBatchDriver::waitingBatchGoesOnFromWhereItStopped_data()
         << Outcomes {{u"1"_s, TrialOutcome::notSent(login).resuming()},
                      {u"2"_s, TrialOutcome::notReached(login).resuming()}}
         << Phase::AwaitingLogin << QSet<QString> {} << QStringList {u"1"_s, u"2"_s};
+    // The submit went out: it is not sent again after the new login, and the batch is over.
     QTest::newRow("the login page answered the second trial's submit")
         << QStringList {u"press"_s, u"pace"_s,  u"trial"_s,      u"reply:unchanged"_s,
                         u"pace"_s,  u"trial"_s, u"reply:login"_s}
-        << Outcomes {{u"2"_s, TrialOutcome::notSent(login).resuming()}} << Phase::AwaitingLogin
-        << QSet<QString> {u"1"_s} << QStringList {u"2"_s};
+        << Outcomes {{u"2"_s, TrialOutcome::submittedUnreadable(u"a"_s, login)}}
+        << Phase::AwaitingLogin << QSet<QString> {u"1"_s, u"2"_s} << QStringList {};
     QTest::newRow("a wall at the first trial")
         << QStringList {u"press"_s, u"pace"_s, u"other"_s}
         << Outcomes {{u"1"_s, wall.resuming()},
@@ -499,10 +638,15 @@ void TestBatchDriver::waitingBatchGoesOnFromWhereItStopped()
     QCOMPARE(stop.outcomes, outcomes);
     QCOMPARE(batch.phase(), waits);
 
-    // Only the page of the trial where it stopped lets it go on.
+    // After the login page, a login lands wherever the service sends it; after a page of the
+    // service's own, only the page of the trial where it stopped lets it go on.
+    const bool afterLogin = waits == Phase::AwaitingLogin;
     QVERIFY(batch.goesOnAt(trialPage(opened)));
-    QVERIFY(!batch.goesOnAt(trialPage(u"3"_s)));
-    QVERIFY(!batch.goesOnAt(page(Kind::Other, opened, u"访问受限"_s)));
+    QCOMPARE(batch.goesOnAt(trialPage(u"3"_s)), afterLogin);
+    QCOMPARE(batch.goesOnAt(page(Kind::Other, opened, u"试用中心"_s)), afterLogin);
+    QVERIFY(!batch.goesOnAt(page(Kind::Login, {})));
+    QVERIFY(!batch.goesOnAt(page(Kind::Loading, opened)));
+    QVERIFY(!batch.goesOnAt(page(Kind::LoadFailed, opened, u"HTTP 502"_s)));
 
     QCOMPARE(batch.resume(settledMeanwhile), !goesOnWith.isEmpty());
     QCOMPARE(batch.BatchIds(), goesOnWith);

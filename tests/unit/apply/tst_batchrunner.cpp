@@ -2,6 +2,7 @@
 #include "fakebrowser.h"
 #include "faketrialservice.h"
 #include "mainbrowserpage.h"
+#include "mainpagerules.h"
 #include "trialoutcomes.h"
 
 #include <QTest>
@@ -18,6 +19,7 @@ using Phase = BatchDriver::Phase;
 
 const QString wallHtml
     = u"<html><head><title>访问受限</title></head><body>请输入验证码</body></html>"_s;
+const QString dailyLimit = u"今天申请的次数已经达到上限，请明天再来。"_s;
 
 // The batch on the fake main browser, wired as the window wires it, with periods that never run
 // out by themselves: the test makes every timer's time run out by calling its input.
@@ -31,6 +33,12 @@ struct Fixture
     {
         QObject::connect(&browser, &Browser::downloadComplete, &browser,
                          [this] { page.beginVisit(); });
+        // The window's page handler tells the batch of the daily limit before the batch reads the
+        // page.
+        QObject::connect(&browser, &Browser::documentComplete, &runner, [this] {
+            if (showsDailyLimit(page.body()))
+                runner.dailyLimitShown();
+        });
         QObject::connect(&browser, &Browser::documentComplete, &runner, &BatchRunner::pageComplete);
         QObject::connect(&browser, &Browser::userNavigated, &runner, &BatchRunner::userNavigated);
         QObject::connect(&runner, &BatchRunner::started, &runner,
@@ -76,7 +84,7 @@ struct Fixture
     //   esc      the user's stop (Esc, the list's menu)
     //   close    the window closes
     //   user     the user follows a link in the page
-    //   limit    a page says that today's applications are used up
+    //   limit    the trial's page loads again, saying that today's applications are used up
     //   loggedIn the page of a new login
     //   emptied  the list is emptied
     void input(const QString &what)
@@ -114,7 +122,7 @@ struct Fixture
         else if (what == u"user")
             browser.followLinkByUser(u"http://try.test/index.htm"_s);
         else if (what == u"limit")
-            runner.dailyLimitShown();
+            browser.load(trialAddress(trialShown()), trialHtml(dailyLimit));
         else if (what == u"loggedIn")
             runner.loggedIn();
         else if (what == u"emptied")
@@ -246,6 +254,12 @@ void TestBatchRunner::everyInputInEveryPhase_data()
         return QStringList {u"1=not-sent:"_s + cause, u"2=not-reached:"_s + cause};
     };
     const QStringList loginWait {u"1=not-sent:login-ended+"_s, u"2=not-reached:login-ended+"_s};
+    // The submit went out before the service showed its page: it is not taken up again.
+    const QStringList loginAfterSubmit {u"1=submitted:login-ended"_s,
+                                        u"2=not-reached:login-ended+"_s};
+    const QStringList wallAfterSubmit {u"1=submitted:other-page"_s,
+                                       u"2=not-reached:other-page+"_s};
+    const QStringList watchEnds {u"endReplyWatch"_s};
     const QStringList loginGone {u"1=not-sent:login-ended"_s, u"2=not-reached:login-ended"_s};
     const QStringList wallWait {u"1=not-sent:other-page+"_s, u"2=not-reached:other-page+"_s};
     const QStringList wallGone {u"1=not-sent:other-page"_s, u"2=not-reached:other-page"_s};
@@ -331,42 +345,49 @@ void TestBatchRunner::everyInputInEveryPhase_data()
         {u"trial"_s, Phase::Pausing, none},
         {u"answer"_s, Phase::Pausing, none, answer},
         {u"reply"_s, Phase::Pausing, none},
-        {u"login"_s, Phase::AwaitingLogin, loginWait, none, stoppedFor(u"login-ended goes-on"_s)},
-        {u"other"_s, Phase::AwaitingPage, wallWait, none, stoppedFor(u"other-page goes-on"_s)},
+        {u"login"_s, Phase::AwaitingLogin, loginWait, watchEnds,
+         stoppedFor(u"login-ended goes-on"_s)},
+        {u"other"_s, Phase::AwaitingPage, wallWait, watchEnds, stoppedFor(u"other-page goes-on"_s)},
         {u"failed"_s, Phase::Pacing, {u"1=not-sent:load-failed"_s}, none, {u"current -"_s}},
-        {u"esc"_s, Phase::Stopped, openedStop(u"stopped-by-user"_s), none,
+        {u"esc"_s, Phase::Stopped, openedStop(u"stopped-by-user"_s), watchEnds,
          stoppedFor(u"stopped-by-user"_s)},
-        {u"close"_s, Phase::Stopped, openedStop(u"window-closed"_s), none,
+        {u"close"_s, Phase::Stopped, openedStop(u"window-closed"_s), watchEnds,
          stoppedFor(u"window-closed"_s)},
+        // The user's navigation ends the watch in the browser itself.
         {u"user"_s, Phase::Stopped, openedStop(u"left-by-user"_s), none,
          stoppedFor(u"left-by-user"_s)},
-        {u"limit"_s, Phase::Stopped, bothUnreached(u"daily-limit"_s), none,
+        {u"limit"_s, Phase::Stopped, bothUnreached(u"daily-limit"_s), watchEnds,
          stoppedFor(u"daily-limit"_s)},
         {u"loggedIn"_s, Phase::Pausing, none},
         {u"emptied"_s, Phase::Pausing, none},
     };
-    // Trial 1's submit went out; its reply is awaited. Every stop here leaves it sent, unread.
+    // Trial 1's submit went out; its reply is awaited. Whatever comes, it went out and is not
+    // sent again.
     const QList<Expected> submitted {
         {u"press"_s, Phase::Pacing, unread, none, begun},
         {u"pace"_s, Phase::Submitted, none},
         {u"time"_s, Phase::Submitted, none}, // the page is unchanged so far
         {u"trial"_s, Phase::Submitted, none},
         {u"answer"_s, Phase::Submitted, none, answer},
-        {u"reply"_s, Phase::Pacing, {u"1=submitted"_s}, none, {u"current -"_s}},
-        {u"login"_s, Phase::AwaitingLogin, loginWait, none, stoppedFor(u"login-ended goes-on"_s)},
-        {u"other"_s, Phase::AwaitingPage, wallWait, none, stoppedFor(u"other-page goes-on"_s)},
-        {u"failed"_s, Phase::Pacing, {u"1=not-sent:load-failed"_s}, none, {u"current -"_s}},
-        {u"esc"_s, Phase::Stopped, unreadAnd(u"stopped-by-user"_s), none,
+        // A reply read for sure ends the watch.
+        {u"reply"_s, Phase::Pacing, {u"1=submitted"_s}, watchEnds, {u"current -"_s}},
+        {u"login"_s, Phase::AwaitingLogin, loginAfterSubmit, watchEnds,
+         stoppedFor(u"login-ended goes-on"_s)},
+        {u"other"_s, Phase::AwaitingPage, wallAfterSubmit, watchEnds,
+         stoppedFor(u"other-page goes-on"_s)},
+        {u"failed"_s, Phase::Pacing, {u"1=submitted:load-failed"_s}, watchEnds, {u"current -"_s}},
+        {u"esc"_s, Phase::Stopped, unreadAnd(u"stopped-by-user"_s), watchEnds,
          stoppedFor(u"stopped-by-user"_s)},
-        {u"close"_s, Phase::Stopped, unreadAnd(u"window-closed"_s), none,
+        {u"close"_s, Phase::Stopped, unreadAnd(u"window-closed"_s), watchEnds,
          stoppedFor(u"window-closed"_s)},
         {u"user"_s, Phase::Stopped, unreadAnd(u"left-by-user"_s), none,
          stoppedFor(u"left-by-user"_s)},
-        // The page shows the trial unchanged: the submit went out, and the batch stops.
+        // The trial's page shows the limit after the submit: that is its reply, and the batch
+        // stops.
         {u"limit"_s,
          Phase::Stopped,
-         {u"1=submitted"_s, u"2=not-reached:daily-limit"_s},
-         none,
+         {u"1=not-sent:daily-limit"_s, u"2=not-reached:daily-limit"_s},
+         watchEnds,
          stoppedFor(u"daily-limit"_s)},
         {u"loggedIn"_s, Phase::Submitted, none},
         {u"emptied"_s, Phase::Submitted, none},
@@ -406,10 +427,10 @@ void TestBatchRunner::everyInputInEveryPhase_data()
         {u"loggedIn"_s, Phase::Stopped, byUser},
         {u"emptied"_s, Phase::Stopped, byUser},
     };
-    // Stopped at trial 1 by the login page: it goes on by itself after a new login, or once
-    // trial 1's page shows again; the user logging in navigates, which stops nothing. A new press
-    // or an emptied list replaces it; the user's stop and the close end it; either way its trials
-    // no longer say that it goes on.
+    // Stopped at trial 1 by the login page: it goes on by itself after a new login, at the first
+    // page that is not the login page, wherever the login lands; the user logging in navigates,
+    // which stops nothing. A new press or an emptied list replaces it; the user's stop, the close
+    // and the daily limit end it; either way its trials no longer say that it goes on.
     const QList<Expected> awaitingLogin {
         {u"press"_s, Phase::Pacing, loginGone, none, begun},
         {u"pace"_s, Phase::AwaitingLogin, loginWait},
@@ -418,12 +439,12 @@ void TestBatchRunner::everyInputInEveryPhase_data()
         {u"answer"_s, Phase::AwaitingLogin, loginWait, answer},
         {u"reply"_s, Phase::AwaitingLogin, loginWait}, // the login page is what is shown
         {u"login"_s, Phase::AwaitingLogin, loginWait},
-        {u"other"_s, Phase::AwaitingLogin, loginWait},
+        {u"other"_s, Phase::Pacing, loginWait, none, begun},
         {u"failed"_s, Phase::AwaitingLogin, loginWait},
         {u"esc"_s, Phase::Stopped, loginGone, none, stoppedFor(u"stopped-by-user"_s)},
         {u"close"_s, Phase::Stopped, loginGone, none, stoppedFor(u"window-closed"_s)},
         {u"user"_s, Phase::AwaitingLogin, loginWait},
-        {u"limit"_s, Phase::AwaitingLogin, loginWait},
+        {u"limit"_s, Phase::Stopped, loginGone, none, stoppedFor(u"daily-limit"_s)},
         {u"loggedIn"_s, Phase::Pacing, loginWait, none, begun},
         {u"emptied"_s, Phase::Stopped, loginGone, none, {u"dropped"_s}},
     };
@@ -442,7 +463,7 @@ void TestBatchRunner::everyInputInEveryPhase_data()
         {u"esc"_s, Phase::Stopped, wallGone, none, stoppedFor(u"stopped-by-user"_s)},
         {u"close"_s, Phase::Stopped, wallGone, none, stoppedFor(u"window-closed"_s)},
         {u"user"_s, Phase::AwaitingPage, wallWait},
-        {u"limit"_s, Phase::AwaitingPage, wallWait},
+        {u"limit"_s, Phase::Stopped, wallGone, none, stoppedFor(u"daily-limit"_s)},
         {u"loggedIn"_s, Phase::AwaitingPage, wallWait},
         {u"emptied"_s, Phase::Stopped, wallGone, none, {u"dropped"_s}},
     };

@@ -23,6 +23,17 @@ PageReply alerts(const QStringList &messages)
     return {{}, messages};
 }
 
+// The page of its own that the submit led to, with `text` as its body shows it, inside the site's
+// own header and footer.
+PageReply resultPage(const QString &text, const QStringList &messages = {})
+{
+    PageReply reply {{}, messages};
+    reply.resultPage = PageReply::ResultPage {
+        u"http://try.test/apply_result.htm?id=10001"_s, u"申请结果 - 试用中心"_s,
+        u"淘宝网首页 | 我的淘宝 | 退出\n试用中心\n"_s + text + u"\n返回试用 帮助中心\n© 淘宝网"_s};
+    return reply;
+}
+
 } // namespace
 
 class TestReplyRules : public QObject
@@ -104,28 +115,72 @@ void TestReplyRules::outcomeOfTheReply_data()
     QTest::newRow("an acceptance, then a page of the service's own")
         << Kind::Other << id << alerts({accepted}) << TrialOutcome::submitted(answer, accepted);
 
-    TrialOutcome loginEnded = TrialOutcome::notSent(Cause::LoginEnded);
-    loginEnded.reply = u"请先登录后再申请试用。"_s;
+    // The submit went out: whatever came instead of a reply that could be read, it is so.
     QTest::newRow("an alert, then the login page")
-        << Kind::Login << QString() << alerts({u"请先登录后再申请试用。"_s}) << loginEnded;
-    loginEnded.reply = u"申请成功"_s;
+        << Kind::Login << QString() << alerts({u"请先登录后再申请试用。"_s})
+        << TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded, {},
+                                             u"请先登录后再申请试用。"_s);
     QTest::newRow("a word of success, then the login page")
-        << Kind::Login << QString() << alerts({u"申请成功"_s}) << loginEnded;
-    loginEnded.reply = u"操作过于频繁"_s;
+        << Kind::Login << QString() << alerts({u"申请成功"_s})
+        << TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded, {}, u"申请成功"_s);
     QTest::newRow("asked to wait, then the login page")
-        << Kind::Login << QString() << alerts({u"操作过于频繁"_s}) << loginEnded;
+        << Kind::Login << QString() << alerts({u"操作过于频繁"_s})
+        << TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded, {}, u"操作过于频繁"_s);
     QTest::newRow("the login page, no reply")
-        << Kind::Login << QString() << PageReply() << TrialOutcome::notSent(Cause::LoginEnded);
-    TrialOutcome otherPage = TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s);
-    otherPage.reply = u"请输入验证码"_s;
-    QTest::newRow("a refusal, then a page of the service's own")
-        << Kind::Other << id << texts({u"请输入验证码"_s}) << otherPage;
-    QTest::newRow("a failed load") << Kind::LoadFailed << id << PageReply()
-                                   << TrialOutcome::notSent(Cause::LoadFailed, u"HTTP 502"_s);
+        << Kind::Login << QString() << PageReply()
+        << TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded);
+    QTest::newRow("words, then a page of the service's own")
+        << Kind::Other << id << texts({u"请输入验证码"_s})
+        << TrialOutcome::submittedUnreadable(answer, Cause::OtherPage, u"访问受限"_s,
+                                             u"请输入验证码"_s);
+    QTest::newRow("a failed load")
+        << Kind::LoadFailed << id << PageReply()
+        << TrialOutcome::submittedUnreadable(answer, Cause::LoadFailed, u"HTTP 502"_s);
     QTest::newRow("still loading, no reply")
-        << Kind::Loading << id << PageReply() << TrialOutcome::notSent(Cause::StillLoading);
+        << Kind::Loading << id << PageReply()
+        << TrialOutcome::submittedUnreadable(answer, Cause::StillLoading);
     QTest::newRow("another trial's page")
-        << Kind::Trial << u"10002"_s << PageReply() << TrialOutcome::notSent(Cause::NotShownAnew);
+        << Kind::Trial << u"10002"_s << PageReply()
+        << TrialOutcome::submittedUnreadable(answer, Cause::NotShownAnew);
+
+    // A result page is read by its words; the site's own header and footer say nothing.
+    QTest::newRow("a result page that accepts")
+        << Kind::Other << QString() << resultPage(u"申请结果：申请成功，请等待审核"_s)
+        << TrialOutcome::submitted(answer, u"申请结果：申请成功，请等待审核"_s);
+    QTest::newRow("a result page that refuses")
+        << Kind::Other << QString() << resultPage(u"申请结果：申请失败：该试用仅限新用户申请。"_s)
+        << TrialOutcome::refused(Cause::Refused, u"申请结果：申请失败：该试用仅限新用户申请。"_s);
+    QTest::newRow("a result page that says the trial has ended")
+        << Kind::Other << QString() << resultPage(u"很抱歉\n该试用已结束"_s)
+        << TrialOutcome::refused(Cause::Refused, u"很抱歉 该试用已结束"_s);
+    QTest::newRow("a result page of the daily limit")
+        << Kind::Other << QString() << resultPage(u"今天申请的次数已经达到上限，请明天再来。"_s)
+        << TrialOutcome::refused(Cause::DailyLimit, u"今天申请的次数已经达到上限，请明天再来。"_s);
+    QTest::newRow("a result page of a trial applied for before")
+        << Kind::Other << QString() << resultPage(u"您已经申请过该试用"_s)
+        << TrialOutcome::appliedBefore(u"您已经申请过该试用"_s);
+    QTest::newRow("a result page that asks to wait")
+        << Kind::Other << QString() << resultPage(u"系统繁忙，请稍后再试"_s)
+        << TrialOutcome::busy(u"系统繁忙，请稍后再试"_s);
+    QTest::newRow("a verification page")
+        << Kind::Other << QString() << resultPage(u"请输入验证码，验证成功后继续"_s)
+        << TrialOutcome::submittedUnreadable(answer, Cause::OtherPage, u"申请结果 - 试用中心"_s);
+    QTest::newRow("a result page that says nothing the rules know")
+        << Kind::Other << QString() << resultPage(u"感谢您的参与"_s)
+        << TrialOutcome::submittedUnreadable(answer, Cause::OtherPage, u"申请结果 - 试用中心"_s);
+    QTest::newRow("a result page, then the trial's page again")
+        << Kind::Trial << id << resultPage(u"申请成功"_s)
+        << TrialOutcome::submitted(answer, u"申请成功"_s);
+    QTest::newRow("a trial's page is no result page, whatever it says")
+        << Kind::Trial << u"10002"_s
+        << resultPage(u"价值 :￥99\n本试用为报告试用，试用品申请成功后需提交试用报告"_s)
+        << TrialOutcome::submittedUnreadable(answer, Cause::NotShownAnew);
+    QTest::newRow("a result page, then the login page")
+        << Kind::Login << QString() << resultPage(u"请先登录"_s)
+        << TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded);
+    QTest::newRow("an alert that accepts, then a result page that says nothing")
+        << Kind::Other << QString() << resultPage(u"感谢您的参与"_s, {accepted})
+        << TrialOutcome::submitted(answer, accepted);
 }
 
 void TestReplyRules::outcomeOfTheReply()
@@ -236,6 +291,10 @@ void TestReplyRules::replyAwaited_data()
     QTest::newRow("the login page") << Kind::Login << QString() << PageReply() << false;
     QTest::newRow("a page of the service's own") << Kind::Other << id << PageReply() << false;
     QTest::newRow("another trial's page") << Kind::Trial << u"10002"_s << PageReply() << false;
+    QTest::newRow("a result page") << Kind::Other << QString() << resultPage(u"申请成功"_s)
+                                   << false;
+    QTest::newRow("a result page, and the load that follows it")
+        << Kind::Loading << QString() << resultPage(u"申请成功"_s) << false;
 }
 
 void TestReplyRules::replyAwaited()

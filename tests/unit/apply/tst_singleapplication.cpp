@@ -220,21 +220,21 @@ void TestSingleApplication::everyInputInEveryPhase_data()
     };
     // Trial 1's submit went out; the reply is awaited. The page the reply brings settles it, and
     // the browser steps back; the user's navigation or a batch leaves it sent, unread, and the
-    // page where it is.
+    // page where it is. Whatever comes, the submit went out and counts as sent.
     const QList<Expected> awaitingReply {
         {u"request"_s,
          u"-"_s,
          {u"1=submitted:reply-unread"_s},
          {u"navigate "_s + trialAddress(u"1"_s)}},
         {u"trial"_s, u"reply 1"_s, none}, // the trial page unchanged: the reply may still come
-        {u"revisited"_s, u"-"_s, {u"1=not-sent:not-shown-anew"_s}, back},
+        {u"revisited"_s, u"-"_s, {u"1=submitted:not-shown-anew"_s}, back},
         {u"answer"_s, u"reply 1"_s, none, answer},
         {u"watched"_s, u"reply 1"_s, none},
         {u"reply"_s, u"-"_s, {u"1=submitted"_s}, back},
         {u"check"_s, u"reply 1"_s, none},
-        {u"login"_s, u"-"_s, {u"1=not-sent:login-ended"_s}, back},
-        {u"other"_s, u"-"_s, {u"1=not-sent:other-page"_s}, back},
-        {u"failed"_s, u"-"_s, {u"1=not-sent:load-failed"_s}, back},
+        {u"login"_s, u"-"_s, {u"1=submitted:login-ended"_s}, back},
+        {u"other"_s, u"-"_s, {u"1=submitted:other-page"_s}, back},
+        {u"failed"_s, u"-"_s, {u"1=submitted:load-failed"_s}, back},
         {u"answerTime"_s, u"reply 1"_s, none},
         {u"user"_s, u"-"_s, {u"1=submitted:reply-unread"_s}},
         {u"batch"_s, u"-"_s, {u"1=submitted:reply-unread"_s}},
