@@ -49,6 +49,15 @@ private Q_SLOTS:
     void replyLeavesOutARestoredLabel_data();
     void replyLeavesOutARestoredLabel();
     void replyOutlivesThePagesOwnMove();
+    void pagesOwnLinesStayOutOfTheReply_data();
+    void pagesOwnLinesStayOutOfTheReply();
+    void replyInAClosedBoxIsRead_data();
+    void replyInAClosedBoxIsRead();
+    void resultPageIsTheReply_data();
+    void resultPageIsTheReply();
+    void watchEndsOnceItsReplyIsRead();
+    void contextMenuStepsAreTheUsers();
+    void historyStepWithNothingToGoToLeavesNoMark();
     void setInputValueSetsFirstInputByNameOrId();
     void newWindowIsRefused_data();
     void newWindowIsRefused();
@@ -62,7 +71,14 @@ private:
     QString markup() const;
     QString pageValue(const QString &expression) const;
     QWebEngineView *shownView();
-    void submitOnTrialPage(const QByteArray &submit);
+    // How submitOnTrialPage goes about it.
+    struct Submitting
+    {
+        bool boxOpened = true; // the first pass opens the box first, as the batch does
+        bool newsLines = false; // the page's news lines first turn after the mark, and keep on
+    };
+    void submitOnTrialPage(const QByteArray &submit, Submitting how);
+    void submitOnTrialPage(const QByteArray &submit) { submitOnTrialPage(submit, {}); }
 
     std::unique_ptr<TestHttpServer> m_server;
     std::unique_ptr<BrowserProfile> m_profile;
@@ -482,15 +498,32 @@ void TestWebEngineBrowser::usersHandInThePage_data()
     QTest::newRow("the page's script, 200 ms after the user's key")
         << QByteArray("<input id=\"target\" onkeydown=\"later(toLogin)\">") + later << u"key"_s
         << u"/login.htm"_s << false;
-    QTest::newRow("the page's script in a reply's callback, after the user's click")
+    // A link, a button or a control that the page drives by script leads wherever the page's
+    // script sends it, right after the user's click.
+    QTest::newRow("a scripted link the user clicks, whose reply's callback moves on")
         << QByteArray("<a id=\"target\" href=\"javascript:void(0)\" onclick=\"fetch('/ping')"
                       ".then(function () { toLogin(); })\">apply</a>")
             + later
-        << u"click"_s << u"/login.htm"_s << false;
-    QTest::newRow("the page's script elsewhere than the link the user clicked")
+        << u"click"_s << u"/login.htm"_s << true;
+    QTest::newRow("a link the user clicks, whose script goes elsewhere")
         << QByteArray("<a id=\"target\" href=\"/two.htm\" onclick=\"event.preventDefault();"
                       " later(toLogin)\">on</a>")
             + later
+        << u"click"_s << u"/login.htm"_s << true;
+    QTest::newRow("a scripted control that sets the address")
+        << QByteArray("<a id=\"target\" href=\"javascript:;\" onclick=\"location.href = "
+                      "'/two.htm'\">go</a>")
+        << u"click"_s << u"/two.htm"_s << true;
+    QTest::newRow("a button whose script sets the address")
+        << QByteArray("<button id=\"target\" onclick=\"later(toLogin)\">go</button>") + later
+        << u"click"_s << u"/login.htm"_s << true;
+    QTest::newRow("a control the page listens to, shown with a hand")
+        << QByteArray("<span id=\"target\" style=\"cursor: pointer\">go</span><script>"
+                      "document.getElementById('target').addEventListener('click',"
+                      " function () { location.href = '/two.htm'; });</script>")
+        << u"click"_s << u"/two.htm"_s << true;
+    QTest::newRow("the page's timer after the user's click on its text")
+        << QByteArray("<p id=\"target\" onmousedown=\"later(toLogin)\">text</p>") + later
         << u"click"_s << u"/login.htm"_s << false;
     QTest::newRow("a form the page's script sends after the user's key")
         << QByteArray("<form id=\"form\" action=\"/two.htm\"></form><input id=\"target\" "
@@ -506,8 +539,9 @@ void TestWebEngineBrowser::usersHandInThePage_data()
         << u"key"_s << u"/one.htm"_s << false;
 }
 
-// A navigation is the user's only where the user's own hand activated a link or a form with its
-// address; the page's script, whatever the user pressed before, is the service's.
+// A navigation is the user's where the user's own hand has just clicked a link, a button or a
+// control that the page drives by script, or activated a link or a form with its address; the
+// page's script after the user's key, or a click elsewhere in the page, is the service's.
 void TestWebEngineBrowser::usersHandInThePage()
 {
     QFETCH(QByteArray, page);
@@ -694,13 +728,14 @@ void TestWebEngineBrowser::replyLeavesOutARestoredLabel()
 // A trial page with a countdown that ticks by itself, two badges that blink by themselves (one
 // shown while the other is hidden), a count of applicants, and a submit link in a box that the
 // first link opens (with an alert of its own). The box holds messages hidden from the start, as
-// does a layer of the page. Watches the reply from the page's showing, marks the submit, clicks
-// the submit link whose handler is `submit`, and returns once the page has answered and its clock
+// does a layer of the page. The submit's handler is `submit`; its later(step) sends the submit's
+// request and runs the step with the service's answer. Watches the reply from the page's showing,
+// marks the submit, clicks the submit link, and returns once the page has answered and its clock
 // has ticked on.
-void TestWebEngineBrowser::submitOnTrialPage(const QByteArray &submit)
+void TestWebEngineBrowser::submitOnTrialPage(const QByteArray &submit, Submitting how)
 {
-    m_server->setHtml(
-        "/reply.htm",
+    m_server->setHtml("/answer", "{}");
+    m_server->setHtml("/reply.htm",
         "<html><head><meta charset=\"utf-8\"><style>.hide { display: none; }</style></head>"
         "<body><div class=\"detail\">"
         "<p>剩余 :<span id=\"clock\">3天 0时 0分 0秒</span>"
@@ -713,15 +748,23 @@ void TestWebEngineBrowser::submitOnTrialPage(const QByteArray &submit)
         "<p id=\"done\" class=\"hide\">您已经申请过该试用</p>"
         "<p id=\"login\" hidden>请先登录</p></div></div>"
         "<div id=\"layer\" style=\"display:none\"><div class=\"inner\">"
-        "<p id=\"busy\" class=\"hide\">活动太火爆了</p><p>请稍后再试</p></div></div><script>"
-        "var ticks = 0, left = 259200, answered = false;"
+        "<p id=\"busy\" class=\"hide\">活动太火爆了</p><p>请稍后再试</p></div></div>"
+        "<p id=\"news\">t***1 刚刚成功申请了该试用</p><p id=\"viewers\">已有 1209 人浏览，413 人关注</p>"
+        "<script>"
+        "var ticks = 0, turns = 0, left = 259200, answered = false;"
+        "function turnNews() { ++turns;"
+        "  document.getElementById('news').textContent = 't***' + turns + ' 刚刚成功申请了该试用';"
+        "  document.getElementById('viewers').firstChild.data ="
+        "    '已有 ' + (1209 + turns) + ' 人浏览，' + (413 + turns) + ' 人关注'; }"
+        "function startNews() { setInterval(turnNews, 60); }"
         "setInterval(function () { ++ticks; --left; document.getElementById('clock').textContent ="
         "  Math.floor(left / 86400) + '天 ' + Math.floor(left % 86400 / 3600) + '时 '"
         "  + Math.floor(left % 3600 / 60) + '分 ' + left % 60 + '秒';"
         "  var hot = document.getElementById('hot');"
         "  hot.style.display = hot.style.display === 'none' ? '' : 'none';"
         "  document.getElementById('new').classList.toggle('hide'); }, 40);"
-        "function later(step) { setTimeout(step, 250); }"
+        "function later(step) { fetch('/answer', {method: 'POST'})"
+        "  .then(function (r) { return r.text(); }).then(step); }"
         "function show(text) { document.getElementById('result').textContent = text;"
         "  answered = true; }"
         "function openBox() { document.getElementById('box').style.display = 'block';"
@@ -739,16 +782,23 @@ void TestWebEngineBrowser::submitOnTrialPage(const QByteArray &submit)
     // submit.
     m_browser->beginReplyWatch();
     const int shown = ticks();
-    m_browser->clickAnchors(u"javascript:void(0)"_s);
+    if (how.boxOpened)
+        m_browser->clickAnchors(u"javascript:void(0)"_s);
     QTRY_VERIFY_WITH_TIMEOUT(ticks() >= shown + 3, Patience);
     QVERIFY(m_browser->reply().isEmpty());
 
     m_browser->markSubmit();
     m_browser->clickAnchors(u"javascript:void(0);"_s);
+    const auto turns = [this] { return pageValue(u"String(turns)"_s).toInt(); };
+    if (how.newsLines)
+        pageValue(u"startNews()"_s);
     QTRY_COMPARE_WITH_TIMEOUT(pageValue(u"String(answered)"_s), u"true"_s, Patience);
-    // The clock and the badges go on after the answer; none of it joins the reply.
+    // The clock, the badges and the news lines go on after the answer; none of it joins the reply.
     const int answered = ticks();
     QTRY_VERIFY_WITH_TIMEOUT(ticks() >= answered + 3, Patience);
+    const int turned = turns();
+    if (how.newsLines)
+        QTRY_VERIFY_WITH_TIMEOUT(turns() >= turned + 3, Patience);
 }
 
 // An alert, then the page goes on to the login page by itself: both are the service's answer.
@@ -773,6 +823,227 @@ void TestWebEngineBrowser::replyOutlivesThePagesOwnMove()
     QVERIFY(m_browser->reply().isEmpty());
     QVERIFY(completed.wait(Patience));
     QVERIFY(m_browser->reply().isEmpty());
+}
+
+void TestWebEngineBrowser::pagesOwnLinesStayOutOfTheReply_data()
+{
+    QTest::addColumn<QByteArray>("submit");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("a refusal in the service's words")
+        << QByteArray("later(function () { show('该试用已结束。'); });")
+        << QStringList {u"该试用已结束。"_s};
+    QTest::newRow("no reply at all")
+        << QByteArray("later(function () { answered = true; });") << QStringList();
+    QTest::newRow("an acceptance")
+        << QByteArray("later(function () { show('申请成功，请等待审核'); });")
+        << QStringList {u"申请成功，请等待审核"_s};
+    // The lines' first turn falls in with the reply's coming; their next turns show them the
+    // page's own, and they leave the reply again.
+    QTest::newRow("a refusal, the news lines turning just as it comes")
+        << QByteArray("later(function () { show('该试用已结束。'); setTimeout(turnNews, 0); });")
+        << QStringList {u"该试用已结束。"_s};
+    QTest::newRow("no reply, the news lines turning just as it comes")
+        << QByteArray("later(function () { answered = true; setTimeout(turnNews, 0); });")
+        << QStringList();
+}
+
+// A news line and a count of viewers that first turn only after the mark, and then keep turning,
+// are the page's own: a refusal is quoted in the service's words alone, and a submit answered
+// with nothing has no reply, though the news line says 成功.
+void TestWebEngineBrowser::pagesOwnLinesStayOutOfTheReply()
+{
+    QFETCH(QByteArray, submit);
+    QFETCH(QStringList, texts);
+
+    submitOnTrialPage(submit, {true, true});
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_browser->reply().texts, texts);
+    QVERIFY(m_browser->reply().messages.isEmpty());
+}
+
+void TestWebEngineBrowser::replyInAClosedBoxIsRead_data()
+{
+    QTest::addColumn<QByteArray>("submit");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("a refusal written into the box's line")
+        << QByteArray("later(function () { show('该试用已结束。'); });")
+        << QStringList {u"该试用已结束。"_s};
+    QTest::newRow("an acceptance written into the box's line")
+        << QByteArray("later(function () { show('申请成功，请等待审核'); });")
+        << QStringList {u"申请成功，请等待审核"_s};
+    QTest::newRow("nothing written") << QByteArray("later(function () { answered = true; });")
+                                     << QStringList();
+}
+
+// The submit clicked alone, as a single application does: the box that holds the reply's line is
+// never opened, and what the service writes there is its reply all the same.
+void TestWebEngineBrowser::replyInAClosedBoxIsRead()
+{
+    QFETCH(QByteArray, submit);
+    QFETCH(QStringList, texts);
+
+    submitOnTrialPage(submit, {false, false});
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_browser->reply().texts, texts);
+    QCOMPARE(pageValue(u"document.getElementById('box').style.display"_s), u"none"_s);
+}
+
+void TestWebEngineBrowser::resultPageIsTheReply_data()
+{
+    QTest::addColumn<QByteArray>("page"); // the trial page's body, its submit link first
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("the page's script goes to the result page")
+        << QByteArray("<a href=\"javascript:void(0);\" onclick=\"fetch('/answer', {method: "
+                      "'POST'}).then(function (r) { return r.text(); })"
+                      ".then(function () { location.href = '/result.htm'; })\">提交</a>")
+        << QStringList();
+    QTest::newRow("a form sent to the result page")
+        << QByteArray("<a href=\"javascript:void(0);\" onclick=\"document.forms[0].submit()\">"
+                      "提交</a><form method=\"post\" action=\"/result.htm\">"
+                      "<input name=\"id\" value=\"1\"></form>")
+        << QStringList();
+    QTest::newRow("an alert, then the result page")
+        << QByteArray("<a href=\"javascript:void(0);\" onclick=\"alert('提交完成');"
+                      " location.href = '/result.htm'\">提交</a>")
+        << QStringList {u"提交完成"_s};
+}
+
+// The first document that the submit leads to is its reply's result page, read with its text as
+// the page shows it; a page it goes on to after that is not, and a navigation of the program's own
+// ends it.
+void TestWebEngineBrowser::resultPageIsTheReply()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, messages);
+
+    m_server->setHtml("/answer", "{}");
+    m_server->setHtml("/submit.htm", "<html><body>" + page + "</body></html>");
+    m_server->setHtml("/result.htm",
+                      "<html><head><meta charset=\"utf-8\"><title>申请结果 - 试用中心</title></head>"
+                      "<body><div>淘宝网首页</div><div class=\"box\"><p>申请结果：申请成功，请等待审核"
+                      "</p><p style=\"display:none\">隐藏的文字</p></div><script>setTimeout("
+                      "function () { location.href = '/after.htm'; }, 100);</script></body></html>");
+    m_server->setHtml("/after.htm", "<html><body>after</body></html>");
+    QVERIFY(load(u"/submit.htm"_s));
+    m_browser->beginReplyWatch();
+    QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
+    m_browser->markSubmit();
+    m_browser->clickAnchors(u"javascript:void(0);"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->locationUrl(), m_server->url(u"/after.htm"_s), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(m_browser->document(), Patience);
+
+    const PageReply reply = m_browser->reply();
+    QVERIFY(reply.resultPage);
+    QCOMPARE(reply.resultPage->address, m_server->url(u"/result.htm"_s));
+    QCOMPARE(reply.resultPage->title, u"申请结果 - 试用中心"_s);
+    QCOMPARE(reply.resultPage->text.split(u'\n', Qt::SkipEmptyParts),
+             QStringList({u"淘宝网首页"_s, u"申请结果：申请成功，请等待审核"_s}));
+    QCOMPARE(reply.messages, messages);
+    QVERIFY(completed.size() >= 2);
+
+    m_browser->navigate(m_server->url(u"/submit.htm"_s));
+    QVERIFY(!m_browser->reply().resultPage);
+}
+
+// Once its reply is read, the watch ends: what the page does afterwards joins nothing, and the
+// alerts a page raises are kept only up to a bound, however many it raises.
+void TestWebEngineBrowser::watchEndsOnceItsReplyIsRead()
+{
+    m_server->setHtml("/answer", "{}");
+    m_server->setHtml("/watched.htm",
+                      "<html><body><p id=\"line\"></p><a href=\"javascript:void(0);\" onclick=\""
+                      "for (var i = 0; i < 30; ++i) alert('提示 ' + i);"
+                      " fetch('/answer', {method: 'POST'}).then(function (r) { return r.text(); })"
+                      ".then(function () {"
+                      " document.getElementById('line').textContent = '申请成功'; done = 1; })\">"
+                      "提交</a><script>var done = 0; function more() {"
+                      " document.getElementById('line').textContent = '又一行'; alert('又一个'); }"
+                      "</script></body></html>");
+    QVERIFY(load(u"/watched.htm"_s));
+    m_browser->beginReplyWatch();
+    m_browser->markSubmit();
+    m_browser->clickAnchors(u"javascript:void(0);"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->reply().texts, QStringList {u"申请成功"_s}, Patience);
+    QCOMPARE(m_browser->reply().messages.size(), 20);
+    QCOMPARE(m_browser->reply().messages.first(), u"提示 0"_s);
+
+    m_browser->endReplyWatch();
+    QSignalSpy changed(m_browser.get(), &Browser::replyChanged);
+    QCOMPARE(pageValue(u"more(), 'more'"_s), u"more"_s);
+    QCOMPARE(pageValue(u"document.getElementById('line').textContent"_s), u"又一行"_s);
+    // The page answered the script that changed it: any notice of the watch would have come.
+    QCOMPARE(pageValue(u"window.mossbellReplyWatch === undefined ? 'gone' : 'there'"_s),
+             u"gone"_s);
+    QVERIFY(changed.isEmpty());
+    QCOMPARE(m_browser->reply().texts, QStringList {u"申请成功"_s});
+    QCOMPARE(m_browser->reply().messages.size(), 20);
+}
+
+// The view's own context menu offers back, forward and reload: the user picks them, so their
+// navigations are the user's; the program's own steps are not.
+void TestWebEngineBrowser::contextMenuStepsAreTheUsers()
+{
+    m_server->setHtml("/first.htm", "<html><body>first</body></html>");
+    m_server->setHtml("/second.htm", "<html><body>second</body></html>");
+    QVERIFY(load(u"/first.htm"_s));
+    QVERIFY(load(u"/second.htm"_s));
+    QSignalSpy user(m_browser.get(), &Browser::userNavigated);
+    QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
+    QWebEnginePage *page = qobject_cast<QWebEngineView *>(m_browser->view())->page();
+
+    m_browser->goBack();
+    QVERIFY(completed.wait(Patience));
+    QCOMPARE(user.size(), 0);
+    page->action(QWebEnginePage::Forward)->trigger();
+    QVERIFY(completed.wait(Patience));
+    QCOMPARE(m_browser->locationUrl(), m_server->url(u"/second.htm"_s));
+    QCOMPARE(user.size(), 1);
+    page->action(QWebEnginePage::Back)->trigger();
+    QVERIFY(completed.wait(Patience));
+    QCOMPARE(m_browser->locationUrl(), m_server->url(u"/first.htm"_s));
+    QCOMPARE(user.size(), 2);
+    page->action(QWebEnginePage::Reload)->trigger();
+    QVERIFY(completed.wait(Patience));
+    QCOMPARE(user.size(), 3);
+    m_browser->refresh();
+    QVERIFY(completed.wait(Patience));
+    QCOMPARE(user.size(), 3);
+}
+
+// A step with nothing to go to asks nothing of the page and leaves nothing behind: the page's
+// own navigation that follows is the service's, and the user's link after it the user's.
+void TestWebEngineBrowser::historyStepWithNothingToGoToLeavesNoMark()
+{
+    m_server->setHtml("/last.htm",
+                      "<html><body><a id=\"target\" href=\"/two.htm\">on</a></body></html>");
+    m_server->setHtml("/two.htm", "<html><body>two</body></html>");
+    QVERIFY(load(u"/last.htm"_s));
+    QSignalSpy user(m_browser.get(), &Browser::userNavigated);
+    QSignalSpy completed(m_browser.get(), &Browser::documentComplete);
+    const bool readBefore = m_browser->documentReadSinceRequest();
+    m_browser->goForward();
+    QCOMPARE(m_browser->documentReadSinceRequest(), readBefore);
+
+    QWebEngineView *view = shownView();
+    QVERIFY(view);
+    const auto hideView = qScopeGuard([view] { view->hide(); });
+    const QStringList middle
+        = pageValue(u"(function () { var r = document.getElementById('target')"
+                    ".getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ' ' "
+                    "+ Math.round(r.top + r.height / 2); })()"_s)
+              .split(u' ');
+    QCOMPARE(middle.size(), 2);
+    QWidget *input = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(input, Qt::LeftButton, {},
+                      QPoint(middle.at(0).toInt(), middle.at(1).toInt()));
+    QVERIFY(completed.wait(Patience));
+    QCOMPARE(m_browser->locationUrl(), m_server->url(u"/two.htm"_s));
+    QCOMPARE(user.size(), 1);
 }
 
 void TestWebEngineBrowser::setInputValueSetsFirstInputByNameOrId()
