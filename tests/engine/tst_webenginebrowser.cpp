@@ -649,6 +649,14 @@ void TestWebEngineBrowser::replyIsWhatTheSubmitAdded_data()
         << QByteArray("document.getElementById('submit').className = 'busy';"
                       " later(function () { answered = true; });")
         << none << none;
+    // A confirm's question is the page's own; what the page answers after it is the reply.
+    QTest::newRow("a question, then nothing")
+        << QByteArray("if (confirm('确定提交申请吗？')) later(function () { answered = true; });")
+        << none << none;
+    QTest::newRow("a question, then the answer in an alert")
+        << QByteArray("if (confirm('确定提交申请吗？')) later(function () {"
+                      " alert('申请成功，请等待审核'); answered = true; });")
+        << none << QStringList {u"申请成功，请等待审核"_s};
     QTest::newRow("an alert at once") << QByteArray("alert('该试用已结束。'); answered = true;")
                                       << none << QStringList {u"该试用已结束。"_s};
     QTest::newRow("an alert") << QByteArray(
