@@ -61,6 +61,12 @@ constexpr KnownFault KnownFaults[] = {
      u"a submit less than MS after the one before is answered \"too often, try later\" and not "
      u"taken"},
     {u"busywall:N", u"after N answers of the mingap fault every trial page asks for a code"},
+    {u"resultpage:TRIALID",
+     u"the page of that trial's submit turns to a result page of its own that gives the answer; "
+     u"may be given for several trials"},
+    {u"silentreply:TRIALID",
+     u"the reply to that trial's submit carries no message, and the page shows nothing; may be "
+     u"given for several trials"},
 };
 
 QString faultName(const KnownFault &fault)
@@ -86,6 +92,16 @@ std::optional<QString> applyReplyFault(const QString &name, const QString &argum
             return u"--fault latelogin:N needs a number of applications from 1, not \"%1\""_s.arg(
                 argument);
         faults.lateLoginAfter = int(*count);
+        return QString();
+    }
+    QStringList *trials = name == u"resultpage" ? &faults.resultPageTrials
+        : name == u"silentreply"                ? &faults.silentReplyTrials
+                                                : nullptr;
+    if (trials) {
+        if (!isTrialIdText(argument))
+            return u"--fault %1:TRIALID needs a trial id of 4 or 8 digits, not \"%2\""_s.arg(
+                name, argument);
+        trials->append(argument);
         return QString();
     }
     QString *trial = name == u"alertreply" ? &faults.alertTrial

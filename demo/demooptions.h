@@ -48,6 +48,12 @@ struct DemoOptions
         int minGapMs = 0;
         // busywall:N  after N such answers every trial page shows the verification page
         int busyWallAfter = 0;
+        // resultpage:TRIALID, once for each such trial: the reply to that trial's submit sends
+        // the page on to a result page of its own, as many services answer a form
+        QStringList resultPageTrials;
+        // silentreply:TRIALID, once for each such trial: the reply to that trial's submit carries
+        // no message, and the page shows nothing in answer
+        QStringList silentReplyTrials;
     };
 
     // The words of the mingap fault's answer.

@@ -16,7 +16,8 @@ constexpr int AppliedPerPage = 10;
 // Statuses of the trials applied for before this run, as the list shows them.
 const QStringList SeededStatuses = {u"审核中"_s, u"未通过"_s, u"已通过，待提交报告"_s, u"已结束"_s};
 
-QByteArray newSessionToken()
+// A key nobody can guess: of a session's cookie, or of a result page's address.
+QByteArray newToken()
 {
     QByteArray token;
     for (int k = 0; k < 4; ++k)
@@ -97,13 +98,33 @@ QString DemoService::faultProblem() const
         return u"--fault shopfail:%1 names no question trial of this catalogue"_s.arg(id);
     const std::pair<QString, QString> trialFaults[] = {
         {u"refuse"_s, m_options.faults.refusedTrial},
-        {u"alertreply"_s, m_options.faults.alertTrial},
         {u"busy"_s, m_options.faults.busyTrial},
         {u"appliedbefore"_s, m_options.faults.appliedBeforeTrial},
     };
     for (const auto &[fault, trial] : trialFaults) {
         if (!trial.isEmpty() && !m_catalog.trial(trial))
             return u"--fault %1:%2 names no trial of this catalogue"_s.arg(fault, trial);
+    }
+    // A reply comes in one way only: in the result line or by an alert, on a page of its own, or
+    // not at all.
+    const std::pair<QString, QStringList> replyForms[] = {
+        {u"alertreply"_s, {m_options.faults.alertTrial}},
+        {u"resultpage"_s, m_options.faults.resultPageTrials},
+        {u"silentreply"_s, m_options.faults.silentReplyTrials},
+    };
+    QHash<QString, QString> formOf; // trial -> the fault that shapes its reply
+    for (const auto &[fault, trials] : replyForms) {
+        for (const QString &trial : trials) {
+            if (trial.isEmpty())
+                continue;
+            if (!m_catalog.trial(trial))
+                return u"--fault %1:%2 names no trial of this catalogue"_s.arg(fault, trial);
+            const QString other = formOf.value(trial, fault);
+            if (other != fault)
+                return u"--fault %1:%3 and --fault %2:%3 cannot both shape one reply"_s.arg(
+                    other, fault, trial);
+            formOf.insert(trial, fault);
+        }
     }
     return {};
 }
@@ -230,6 +251,8 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
     }
     if (path == HtmlPages::verificationPath)
         return verification(request, user);
+    if (path == HtmlPages::resultPagePath)
+        return resultPage(request, user);
     if (path == "/try/item.htm") {
         if (showsWall()) {
             m_log->write({{u"event"_s, u"wall"_s}, {u"path"_s, QString::fromUtf8(request.target)}});
@@ -293,7 +316,7 @@ HttpResponse DemoService::loginPost(const HttpRequest &request)
         return html(
             HtmlPages::loginPage(context({}), u"您输入的密码和账户名不匹配，请重新输入。"_s, user));
 
-    const QByteArray token = newSessionToken();
+    const QByteArray token = newToken();
     m_sessions.insert(token, user);
     if (!m_users.contains(user))
         m_users.insert(user, {});
@@ -438,6 +461,8 @@ void DemoService::shapeReply(QJsonObject &reply, const QString &trialId, bool la
 {
     if (trialId == m_options.faults.alertTrial)
         reply.insert(u"alert"_s, true);
+    if (m_options.faults.silentReplyTrials.contains(trialId))
+        reply.remove(u"message"_s);
     if (lateLogin && reply.contains(u"location"_s))
         reply.insert(u"delay"_s, DemoOptions::lateLoginMs);
 }
@@ -493,15 +518,38 @@ HttpResponse DemoService::apply(const HttpRequest &request, const QString &sessi
     QJsonObject reply {{u"success"_s, outcome.accepted},
                        {u"code"_s, outcome.accepted ? u"ok"_s : outcome.reason},
                        {u"message"_s, outcome.message}};
-    // Nobody is logged in: the page turns to the login page, as real trial centres do.
+    // Nobody is logged in: the page turns to the login page, as real trial centres do. The
+    // resultpage fault's trials are answered by a page of the submit's own instead of a message
+    // in the page.
     if (user.isEmpty() && trial) {
         reply.insert(u"location"_s,
                      QString::fromUtf8(loginAddress((u"/try/item.htm?id="_s + id).toUtf8())));
+    } else if (m_options.faults.resultPageTrials.contains(id)) {
+        reply.insert(u"location"_s, keepResult(id, outcome.message));
     }
     shapeReply(reply, id, lateLogin);
     HttpResponse response = jsonReply(reply);
     response.delayMs = m_options.faults.slowSubmitMs;
     return response;
+}
+
+QString DemoService::keepResult(const QString &trialId, const QString &message)
+{
+    const QString key = QString::fromLatin1(newToken());
+    m_results.insert(key, {trialId, message});
+    return origin() + QString::fromLatin1(HtmlPages::resultPagePath) + u"?id="_s + trialId
+        + u"&key="_s + key;
+}
+
+// The page says what its own submit was answered, however late it is asked for. An address made
+// up, or a key given with another trial, finds no submit: the page claims nothing then.
+HttpResponse DemoService::resultPage(const HttpRequest &request, const QString &user) const
+{
+    const auto kept = m_results.constFind(request.queryValue(u"key"_s));
+    const Trial *trial = m_catalog.trial(request.queryValue(u"id"_s));
+    if (kept == m_results.cend() || !trial || kept->trialId != trial->id)
+        return html(HtmlPages::notFoundPage(context(user), u"没有找到这次申请的结果。"_s), 404);
+    return html(HtmlPages::resultPage(context(user), *trial, kept->message));
 }
 
 // The verify fault's code page sends its code here: any code passes, and leads back to the trial

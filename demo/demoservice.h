@@ -53,6 +53,13 @@ private:
         QString message;
     };
 
+    // What a submit was answered, kept for the result page that its reply leads to.
+    struct SubmitResult
+    {
+        QString trialId;
+        QString message;
+    };
+
     HttpResponse handle(const HttpRequest &request);
     HttpResponse route(const HttpRequest &request, const QString &user);
     HttpResponse loginPost(const HttpRequest &request);
@@ -60,6 +67,7 @@ private:
     HttpResponse apply(const HttpRequest &request, const QString &user);
     HttpResponse memberCentre(const QString &user);
     HttpResponse verification(const HttpRequest &request, const QString &user);
+    HttpResponse resultPage(const HttpRequest &request, const QString &user) const;
     HttpResponse stateJson() const;
     HttpResponse trialJson(const QString &id) const;
 
@@ -75,8 +83,11 @@ private:
     // Whether the latelogin fault ends every session at this submit of `user`'s (once).
     bool endsSessionLate(const QString &user);
     // How the reply to the submit of `trialId` comes, by the faults of the replies: by an alert,
-    // or with the turn to the login page a while later.
+    // without a message, or with the turn to the login page a while later.
     void shapeReply(QJsonObject &reply, const QString &trialId, bool lateLogin) const;
+    // Keeps what this submit of `trialId` was answered and gives the address of its result page,
+    // which the kept answer's own key opens.
+    QString keepResult(const QString &trialId, const QString &message);
     int appliedToday(const QString &user);
     bool hasApplied(const QString &user, const QString &trialId) const;
     HtmlPages::Context context(const QString &user) const;
@@ -100,4 +111,5 @@ private:
     QElapsedTimer m_lastSubmit; // since the submit before, for the mingap fault
     int m_tooSoonAnswers = 0; // submits the mingap fault turned away
     QHash<QString, UserState> m_users;
+    QHash<QString, SubmitResult> m_results; // a result page's key -> what its submit was answered
 };

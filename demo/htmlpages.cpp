@@ -186,6 +186,9 @@ input, button { font: inherit; }
 .apply-box { margin-top: 10px; padding: 10px 12px; border: 2px solid #ff5000; border-radius: 6px; background: #fffaf6; }
 .apply-box p { margin: 0 0 8px; }
 .apply-box .result { margin: 8px 0 0; color: #f40; font-weight: bold; }
+.live-lines { margin: 0 0 8px; color: #999; font-size: 12px; }
+.live-lines p { margin: 0; }
+.live-lines .news::before { content: ""; display: inline-block; width: 6px; height: 6px; margin-right: 6px; border-radius: 50%; background: #ff5000; vertical-align: middle; }
 .steps { display: flex; flex-wrap: wrap; gap: 6px; margin: 0; padding: 0; list-style: none; }
 .steps li { padding: 2px 10px; border: 1px solid #ffd0b3; border-radius: 12px; background: #fff7f2; }
 @media (min-width: 700px) {
@@ -194,6 +197,14 @@ input, button { font: inherit; }
   .trial-detail .crumbs, .trial-detail .msg-error, .trial-detail .desc { grid-column: 1 / -1; }
   .gallery img { aspect-ratio: 1; }
 }
+
+/* The page that answers a submit */
+.result-box { max-width: 640px; margin: 12px auto 0; padding: 20px 16px; background: #fff; border: 1px solid #e8e8e8; border-top: 3px solid #ff5000; border-radius: 6px; }
+.result-box .result-text { margin: 0 0 10px; font-size: 16px; font-weight: bold; }
+.result-box .result-message { color: #f40; }
+.result-box .result-trial, .result-box .result-tip { margin: 0 0 8px; color: #6c6c6c; }
+.result-box .result-links { display: flex; flex-wrap: wrap; gap: 8px; margin: 12px 0 0; }
+.result-box .result-links a { padding: 4px 14px; border: 1px solid #ff5000; border-radius: 4px; background: #fff7f2; color: #f40; }
 
 /* Shop item page */
 .tb-detail { display: grid; grid-template-columns: minmax(0, 1fr); gap: 12px; }
@@ -364,6 +375,14 @@ window.g_config = { appId: 12, assetsHost: "{{origin}}/assets", toolbar: false }
 </script>
 )HTML"_s,
                 {{u"origin"_s, context.origin}});
+}
+
+// A text as a script literal: quoted, and escaped where it must be.
+QString scriptString(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact))
+        .chopped(1)
+        .sliced(1);
 }
 
 QString document(const QString &headPart, const QString &bodyClass, const QString &bodyPart)
@@ -566,6 +585,42 @@ QString hugeTail()
 // ---------------------------------------------------------------------------------------------
 // Trial item pages
 
+// The account names the news line shows, masked as the site masks them: the first and last
+// character only.
+const QStringList NewsNames
+    = {u"t***1"_s,   u"小***猫"_s, u"a***8"_s,   u"夏***天"_s, u"j***y"_s,
+       u"木***子"_s, u"z***5"_s,   u"蓝***鱼"_s, u"k***3"_s,   u"米***粒"_s};
+// The words of the news line after a name (%1), and of the viewer line with its views (%1) and
+// followers (%2); the item script writes the later texts with the same words.
+const QString NewsWords = u"%1 刚刚成功申请了该试用"_s;
+const QString ViewerWords = u"已有 %1 人浏览，%2 人关注"_s;
+
+// Where a trial's news line starts in the list of names, and its viewer line's first figures:
+// all from its id, which the seed made.
+int newsStart(const Trial &trial)
+{
+    return int(trial.id.toLongLong() % NewsNames.size());
+}
+
+qint64 viewsOf(const Trial &trial)
+{
+    return qint64(trial.applicants) * 4 + trial.id.toLongLong() % 1000 + 300;
+}
+
+qint64 followersOf(const Trial &trial)
+{
+    return trial.applicants / 3 + trial.id.toLongLong() % 200 + 20;
+}
+
+// A count as the site writes it, its digits in groups of three: "1,209".
+QString grouped(qint64 count)
+{
+    QString digits = QString::number(count);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u',');
+    return digits;
+}
+
 QString attributeLine(const Attribute &attribute)
 {
     const QString name = escaped(attribute.name);
@@ -731,11 +786,6 @@ QString renderedListPage(const Context &context, const Catalog &catalog, int cat
 
 QString listScript(const Context &context)
 {
-    const auto quoted = [](const QString &text) {
-        return QString::fromUtf8(QJsonDocument(QJsonArray {text}).toJson(QJsonDocument::Compact))
-            .chopped(1)
-            .sliced(1);
-    };
     return fill(uR"JS((function () {
   // The offers of one page are fetched as data and written with the same template the server
   // uses, each time the part of the address after "#!" changes.
@@ -797,12 +847,12 @@ QString listScript(const Context &context)
   load();
 })();
 )JS"_s,
-                {{u"template"_s, quoted(offerTemplate(context.noMarkers))},
-                 {u"freeBadge"_s, quoted(FreeBadge)},
-                 {u"endedBadge"_s, quoted(EndedBadge)},
-                 {u"freeAction"_s, quoted(FreeAction)},
-                 {u"endedAction"_s, quoted(EndedAction)},
-                 {u"blank"_s, quoted(BlankImage)},
+                {{u"template"_s, scriptString(offerTemplate(context.noMarkers))},
+                 {u"freeBadge"_s, scriptString(FreeBadge)},
+                 {u"endedBadge"_s, scriptString(EndedBadge)},
+                 {u"freeAction"_s, scriptString(FreeAction)},
+                 {u"endedAction"_s, scriptString(EndedAction)},
+                 {u"blank"_s, scriptString(BlankImage)},
                  {u"showsLateReplies"_s, context.showsLateReplies ? u"true"_s : u"false"_s},
                  {u"firstCategory"_s, u"1"_s}});
 }
@@ -887,6 +937,10 @@ QString trialPage(const Context &context, const Catalog &catalog, const Trial &t
 {{notice}}<div class="gallery"><img src="{{blank}}" data-ks-lazyload="{{base}}/img/{{id}}_310.jpg" alt="" width="310" height="310"></div>
 <div class="summary">
 <h1 class="title">{{name}}</h1>
+<div class="live-lines">
+<p class="news J_News" data-start="{{newsStart}}">{{news}}</p>
+<p class="views J_Views" data-views="{{views}}" data-followers="{{followers}}">{{viewer}}</p>
+</div>
 <ul class="attrs">
 <li class="value">{{valueLabel}}<strong class="price">￥{{price}}</strong></li>
 <li>份数 :<strong>{{units}}</strong> 份</li>
@@ -919,6 +973,11 @@ QString trialPage(const Context &context, const Catalog &catalog, const Trial &t
                 {u"catAddress"_s, listAddress(trial.categoryId, 1)},
                 {u"catName"_s, category ? escaped(category->name) : QString()},
                 {u"name"_s, escaped(trial.name)},
+                {u"newsStart"_s, QString::number(newsStart(trial))},
+                {u"news"_s, escaped(newsLine(trial))},
+                {u"views"_s, QString::number(viewsOf(trial))},
+                {u"followers"_s, QString::number(followersOf(trial))},
+                {u"viewer"_s, escaped(viewerLine(trial))},
                 {u"notice"_s, notice},
                 {u"blank"_s, BlankImage},
                 {u"valueLabel"_s, valueLabel},
@@ -936,7 +995,8 @@ QString trialPage(const Context &context, const Catalog &catalog, const Trial &t
 
 QString itemScript()
 {
-    return uR"JS((function () {
+    return fill(
+        uR"JS((function () {
   // "申请试用" opens the application box; "确认提交" in the box sends the application with the
   // answer as it stands at the moment of the click.
   var detail = document.getElementById('J_Detail');
@@ -961,8 +1021,43 @@ QString itemScript()
     }, 1000);
   });
 
-  // The service answers in the result line; with the replies of some trials by an alert instead.
+  // The news and viewer lines change by themselves, as on the real site: first a while after the
+  // page came, then at a steady pace, each time with a new text in place of the old.
+  var NEWS_NAMES = {{newsNames}};
+  var NEWS_WORDS = {{newsWords}}, VIEWER_WORDS = {{viewerWords}};
+  function grouped(count) { return String(count).replace(/\B(?=(\d{3})+(?!\d))/g, ','); }
+  function changing(firstMs, change) {
+    setTimeout(function () {
+      change();
+      setInterval(change, {{periodMs}});
+    }, firstMs);
+  }
+  each('.J_News', function (node) {
+    var at = parseInt(node.getAttribute('data-start'), 10) || 0;
+    changing({{newsFirstMs}}, function () {
+      at = (at + 1) % NEWS_NAMES.length;
+      node.textContent = NEWS_WORDS.replace('%1', NEWS_NAMES[at]);
+    });
+  });
+  each('.J_Views', function (node) {
+    var views = parseInt(node.getAttribute('data-views'), 10) || 0;
+    var followers = parseInt(node.getAttribute('data-followers'), 10) || 0;
+    var changes = 0;
+    changing({{viewerFirstMs}}, function () {
+      ++changes;
+      views += 1 + (views + changes) % 9;
+      if (changes % 3 === 1)
+        ++followers;
+      node.textContent = VIEWER_WORDS.replace('%1', grouped(views))
+        .replace('%2', grouped(followers));
+    });
+  });
+
+  // The service answers in the result line; with the replies of some trials by an alert instead,
+  // and with those of others not at all.
   function answer(result) {
+    if (result.message === undefined)
+      return;
     if (result.alert)
       alert(result.message);
     else
@@ -979,7 +1074,8 @@ QString itemScript()
       headers: { 'Content-Type': 'application/x-www-form-urlencoded' }, body: body
     }).then(function (reply) { return reply.json(); })
       .then(function (result) {
-        // Nobody is logged in: the page turns to the login page, at once or a while later.
+        // The page goes where the service sends it: to the login page when nobody is logged in,
+        // at once or a while later, or to the page that gives the submit's result.
         if (result.location) {
           if (result.delay)
             setTimeout(function () { window.location.href = result.location; }, result.delay);
@@ -1010,7 +1106,47 @@ QString itemScript()
     });
   });
 })();
-)JS"_s;
+)JS"_s,
+        {{u"newsNames"_s,
+          QString::fromUtf8(
+              QJsonDocument(QJsonArray::fromStringList(NewsNames)).toJson(QJsonDocument::Compact))},
+         {u"newsWords"_s, scriptString(NewsWords)},
+         {u"viewerWords"_s, scriptString(ViewerWords)},
+         {u"periodMs"_s, QString::number(linePeriodMs)},
+         {u"newsFirstMs"_s, QString::number(newsFirstChangeMs)},
+         {u"viewerFirstMs"_s, QString::number(viewerFirstChangeMs)}});
+}
+
+QString newsLine(const Trial &trial)
+{
+    return NewsWords.arg(NewsNames.at(newsStart(trial)));
+}
+
+QString viewerLine(const Trial &trial)
+{
+    return ViewerWords.arg(grouped(viewsOf(trial)), grouped(followersOf(trial)));
+}
+
+QString resultPage(const Context &context, const Trial &trial, const QString &message)
+{
+    const QString body = siteNav(context) + header(context, u"试用中心"_s)
+        + fill(uR"HTML(<div class="page">
+<div class="inner apply-result" id="J_Result" data-id="{{id}}">
+<div class="crumbs"><a href="{{base}}">试用中心</a> &gt; <a href="{{base}}/item.htm?id={{id}}">{{name}}</a> &gt; <span>申请结果</span></div>
+<div class="result-box">
+<p class="result-text">申请结果：<span class="result-message J_ResultMessage">{{message}}</span></p>
+<p class="result-trial">试用品：<a href="{{base}}/item.htm?id={{id}}">{{name}}</a></p>
+<p class="result-tip">每次申请的记录都可在“我的试用”中查看。</p>
+<p class="result-links"><a class="back-trial" href="{{base}}/item.htm?id={{id}}">返回该试用</a> <a class="back-centre" href="{{base}}">返回试用中心</a> <a class="my-trials" href="{{base}}/item/my_try_item.htm?type=2">我的试用</a></p>
+</div>
+</div>
+</div>
+)HTML"_s,
+               {{u"base"_s, trialBase(context)},
+                {u"id"_s, trial.id},
+                {u"name"_s, escaped(trial.name)},
+                {u"message"_s, escaped(message)}});
+    return document(head(u"申请结果 - 试用中心"_s), u"result"_s, body + footer(context));
 }
 
 QString shopPage(const Context &context, const ShopItem &item)

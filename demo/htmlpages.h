@@ -51,9 +51,27 @@ QString renderedListPage(const Context &context, const Catalog &catalog, int cat
 QString listScript(const Context &context);
 QByteArray offersJson(const Catalog &catalog, int categoryId, int page);
 
+// A trial page carries, near its summary and outside the application box, two lines that its
+// script changes by itself, as real trial pages do: the news line of who applied last (a masked
+// name and words of success, though nobody's submit is answered by them) and the viewer line of
+// how many looked at the trial and follow it, whose numbers grow. Each shows its first text as
+// served, changes first the given time after the page came, and then every linePeriodMs.
 QString trialPage(const Context &context, const Catalog &catalog, const Trial &trial,
                   TrialState state);
 QString itemScript();
+// The first texts of a trial's news and viewer lines, chosen from its id so that every run of a
+// seed serves the same.
+QString newsLine(const Trial &trial);
+QString viewerLine(const Trial &trial);
+inline constexpr int newsFirstChangeMs = 4000;
+inline constexpr int viewerFirstChangeMs = 5000;
+inline constexpr int linePeriodMs = 3000;
+
+// The page that answers a submit with its outcome (the resultpage fault): the site's own frame,
+// and a box with "申请结果：" and the service's `message` for that submit, with links back to the
+// trial and to the trial centre. It is served at resultPagePath.
+QString resultPage(const Context &context, const Trial &trial, const QString &message);
+inline constexpr char resultPagePath[] = "/try/apply_result.htm";
 QString shopPage(const Context &context, const ShopItem &item);
 QString appliedPage(const Context &context, const QList<AppliedRow> &rows, int page, int pages);
 QString memberPage(const Context &context, int coins, int streakDays, int tomorrowCoins);

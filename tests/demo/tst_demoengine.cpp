@@ -5,7 +5,10 @@
 // pages as the program's single-page browser shows them: no page scrolls sideways at that
 // browser's sizes, and the login form's submit button shows without scrolling. And the program's
 // own browser reads the trial page's replies as the service gives them, past its ticking
-// countdown, and takes the page's late turn to the login page for the service's.
+// countdown and its changing news and viewer lines, and takes the page's late turn to the login
+// page for the service's. The trial page's news and viewer lines change by themselves after the
+// page came; a submit of the resultpage fault's trials leads the page to its result page, and one
+// of the silentreply fault's shows nothing.
 
 #include "appliedpagerules.h"
 #include "browserprofile.h"
@@ -18,6 +21,7 @@
 #include "webenginebrowser.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -25,6 +29,7 @@
 #include <QWebEngineView>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -187,6 +192,10 @@ private Q_SLOTS:
     void repliesReadAsTheServiceGaveThem_data();
     void repliesReadAsTheServiceGaveThem();
     void lateLoginIsTheServicesAfterTheUsersKey();
+    void changingLinesChangeByThemselves();
+    void resultPageFollowsTheSubmit_data();
+    void resultPageFollowsTheSubmit();
+    void silentReplyShowsNothing();
 
 private:
     QString trialOfKind(Trial::Kind kind) const;
@@ -509,18 +518,47 @@ void TestDemoEngine::offersShowAsCards()
     QCOMPARE_GE(pictureHeight, pictureWidth / 2);
 }
 
-// The countdown of the trial page shown in `page`.
-QString countdown(QWebEnginePage &page)
+// The text of the first element of the page shown in `page` that `selector` finds.
+QString textOf(QWebEnginePage &page, const QString &selector)
 {
-    return evaluate(page, u"document.querySelector('.J_Countdown').textContent"_s).toString();
+    return evaluate(page, u"document.querySelector('%1').textContent"_s.arg(selector)).toString();
+}
+
+// Waits until the page changes the text of the element that `selector` finds, from what it shows
+// now.
+bool changesByItself(QWebEnginePage &page, const QString &selector)
+{
+    const QString shown = textOf(page, selector);
+    return waitInEventLoop([&] { return textOf(page, selector) != shown; }, Patience);
 }
 
 // Waits for the next tick of the trial page's countdown.
 bool countdownTicks(QWebEnginePage &page)
 {
-    const QString shown = countdown(page);
-    return waitInEventLoop([&] { return countdown(page) != shown; }, Patience);
+    return changesByItself(page, u".J_Countdown"_s);
 }
+
+// The figures of a trial page's viewer line: views and followers; none when it has another form.
+std::optional<std::pair<qint64, qint64>> viewerFigures(const QString &line)
+{
+    static const QRegularExpression form(u"^已有 ([0-9,]+) 人浏览，([0-9,]+) 人关注$"_s);
+    const QRegularExpressionMatch match = form.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return std::pair {match.captured(1).remove(u',').toLongLong(),
+                      match.captured(2).remove(u',').toLongLong()};
+}
+
+// A page that counts the alerts its document raises, and answers them at once.
+class AlertCountingPage : public QWebEnginePage
+{
+public:
+    using QWebEnginePage::QWebEnginePage;
+    int alerts = 0;
+
+protected:
+    void javaScriptAlert(const QUrl &, const QString &) override { ++alerts; }
+};
 
 // The browser of the program's single-page panel, on a profile of its own.
 struct ProgramBrowser
@@ -536,8 +574,11 @@ struct ProgramBrowser
         browser.navigate(address);
         return completed.wait(Patience);
     }
-    // Opens the trial page, leaves its countdown the time to tick while the first pass opens the
-    // application box, and submits the trial with `answer`, as a batch does.
+    // Opens the trial page, leaves the parts that change by themselves (its countdown, its news
+    // and viewer lines) the time to change once while the first pass opens the application box,
+    // and submits the trial with `answer`, as a batch does. The lines change first some seconds
+    // after the page came: so that the watch knows them from before the mark, the submit waits
+    // for them.
     bool submit(const QString &address, const QString &answer)
     {
         if (!open(address))
@@ -545,8 +586,9 @@ struct ProgramBrowser
         browser.beginReplyWatch();
         browser.clickAnchors(u"javascript:void(0)"_s);
         browser.setInputValue(u"J_AnswerInput"_s, answer);
-        if (!countdownTicks(page))
-            return false;
+        for (const QString &live : {u".J_Countdown"_s, u".J_News"_s, u".J_Views"_s})
+            if (!changesByItself(page, live))
+                return false;
         browser.markSubmit();
         browser.clickAnchors(u"javascript:void(0);"_s);
         return true;
@@ -568,6 +610,7 @@ void TestDemoEngine::repliesReadAsTheServiceGaveThem_data()
     QTest::newRow("applied for already")
         << u"appliedbefore"_s << QStringList {u"您已经申请过该试用，请勿重复申请。"_s}
         << QStringList();
+    QTest::newRow("accepted, without a word") << u"silentreply"_s << QStringList() << QStringList();
 }
 
 // The trial page's countdown ticks before the submit and after it; the reply is the service's
@@ -626,6 +669,156 @@ void TestDemoEngine::lateLoginIsTheServicesAfterTheUsersKey()
     QCOMPARE(user.size(), 0);
     QVERIFY(program.browser.reply().isEmpty());
     program.view.hide();
+}
+
+// The trial page's news and viewer lines stand outside the application box and change by
+// themselves after the page came, and again after that: the news line to another masked name, the
+// viewer line to higher figures.
+void TestDemoEngine::changingLinesChangeByThemselves()
+{
+    const QString id = trialOfKind(Trial::Kind::Question);
+    QVERIFY(!id.isEmpty());
+    const Trial &trial = *m_catalog.trial(id);
+    QWebEngineView view;
+    view.setPage(m_page.get());
+    QVERIFY(showAt(view, SinglePageBrowserSizes.first()));
+    QVERIFY(
+        load(*m_page, u"http://"_s + m_service->settings().TrialHost + u"/item.htm?id="_s + id));
+    QTRY_VERIFY_WITH_TIMEOUT(allShown(*m_page, u".J_News, .J_Views"_s), Patience);
+    QVERIFY(evaluate(*m_page,
+                     u"(function(){var box=document.querySelector('.J_ApplyBox');"
+                     "return !box.contains(document.querySelector('.J_News'))"
+                     "&& !box.contains(document.querySelector('.J_Views'))"
+                     "&& box.contains(document.querySelector('.J_ApplyResult'))"
+                     "&& box.getClientRects().length === 0;})()"_s)
+                .toBool());
+
+    static const QRegularExpression newsForm(u"^\\S\\*\\*\\*\\S 刚刚成功申请了该试用$"_s);
+    QString news = HtmlPages::newsLine(trial);
+    for (int change = 1; change <= 2; ++change) {
+        QVERIFY2(waitInEventLoop([&] { return textOf(*m_page, u".J_News"_s) != news; }, Patience),
+                 qPrintable(news));
+        news = textOf(*m_page, u".J_News"_s);
+        QVERIFY2(newsForm.match(news).hasMatch(), qPrintable(news));
+    }
+
+    QString viewer = HtmlPages::viewerLine(trial);
+    auto figures = viewerFigures(viewer);
+    QVERIFY(figures);
+    for (int change = 1; change <= 2; ++change) {
+        QVERIFY2(
+            waitInEventLoop([&] { return textOf(*m_page, u".J_Views"_s) != viewer; }, Patience),
+            qPrintable(viewer));
+        viewer = textOf(*m_page, u".J_Views"_s);
+        const auto now = viewerFigures(viewer);
+        QVERIFY2(now, qPrintable(viewer));
+        QCOMPARE_GT(now->first, figures->first);
+        QCOMPARE_GE(now->second, figures->second);
+        figures = now;
+    }
+}
+
+void TestDemoEngine::resultPageFollowsTheSubmit_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("accepted") << false << u"申请成功，请等待审核"_s;
+    QTest::newRow("refused") << true << u"申请失败：该试用仅限新用户申请。"_s;
+}
+
+// The page of a resultpage fault's trial goes to the submit's result page at once, which gives the
+// service's answer and fits the single-page browser.
+void TestDemoEngine::resultPageFollowsTheSubmit()
+{
+    QFETCH(bool, refused);
+    QFETCH(QString, message);
+    const QString id = trialOfKind(Trial::Kind::Question);
+    QVERIFY(!id.isEmpty());
+    QStringList faults {u"--fault"_s, u"resultpage:"_s + id};
+    if (refused)
+        faults << u"--fault"_s << u"refuse:"_s + id;
+    RunningService service(faults);
+    QVERIFY(service.ready());
+    const Settings &settings = service.settings();
+    QWebEngineView view;
+    view.setPage(m_page.get());
+    QVERIFY(showAt(view, SinglePageBrowserSizes.first()));
+    QVERIFY(logIn(*m_page, settings));
+    const QString trialPage = u"http://"_s + settings.TrialHost + u"/item.htm?id="_s + id;
+    QVERIFY(load(*m_page, trialPage));
+
+    QSignalSpy loaded(m_page.get(), &QWebEnginePage::loadFinished);
+    evaluate(*m_page,
+             u"document.getElementById('J_AnswerInput').value = %1;"
+             "document.querySelector('.J_ApplyOpen').click();"
+             "document.querySelector('.J_ApplySubmit').click();"_s.arg(
+                 u"'"_s + m_catalog.trial(id)->answer + u"'"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, Patience);
+    QVERIFY(loaded.constFirst().constFirst().toBool());
+    QCOMPARE(m_page->url().path(), QString::fromLatin1(HtmlPages::resultPagePath));
+    QCOMPARE(service.events(u"apply"_s).size(), 1);
+    QCOMPARE(service.events(u"apply"_s).constFirst().value(u"accepted"_s).toBool(), !refused);
+    QCOMPARE(evaluate(*m_page, u"document.title"_s).toString(), u"申请结果 - 试用中心"_s);
+    QCOMPARE(textOf(*m_page, u".result-text"_s), u"申请结果："_s + message);
+    QVERIFY(
+        evaluate(*m_page, u"document.querySelector('a.back-trial').href === '%1'"_s.arg(trialPage))
+            .toBool());
+
+    for (const QSize size : SinglePageBrowserSizes) {
+        const QByteArray where = sizeName(size);
+        QVERIFY2(showAt(view, size), where.constData());
+        QTRY_VERIFY2_WITH_TIMEOUT(allShown(*m_page, u".result-box, .result-links a"_s),
+                                  where.constData(), Patience);
+        const QVariantMap report = widthReport(*m_page);
+        QVERIFY2(report.value(u"scrollWidth"_s).toInt() <= report.value(u"clientWidth"_s).toInt(),
+                 where.constData());
+        QVERIFY2(report.value(u"outside"_s).toString().isEmpty(),
+                 qPrintable(report.value(u"outside"_s).toString()));
+    }
+}
+
+// A silentreply fault's trial is taken, and its page shows nothing in answer: no text in the
+// result line, no alert, no other page.
+void TestDemoEngine::silentReplyShowsNothing()
+{
+    const QString id = trialOfKind(Trial::Kind::Question);
+    QVERIFY(!id.isEmpty());
+    RunningService service({u"--fault"_s, u"silentreply:"_s + id});
+    QVERIFY(service.ready());
+    const Settings &settings = service.settings();
+    AlertCountingPage page(m_profile.get());
+    QWebEngineView view;
+    view.setPage(&page);
+    QVERIFY(showAt(view, SinglePageBrowserSizes.first()));
+    QVERIFY(logIn(page, settings));
+    const QString trialPage = u"http://"_s + settings.TrialHost + u"/item.htm?id="_s + id;
+    QVERIFY(load(page, trialPage));
+
+    // The page's script reads the reply's body and then handles it in promise callbacks; a task
+    // queued when the body has been read runs after all of them.
+    evaluate(page, uR"JS((function () {
+  var json = Response.prototype.json;
+  Response.prototype.json = function () {
+    return json.call(this).then(function (value) {
+      setTimeout(function () { window.replyHandled = true; }, 0);
+      return value;
+    });
+  };
+})())JS"_s);
+    QSignalSpy started(&page, &QWebEnginePage::loadStarted);
+    evaluate(page,
+             u"document.getElementById('J_AnswerInput').value = %1;"
+             "document.querySelector('.J_ApplyOpen').click();"
+             "document.querySelector('.J_ApplySubmit').click();"_s.arg(
+                 u"'"_s + m_catalog.trial(id)->answer + u"'"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(page, u"window.replyHandled === true"_s).toBool(), Patience);
+    QCOMPARE(service.events(u"apply"_s).size(), 1);
+    QCOMPARE(service.events(u"apply"_s).constFirst().value(u"accepted"_s).toBool(), true);
+    QVERIFY(allShown(page, u".J_ApplyBox"_s));
+    QCOMPARE(textOf(page, u".J_ApplyResult"_s), QString());
+    QCOMPARE(page.alerts, 0);
+    QCOMPARE(started.size(), 0);
+    QCOMPARE(page.url().toString(), trialPage);
 }
 
 int main(int argc, char *argv[])

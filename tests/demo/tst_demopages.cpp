@@ -13,6 +13,7 @@
 #include "mainpagerules.h"
 #include "settings.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -87,6 +88,23 @@ QList<TrialEntry> expectedEntries(const Catalog &catalog, const Category &catego
     return expected;
 }
 
+// The words by which the program reads a reply's outcome: the site's own frame around a page must
+// hold none of them, or the frame would answer for the service.
+const QStringList ReplyWords = {u"成功"_s, u"失败"_s, u"已结束"_s, u"验证"_s, u"请稍后再试"_s,
+                                u"繁忙"_s, u"火爆"_s, u"已申请"_s, u"上限"_s};
+
+// The text of the first element whose class list holds `marker`, and where its start tag begins;
+// -1 when there is none. The demo's pages hold no markup inside these elements.
+std::pair<QString, qsizetype> elementText(const QString &html, const QString &marker)
+{
+    const QRegularExpression element(u"<(\\w+) class=\"[^\"]*\\b"_s
+                                     + QRegularExpression::escape(marker)
+                                     + u"\\b[^\"]*\"[^>]*>([^<]*)</\\1>"_s);
+    const QRegularExpressionMatch match = element.match(html);
+    return match.hasMatch() ? std::pair {match.captured(2), match.capturedStart()}
+                            : std::pair {QString(), qsizetype(-1)};
+}
+
 MainPageActions readMainPage(const QString &html, const QString &address)
 {
     const DocumentSnapshot snapshot = DocumentSnapshot::fromHtml(html);
@@ -118,8 +136,15 @@ private Q_SLOTS:
     void appliedPagesYieldEveryId();
     void everyNameIsGb2312();
     void pagesWithoutMarkersAreNotRecognised();
+    void trialPagesCarryChangingLines_data();
+    void trialPagesCarryChangingLines();
+    void changingLinesFollowTheSeed();
+    void resultPageGivesTheAnswer_data();
+    void resultPageGivesTheAnswer();
     void options_data();
     void options();
+    void faultsOfSeveralTrials_data();
+    void faultsOfSeveralTrials();
 };
 
 void TestDemoPages::catalogueIsSeeded()
@@ -353,6 +378,142 @@ void TestDemoPages::pagesWithoutMarkersAreNotRecognised()
         !readMainPage(HtmlPages::personalPage(plain), Origin + u"/i/my_taobao.htm"_s).startScan);
 }
 
+void TestDemoPages::trialPagesCarryChangingLines_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("report"); // a report trial, or one with a question
+    QTest::addColumn<bool>("limitReached");
+    QTest::addColumn<bool>("noMarkers");
+    QTest::newRow("question") << u"alice"_s << false << false << false;
+    QTest::newRow("report") << u"alice"_s << true << false << false;
+    QTest::newRow("logged out") << QString() << false << false << false;
+    QTest::newRow("limit reached") << u"alice"_s << false << true << false;
+    QTest::newRow("without markers") << u"alice"_s << true << false << true;
+}
+
+// The news line and the viewer line show their first texts in the page as served, outside the
+// application box, which stays closed with its empty reply line inside.
+void TestDemoPages::trialPagesCarryChangingLines()
+{
+    QFETCH(QString, user);
+    QFETCH(bool, report);
+    QFETCH(bool, limitReached);
+    QFETCH(bool, noMarkers);
+    const Catalog catalog(Seed);
+    const Trial::Kind kind = report ? Trial::Kind::Report : Trial::Kind::Question;
+    const Trial *trial = nullptr;
+    for (const QString &id : catalog.categories().first().pages.first())
+        if (catalog.trial(id)->kind == kind && !catalog.trial(id)->ended)
+            trial = catalog.trial(id);
+    QVERIFY(trial);
+    const QString html
+        = HtmlPages::trialPage({Origin, user, noMarkers}, catalog, *trial, {false, limitReached});
+
+    const auto [news, newsAt] = elementText(html, u"J_News"_s);
+    const auto [viewer, viewerAt] = elementText(html, u"J_Views"_s);
+    QVERIFY(newsAt >= 0 && viewerAt >= 0);
+    QCOMPARE(news, HtmlPages::newsLine(*trial));
+    QCOMPARE(viewer, HtmlPages::viewerLine(*trial));
+    static const QRegularExpression newsForm(u"^\\S\\*\\*\\*\\S 刚刚成功申请了该试用$"_s);
+    static const QRegularExpression viewerForm(
+        u"^已有 [1-9][0-9]{0,2}(,[0-9]{3})* 人浏览，[1-9][0-9]{0,2}(,[0-9]{3})* 人关注$"_s);
+    QVERIFY2(newsForm.match(news).hasMatch(), qPrintable(news));
+    QVERIFY2(viewerForm.match(viewer).hasMatch(), qPrintable(viewer));
+    QCOMPARE(html.count(u"J_News"_s), 1);
+    QCOMPARE(html.count(u"J_Views"_s), 1);
+
+    // Near the summary: after the trial's name, before its figures.
+    const qsizetype title = html.indexOf(u"<h1 class=\"title\">"_s);
+    const qsizetype figures = html.indexOf(u"<ul class=\"attrs\">"_s);
+    QVERIFY(title >= 0 && title < newsAt && viewerAt < figures);
+
+    const QString boxStart = u"<div class=\"apply-box J_ApplyBox\" style=\"display:none\">"_s;
+    const qsizetype boxAt = html.indexOf(boxStart);
+    QVERIFY(boxAt >= 0);
+    QCOMPARE(html.count(u"J_ApplyBox"_s), 1);
+    const qsizetype boxEnd = html.indexOf(u"</div>"_s, boxAt);
+    const QString box = html.sliced(boxAt, boxEnd - boxAt);
+    QCOMPARE(box.count(u"<div"_s), 1); // no box within, so its end is the first after it
+    const auto [result, resultAt] = elementText(html, u"J_ApplyResult"_s);
+    QVERIFY(resultAt > boxAt && resultAt < boxEnd);
+    QVERIFY(result.isEmpty());
+    for (const qsizetype line : {newsAt, viewerAt})
+        QVERIFY(line < boxAt || line > boxEnd);
+}
+
+// The lines' first texts come from the trial, so that every run of a seed serves the same, and
+// trials show different names.
+void TestDemoPages::changingLinesFollowTheSeed()
+{
+    const Catalog catalog(Seed);
+    const Catalog again(Seed);
+    QSet<QString> names;
+    for (const QString &id : catalog.categories().first().pages.first()) {
+        const QString page
+            = HtmlPages::trialPage({Origin, u"alice"_s, false}, catalog, *catalog.trial(id), {});
+        QCOMPARE(page,
+                 HtmlPages::trialPage({Origin, u"alice"_s, false}, again, *again.trial(id), {}));
+        names.insert(elementText(page, u"J_News"_s).first.section(u' ', 0, 0));
+    }
+    QVERIFY2(names.size() >= 3, qPrintable(QStringList(names.cbegin(), names.cend()).join(u' ')));
+}
+
+void TestDemoPages::resultPageGivesTheAnswer_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("accepted") << u"alice"_s << u"申请成功，请等待审核"_s;
+    QTest::newRow("refused") << u"alice"_s << u"申请失败：该试用仅限新用户申请。"_s;
+    QTest::newRow("asked to wait") << u"alice"_s << u"活动太火爆了，请稍后再试"_s;
+    QTest::newRow("logged out since") << QString() << u"申请成功，请等待审核"_s;
+}
+
+// The result page is a page of the site, with its frame, and says the service's message in its
+// box; nothing else on it holds a word the program reads an outcome by.
+void TestDemoPages::resultPageGivesTheAnswer()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, message);
+    const Catalog catalog(Seed);
+    const Trial &trial = *catalog.trial(catalog.categories().at(1).pages.first().first());
+    const HtmlPages::Context context {Origin, user, false};
+    const QString html = HtmlPages::resultPage(context, trial, message);
+    const DocumentSnapshot snapshot = DocumentSnapshot::fromHtml(html);
+    QCOMPARE(snapshot.title(), u"申请结果 - 试用中心"_s);
+
+    const QRegularExpression box(
+        u"<div class=\"result-box\">\n<p class=\"result-text\">([^<]*)"
+        "<span class=\"result-message J_ResultMessage\">([^<]*)</span></p>"_s);
+    const QRegularExpressionMatch shown = box.match(html);
+    QVERIFY(shown.hasMatch());
+    QCOMPARE(shown.captured(1) + shown.captured(2), u"申请结果："_s + message);
+    QCOMPARE(html.count(message), 1);
+    // Links back to the trial and to the trial centre.
+    const QString base = Origin + u"/try"_s;
+    QVERIFY(snapshot.anchorCount(base + u"/item.htm?id="_s + trial.id) >= 1);
+    QVERIFY(snapshot.anchorCount(base) >= 1);
+
+    // The site's frame, as its other pages carry it: the nav and header of the home page, the
+    // footer of every page.
+    const QString home = HtmlPages::homePage(context, catalog);
+    const auto top = [](const QString &page) {
+        const qsizetype nav = page.indexOf(u"<div class=\"site-nav\">"_s);
+        return nav < 0 ? QString()
+                       : page.sliced(nav, page.indexOf(u"<div class=\"page\">"_s) - nav);
+    };
+    const auto bottom = [](const QString &page) {
+        return page.sliced(page.indexOf(u"<div class=\"footer\">"_s));
+    };
+    QVERIFY(top(html).contains(u"<div class=\"header\">"_s));
+    QCOMPARE(top(html), top(home));
+    QCOMPARE(bottom(html), bottom(home));
+
+    QString withoutMessage = html;
+    withoutMessage.remove(message);
+    for (const QString &word : ReplyWords)
+        QVERIFY2(!withoutMessage.contains(word), qPrintable(word));
+}
+
 void TestDemoPages::options_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -407,6 +568,25 @@ void TestDemoPages::options_data()
     QTest::newRow("mingap without time") << QStringList {u"--fault"_s, u"mingap"_s} << false;
     QTest::newRow("busywall of no answers") << QStringList {u"--fault"_s, u"busywall:0"_s} << false;
     QTest::newRow("busywall of no number") << QStringList {u"--fault"_s, u"busywall:x"_s} << false;
+    QTest::newRow("result pages and silent replies of several trials")
+        << QStringList {u"--fault"_s, u"resultpage:12345678"_s,
+                        u"--fault"_s, u"resultpage:1234"_s,
+                        u"--fault"_s, u"silentreply:87654321"_s,
+                        u"--fault"_s, u"silentreply:23456789"_s}
+        << true;
+    QTest::newRow("resultpage without a trial")
+        << QStringList {u"--fault"_s, u"resultpage"_s} << false;
+    QTest::newRow("resultpage of an empty id")
+        << QStringList {u"--fault"_s, u"resultpage:"_s} << false;
+    QTest::newRow("resultpage of no trial id")
+        << QStringList {u"--fault"_s, u"resultpage:12ab5678"_s} << false;
+    QTest::newRow("silentreply without a trial")
+        << QStringList {u"--fault"_s, u"silentreply"_s} << false;
+    QTest::newRow("silentreply of six digits")
+        << QStringList {u"--fault"_s, u"silentreply:123456"_s} << false;
+    QTest::newRow("a second silentreply of no trial id")
+        << QStringList {u"--fault"_s, u"silentreply:12345678"_s, u"--fault"_s, u"silentreply:x"_s}
+        << false;
     QTest::newRow("pages alone") << QStringList {u"--pages"_s, u"60"_s} << false;
     QTest::newRow("negative limit") << QStringList {u"--daily-limit"_s, u"-1"_s} << false;
 }
@@ -431,6 +611,37 @@ void TestDemoPages::options()
                 qPrintable(fault));
         }
     }
+}
+
+void TestDemoPages::faultsOfSeveralTrials_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("resultPages");
+    QTest::addColumn<QStringList>("silentReplies");
+    QTest::newRow("none") << QStringList {u"--fault"_s, u"refuse:12345678"_s} << QStringList()
+                          << QStringList();
+    QTest::newRow("one of each") << QStringList {u"--fault"_s, u"resultpage:12345678"_s,
+                                                 u"--fault"_s, u"silentreply:1234"_s}
+                                 << QStringList {u"12345678"_s} << QStringList {u"1234"_s};
+    QTest::newRow("several, among other faults")
+        << QStringList {u"--fault"_s, u"resultpage:11112222"_s,  u"--fault"_s, u"refuse:11112222"_s,
+                        u"--fault"_s, u"silentreply:33334444"_s, u"--fault"_s, u"resultpage:5555"_s,
+                        u"--fault"_s, u"silentreply:66667777"_s}
+        << QStringList {u"11112222"_s, u"5555"_s} << QStringList {u"33334444"_s, u"66667777"_s};
+}
+
+// Each resultpage and silentreply fault names one more trial; the other faults stay as they were.
+void TestDemoPages::faultsOfSeveralTrials()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, resultPages);
+    QFETCH(QStringList, silentReplies);
+    const auto parsed = DemoOptions::parse(arguments);
+    QVERIFY(std::holds_alternative<DemoOptions>(parsed));
+    const DemoOptions::Faults &faults = std::get<DemoOptions>(parsed).faults;
+    QCOMPARE(faults.resultPageTrials, resultPages);
+    QCOMPARE(faults.silentReplyTrials, silentReplies);
+    QCOMPARE(faults.refusedTrial.isEmpty(), !arguments.join(u' ').contains(u"refuse:"_s));
 }
 
 QTEST_APPLESS_MAIN(TestDemoPages)

@@ -20,6 +20,7 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <memory>
 
@@ -184,6 +185,8 @@ private Q_SLOTS:
     void verificationAndLateSubmits();
     void replyFaults();
     void tooSoonSubmitsAndTheirWall();
+    void resultPages();
+    void silentReplies();
     void badArguments_data();
     void badArguments();
     void busyPortIsAnError();
@@ -253,8 +256,14 @@ void TestDemoService::servesEveryPage_data()
         << u"TrialHost"_s << u"/json/offers.htm?o_cat_id=58&page=2&tab=0"_s << 200 << trialId;
     QTest::newRow("trial item page")
         << u"TrialHost"_s << u"/item.htm?id="_s + trialId << 200 << u"价值 :"_s;
+    QTest::newRow("trial item page's news line")
+        << u"TrialHost"_s << u"/item.htm?id="_s + trialId << 200 << u"J_News\" data-start=\""_s;
     QTest::newRow("trial script") << u"TrialHost"_s << u"/js/item.js"_s << 200
                                   << u"J_AnswerInput"_s;
+    QTest::newRow("trial script's news line")
+        << u"TrialHost"_s << u"/js/item.js"_s << 200 << u"\"%1 刚刚成功申请了该试用\""_s;
+    QTest::newRow("result page of no submit")
+        << u"TrialHost"_s << u"/apply_result.htm?id="_s + trialId << 404 << u"没有找到"_s;
     QTest::newRow("unknown trial") << u"TrialHost"_s << u"/item.htm?id=1"_s << 404 << u"不存在"_s;
     QTest::newRow("shop item page")
         << u"ItemHost"_s << u"/item.htm?id="_s + shopItemId << 200 << u"attributes-list"_s;
@@ -864,6 +873,144 @@ void TestDemoService::replyFaults()
     QVERIFY(!taken.contains(u"delay"_s));
 }
 
+// The resultpage fault: the reply to a submit of its trials sends the page to a result page of the
+// submit's own, which says what the service decided and logged for that submit, whenever it is
+// asked for; an address that no submit's reply gave shows no result.
+void TestDemoService::resultPages()
+{
+    const Picks picks = pick(m_catalog);
+    const QString taken = picks.questions.at(0);
+    const QString refused = picks.questions.at(1);
+    const QString plain = picks.questions.at(2);
+    RunningService service({u"--fault"_s, u"resultpage:"_s + taken, u"--fault"_s,
+                            u"resultpage:"_s + refused, u"--fault"_s, u"refuse:"_s + refused});
+    QVERIFY(service.ready());
+    const Settings &settings = service.settings();
+    const QString apply = service.address(settings.TrialHost, u"/json/apply.htm"_s);
+    const QString resultAddress = service.address(settings.TrialHost, u"/apply_result.htm"_s);
+    QNetworkAccessManager network;
+    QVERIFY(logIn(network, service, u"mona"_s));
+
+    // Each submit is decided and logged as ever; its reply leads to its own result page.
+    struct Submit
+    {
+        QString trial;
+        bool accepted;
+        QString message;
+        QString location;
+    };
+    QList<Submit> submits = {
+        {taken, true, u"申请成功，请等待审核"_s, {}},
+        {refused, false, u"申请失败：该试用仅限新用户申请。"_s, {}},
+        {taken, false, u"您已经申请过该试用，请勿重复申请。"_s, {}},
+    };
+    for (Submit &submit : submits) {
+        const QJsonObject reply = applyAnswered(network, apply, m_catalog, submit.trial);
+        QCOMPARE(reply.value(u"success"_s).toBool(), submit.accepted);
+        const QJsonObject event = service.events(u"apply"_s).constLast();
+        QCOMPARE(event.value(u"trial"_s).toString(), submit.trial);
+        QCOMPARE(event.value(u"accepted"_s).toBool(), submit.accepted);
+        submit.location = reply.value(u"location"_s).toString();
+        QVERIFY2(submit.location.startsWith(resultAddress + u"?id="_s + submit.trial + u'&'),
+                 qPrintable(submit.location));
+    }
+    QCOMPARE(service.events(u"apply"_s).size(), submits.size());
+    QVERIFY(submits.at(0).location != submits.at(2).location);
+    // A trial without the fault is answered in its page as ever.
+    const QJsonObject inPage = applyAnswered(network, apply, m_catalog, plain);
+    QCOMPARE(inPage.value(u"message"_s).toString(), u"申请成功，请等待审核"_s);
+    QVERIFY(!inPage.contains(u"location"_s));
+
+    // Asked for after all the submits, each page says its own submit's answer, also to a client
+    // that was not logged in.
+    QNetworkAccessManager stranger;
+    for (QNetworkAccessManager *client : {&network, &stranger}) {
+        for (const Submit &submit : submits) {
+            const Reply page = request(*client, submit.location);
+            QCOMPARE(page.status, 200);
+            const QString text = QString::fromUtf8(page.body);
+            QVERIFY(text.contains(u"<title>申请结果 - 试用中心</title>"_s));
+            QVERIFY2(text.contains(u"申请结果：<span class=\"result-message J_ResultMessage\">"_s
+                                   + submit.message + u"</span>"_s),
+                     qPrintable(submit.location));
+            QCOMPARE(text.contains(u"成功"_s), submit.accepted);
+            QVERIFY(text.contains(u"href=\""_s
+                                  + service.address(settings.TrialHost, u"/item.htm?id="_s)
+                                  + submit.trial + u'"'));
+        }
+    }
+
+    // Addresses no reply gave: another trial's id with a submit's key, a key made up, no key, a
+    // trial never submitted. None says a result.
+    const QString takenKey = QUrlQuery(QUrl(submits.at(0).location)).queryItemValue(u"key"_s);
+    QVERIFY(!takenKey.isEmpty());
+    const QStringList madeUp = {
+        resultAddress + u"?id="_s + refused + u"&key="_s + takenKey,
+        resultAddress + u"?id="_s + plain + u"&key="_s + takenKey,
+        resultAddress + u"?id="_s + taken + u"&key="_s + QString(takenKey).replace(0, 1, u'x'),
+        resultAddress + u"?id="_s + taken,
+        resultAddress + u"?id="_s + picks.questions.at(3) + u"&key=1"_s,
+        resultAddress + u"?key="_s + takenKey,
+    };
+    for (const QString &address : madeUp) {
+        const Reply page = request(network, address);
+        QCOMPARE(page.status, 404);
+        const QString text = QString::fromUtf8(page.body);
+        QVERIFY2(!text.contains(u"申请结果："_s) && !text.contains(u"成功"_s), qPrintable(address));
+        QVERIFY(text.contains(u"没有找到这次申请的结果"_s));
+    }
+    QCOMPARE(service.events(u"apply"_s).size(), submits.size() + 1);
+
+    // Nobody logged in: the page still turns to the login page.
+    const QJsonObject loggedOut = applyAnswered(stranger, apply, m_catalog, picks.questions.at(3));
+    QVERIFY(
+        loggedOut.value(u"location"_s).toString().startsWith(service.address(settings.LoginHost)));
+}
+
+// The silentreply fault: the submit of its trials is taken and logged as ever, and its reply
+// carries no message, no alert and no address to go to.
+void TestDemoService::silentReplies()
+{
+    const Picks picks = pick(m_catalog);
+    const QString silent = picks.questions.at(0);
+    const QString alsoSilent = picks.report;
+    RunningService service(
+        {u"--fault"_s, u"silentreply:"_s + silent, u"--fault"_s, u"silentreply:"_s + alsoSilent});
+    QVERIFY(service.ready());
+    const Settings &settings = service.settings();
+    const QString apply = service.address(settings.TrialHost, u"/json/apply.htm"_s);
+    QNetworkAccessManager network;
+    QVERIFY(logIn(network, service, u"nina"_s));
+
+    for (const QString &id : {silent, alsoSilent}) {
+        const QJsonObject reply = applyAnswered(network, apply, m_catalog, id);
+        QCOMPARE(reply.value(u"success"_s).toBool(), true);
+        QVERIFY(!reply.contains(u"message"_s));
+        QVERIFY(!reply.contains(u"alert"_s));
+        QVERIFY(!reply.contains(u"location"_s));
+        const QJsonObject event = service.events(u"apply"_s).constLast();
+        QCOMPARE(event.value(u"trial"_s).toString(), id);
+        QCOMPARE(event.value(u"user"_s).toString(), u"nina"_s);
+        QCOMPARE(event.value(u"accepted"_s).toBool(), true);
+    }
+    // Taken as usual: the applied list shows both, and a refusal is silent too.
+    const Reply applied = request(
+        network,
+        service.address(settings.TrialHost, u"/item/my_try_item.htm?&type=2&area=1&page=1"_s));
+    const QStringList newIds
+        = readAppliedPage(decodedText(applied).toLower(), settings.TrialHost, QString()).newIds;
+    QVERIFY(newIds.contains(silent) && newIds.contains(alsoSilent));
+    const QJsonObject again = applyAnswered(network, apply, m_catalog, silent);
+    QCOMPARE(again.value(u"success"_s).toBool(), false);
+    QVERIFY(!again.contains(u"message"_s));
+    QCOMPARE(service.events(u"apply"_s).constLast().value(u"reason"_s).toString(), u"applied"_s);
+    // Another trial's reply still has its message.
+    QCOMPARE(applyAnswered(network, apply, m_catalog, picks.questions.at(1))
+                 .value(u"message"_s)
+                 .toString(),
+             u"申请成功，请等待审核"_s);
+}
+
 void TestDemoService::badArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -880,6 +1027,24 @@ void TestDemoService::badArguments_data()
         << QStringList {u"--fault"_s, u"alertreply:99999999"_s};
     QTest::newRow("applied-before reply of no trial")
         << QStringList {u"--fault"_s, u"appliedbefore:99999999"_s};
+    QTest::newRow("result page of no trial")
+        << QStringList {u"--fault"_s, u"resultpage:99999999"_s};
+    QTest::newRow("silent reply of no trial")
+        << QStringList {u"--fault"_s, u"silentreply:99999999"_s};
+    const Picks picks = pick(m_catalog);
+    QTest::newRow("a second result page of no trial")
+        << QStringList {u"--fault"_s, u"resultpage:"_s + picks.questions.at(0), u"--fault"_s,
+                        u"resultpage:99999999"_s};
+    QTest::newRow("a silent reply that is an alert too")
+        << QStringList {u"--fault"_s, u"silentreply:"_s + picks.questions.at(0), u"--fault"_s,
+                        u"alertreply:"_s + picks.questions.at(0)};
+    QTest::newRow("a silent reply with a result page")
+        << QStringList {u"--fault"_s, u"resultpage:"_s + picks.questions.at(1),
+                        u"--fault"_s, u"silentreply:"_s + picks.report,
+                        u"--fault"_s, u"silentreply:"_s + picks.questions.at(1)};
+    QTest::newRow("an alert on a result page")
+        << QStringList {u"--fault"_s, u"alertreply:"_s + picks.questions.at(1), u"--fault"_s,
+                        u"resultpage:"_s + picks.questions.at(1)};
     QTest::newRow("endless unknown category") << QStringList {u"--fault"_s, u"endless:7"_s};
     QTest::newRow("latelist unknown category") << QStringList {u"--fault"_s, u"latelist:7"_s};
     QTest::newRow("unwritable log") << QStringList {u"--log"_s, u"/nonexistent/dir/log"_s};
