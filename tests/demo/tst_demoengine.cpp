@@ -574,11 +574,10 @@ struct ProgramBrowser
         browser.navigate(address);
         return completed.wait(Patience);
     }
-    // Opens the trial page, leaves the parts that change by themselves (its countdown, its news
-    // and viewer lines) the time to change once while the first pass opens the application box,
-    // and submits the trial with `answer`, as a batch does. The lines change first some seconds
-    // after the page came: so that the watch knows them from before the mark, the submit waits
-    // for them.
+    // Opens the trial page, leaves its countdown the time to tick while the first pass opens the
+    // application box, and submits the trial with `answer`, as a batch does: before the news and
+    // viewer lines first change, which they do some seconds after the page came, so that their
+    // changes come after the mark and the watch must tell them from the reply.
     bool submit(const QString &address, const QString &answer)
     {
         if (!open(address))
@@ -586,9 +585,8 @@ struct ProgramBrowser
         browser.beginReplyWatch();
         browser.clickAnchors(u"javascript:void(0)"_s);
         browser.setInputValue(u"J_AnswerInput"_s, answer);
-        for (const QString &live : {u".J_Countdown"_s, u".J_News"_s, u".J_Views"_s})
-            if (!changesByItself(page, live))
-                return false;
+        if (!countdownTicks(page))
+            return false;
         browser.markSubmit();
         browser.clickAnchors(u"javascript:void(0);"_s);
         return true;
@@ -633,7 +631,10 @@ void TestDemoEngine::repliesReadAsTheServiceGaveThem()
     QVERIFY(program.submit(u"http://"_s + settings.TrialHost + u"/item.htm?id="_s + id,
                            m_catalog.trial(id)->answer));
     QTRY_COMPARE_WITH_TIMEOUT(service.events(u"apply"_s).size(), 1, Patience);
-    QVERIFY(countdownTicks(program.page));
+    // The page's own lines change after the submit, the news line with a word of success: none
+    // of it joins the reply.
+    for (const QString &live : {u".J_Countdown"_s, u".J_News"_s, u".J_Views"_s})
+        QVERIFY(changesByItself(program.page, live));
     QCOMPARE(program.browser.reply().texts, texts);
     QCOMPARE(program.browser.reply().messages, messages);
 }
@@ -667,7 +668,12 @@ void TestDemoEngine::lateLoginIsTheServicesAfterTheUsersKey()
     QVERIFY2(program.browser.locationUrl().startsWith(u"http://"_s + settings.LoginHost),
              qPrintable(program.browser.locationUrl()));
     QCOMPARE(user.size(), 0);
-    QVERIFY(program.browser.reply().isEmpty());
+    // The service said nothing on the page: the page it went on to is all of its answer.
+    const PageReply reply = program.browser.reply();
+    QVERIFY(reply.texts.isEmpty());
+    QVERIFY(reply.messages.isEmpty());
+    QVERIFY(reply.resultPage);
+    QVERIFY(reply.resultPage->address.startsWith(u"http://"_s + settings.LoginHost));
     program.view.hide();
 }
 
