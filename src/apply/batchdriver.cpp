@@ -149,13 +149,16 @@ bool BatchDriver::waiting() const
     return m_phase == Phase::AwaitingLogin || m_phase == Phase::AwaitingPage;
 }
 
-bool BatchDriver::goesOnAt(const ShownPage &page) const
+bool BatchDriver::goesOnAt(const ShownPage &page)
 {
     switch (m_phase) {
     case Phase::AwaitingLogin:
-        // The batch began to wait on the login page: the next page that is the service's answer,
-        // and not the login page, comes after a login.
-        return page.kind == ShownPage::Kind::Trial || page.kind == ShownPage::Kind::Other;
+        // The batch began to wait on the login page: a page that the login page leads to, not the
+        // login page again, comes after a login.
+        if (page.kind == ShownPage::Kind::Login)
+            m_loginPageShown = true;
+        return m_loginPageShown
+            && (page.kind == ShownPage::Kind::Trial || page.kind == ShownPage::Kind::Other);
     case Phase::AwaitingPage:
         return page.kind == ShownPage::Kind::Trial && !m_waiting.isEmpty()
             && page.trialId == m_waiting.constFirst().first;
@@ -378,6 +381,8 @@ BatchDriver::Step BatchDriver::stoppedAt(const TrialOutcome &outcome, Cause caus
     m_phase = !waits                 ? Phase::Stopped
         : cause == Cause::LoginEnded ? Phase::AwaitingLogin
                                      : Phase::AwaitingPage;
+    // The login ends where the service shows its login page.
+    m_loginPageShown = cause == Cause::LoginEnded;
     m_stopCause = cause;
     m_stopDetail = outcome.detail;
     return step;

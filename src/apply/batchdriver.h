@@ -117,9 +117,13 @@ public:
     const QString &stopDetail() const { return m_stopDetail; }
     bool waitsForLogin() const { return m_phase == Phase::AwaitingLogin; }
     // Whether a waiting batch goes on now that the main browser shows `page`: after the login
-    // ended, the first page that is not the login page (a login lands wherever the service sends
-    // it); after a page of the service's own, the page of the trial it stopped at.
-    bool goesOnAt(const ShownPage &page) const;
+    // ended, the first page that the login page led to (a login lands wherever the service sends
+    // it), not one that the window's own buttons opened; after a page of the service's own, the
+    // page of the trial it stopped at.
+    bool goesOnAt(const ShownPage &page);
+    // The window's own buttons, address box or list take the main browser elsewhere: a page they
+    // open is no landing of a login.
+    void windowNavigates() { m_loginPageShown = false; }
     // A waiting batch goes on, after the pace, with the trials from the one where it stopped that
     // are not settled for this run (`settledBefore`). False, and the batch over, when none is left;
     // false and nothing changed when the batch does not wait.
@@ -217,4 +221,6 @@ private:
         TrialOutcome outcome;
     };
     std::optional<LateReply> m_lateReply;
+    // While the batch waits for a login: the login page is what the main browser came to last.
+    bool m_loginPageShown = false;
 };

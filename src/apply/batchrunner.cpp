@@ -99,6 +99,11 @@ void BatchRunner::userNavigated()
         stopFor(Cause::LeftByUser);
 }
 
+void BatchRunner::windowNavigates()
+{
+    m_driver.windowNavigates();
+}
+
 void BatchRunner::dailyLimitShown()
 {
     // The day's applications are over: a batch waiting to go on stops waiting too.

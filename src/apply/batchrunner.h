@@ -67,6 +67,9 @@ public:
     // The user navigates the main browser: a running batch stops for it. A waiting batch waits on:
     // the user logs in or deals with the service's page by navigating.
     void userNavigated();
+    // The window's own buttons, address box or list are about to take the main browser elsewhere
+    // for the user (userNavigated follows).
+    void windowNavigates();
     // A page of the main browser says that today's applications are used up: the batch stops,
     // also one that waits to go on.
     void dailyLimitShown();

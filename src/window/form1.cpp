@@ -8,6 +8,7 @@
 #include "mainbrowserpage.h"
 #include "mossbellversion.h"
 #include "outcomemarks.h"
+#include "outcomerows.h"
 #include "singleapplication.h"
 #include "trialcategories.h"
 #include "trialentry.h"
@@ -69,6 +70,7 @@ Form1::~Form1()
     delete m_batch;
     delete m_collection;
     delete m_scan;
+    delete m_rows;
 }
 
 const BatchDriver &Form1::batch() const
@@ -104,6 +106,7 @@ void Form1::createApplication()
 {
     const int replyMs = m_timing.batchPauseMs + m_timing.replyWaitMs;
     m_page = std::make_unique<MainBrowserPage>(WebBrowser1, m_settings, m_outcomes);
+    m_rows = new OutcomeRows(ListView1, m_outcomes, this);
     m_batch
         = new BatchRunner(WebBrowser1, *m_page, m_outcomes, m_settings.TrialHost,
                           {m_timing.batchStepMs, m_timing.batchPauseMs, replyMs}, m_journal, this);
@@ -190,16 +193,12 @@ void Form1::connectApplication()
             &BatchRunner::listEmptied);
     connect(m_batch, &BatchRunner::started, m_single, &SingleApplication::end);
     connect(m_batch, &BatchRunner::started, Frame1, &QWidget::raise);
-    connect(m_batch, &BatchRunner::currentTrialChanged, this, &Form1::markCurrentBatchRow);
+    connect(m_batch, &BatchRunner::currentTrialChanged, m_rows, &OutcomeRows::markCurrent);
     for (const auto change : {&BatchRunner::started, &BatchRunner::finished, &BatchRunner::dropped})
         connect(m_batch, change, this, &Form1::showBatch);
     connect(m_batch, &BatchRunner::trialOpened, this, &Form1::showBatch);
     connect(m_batch, &BatchRunner::gapStarted, this, &Form1::showBatch);
     connect(m_batch, &BatchRunner::stopped, this, &Form1::showBatch);
-    connect(&m_outcomes, &TrialOutcomes::recorded, this, [this](const QString &trialId) {
-        if (trialId != m_currentBatchRow)
-            showRowOutcome(trialId);
-    });
 }
 
 // Start-up: the first pages requested (not awaited), the list prepared. The browsers show no
@@ -257,19 +256,19 @@ void Form1::Label3_Click()
 
 void Form1::Command1_Click()
 {
-    WebBrowser1_UserNavigated();
+    leadMainBrowserForTheUser();
     WebBrowser1->goBack();
 }
 
 void Form1::Command2_Click()
 {
-    WebBrowser1_UserNavigated();
+    leadMainBrowserForTheUser();
     WebBrowser1->goForward();
 }
 
 void Form1::Command3_Click()
 {
-    WebBrowser1_UserNavigated();
+    leadMainBrowserForTheUser();
     WebBrowser1->refresh();
 }
 
@@ -350,7 +349,7 @@ void Form1::CategoryButton_Click(int category, bool addToList)
         return;
     }
     ListView1->removeAllRows();
-    m_currentBatchRow.clear();
+    m_rows->listEmptied();
     m_state.TrialCount = 0;
     m_collection->collectAnew(categoryId);
 }
@@ -412,6 +411,12 @@ void Form1::WebBrowser1_UserNavigated()
 {
     m_batch->userNavigated();
     m_single->end();
+}
+
+void Form1::leadMainBrowserForTheUser()
+{
+    m_batch->windowNavigates();
+    WebBrowser1_UserNavigated();
 }
 
 void Form1::showBatch()
@@ -496,30 +501,9 @@ void Form1::startAnswerLookup(const MainPageActions &actions)
     }
 }
 
-void Form1::showRowOutcome(const QString &trialId)
-{
-    if (!m_outcomes.contains(trialId)) {
-        ListView1->setRowMark(trialId, {}, {});
-        return;
-    }
-    const TrialOutcome outcome = m_outcomes.value(trialId);
-    ListView1->setRowMark(trialId, OutcomeMarks::icon(outcome.kind),
-                          OutcomeMarks::description(outcome));
-}
-
-void Form1::markCurrentBatchRow(const QString &trialId)
-{
-    const QString previous = std::exchange(m_currentBatchRow, trialId);
-    if (!previous.isEmpty())
-        showRowOutcome(previous);
-    if (!trialId.isEmpty())
-        ListView1->setRowMark(trialId, OutcomeMarks::currentIcon(),
-                              OutcomeMarks::currentDescription());
-}
-
 void Form1::openInMainBrowser(const QString &address)
 {
-    WebBrowser1_UserNavigated();
+    leadMainBrowserForTheUser();
     WebBrowser1->navigate(address);
 }
 

@@ -21,6 +21,7 @@
 
 class BatchRunner;
 class MainBrowserPage;
+class OutcomeRows;
 class SingleApplication;
 class QLineEdit;
 class QShortcut;
@@ -110,6 +111,8 @@ private:
     // The user navigates the main browser (its buttons, the address box, a link or key inside
     // the page): a running batch stops, for the user's cause, and the single application ends.
     void WebBrowser1_UserNavigated();
+    // The window's own buttons, address box or list navigate the main browser for the user.
+    void leadMainBrowserForTheUser();
     // The batch as it stands: its progress while it runs, why it stopped (and how it goes on)
     // once it has stopped, and the controls that stop it while it runs or waits to go on.
     void showBatch();
@@ -122,9 +125,6 @@ private:
     void Text2_Change();
     void WebBrowser2_DocumentComplete();
     void Text3_Change();
-    // Shows the row of the trial the batch opens now as the current one; an empty id shows none.
-    void markCurrentBatchRow(const QString &trialId);
-    void showRowOutcome(const QString &trialId);
     // Opens a page in the main browser for the user (not for the batch).
     void openInMainBrowser(const QString &address);
     // The program's own way back to the trial centre after the coins: not the user's navigation.
@@ -149,7 +149,7 @@ private:
     CollectionMachine *m_collection = nullptr;
     AppliedScanMachine *m_scan = nullptr;
     QuestionLookup m_lookup;
-    QString m_currentBatchRow; // the trial whose row is marked as the one being applied for
+    OutcomeRows *m_rows = nullptr; // the list's rows as they show the outcomes
     StatusLine m_status;
 
     QShortcut *m_stopKey = nullptr; // Esc while a collection or a batch runs

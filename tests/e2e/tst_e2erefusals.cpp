@@ -185,34 +185,39 @@ void TestE2eRefusals::submitAnsweredByTheLoginPage()
     const QStringList &ids = batch.ids;
     QVERIFY(window.waitForDocument(1, window.settings().LoginHost));
 
-    // Two went out; the third trial's submit was answered with the login page: its row does not
-    // read sent, and the fourth was never opened.
+    // Two went out; the third trial's submit went out too, and was answered with the login page:
+    // its row says so, and the fourth was never opened.
     QCOMPARE(appliedTrials(service), ids.first(3));
     QCOMPARE(acceptedTrials(service), ids.first(2));
     QVERIFY(!servedSince(service, 0, u"/try/item.htm?id="_s + ids.at(3)));
     using Cause = TrialOutcome::Cause;
+    const QString answer = rightAnswer(query, ids.at(2));
     QCOMPARE(outcomeOf(window, ids.at(2)),
-             std::optional(TrialOutcome::notSent(Cause::LoginEnded).resuming()));
-    // The rows say what the status line says: the batch goes on by itself after a new login.
+             std::optional(TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded)));
     QCOMPARE(rowOutcomeText(window, ids.at(2)),
-             u"未提交：登录已失效，请重新登录，登录后将自动继续"_s);
+             u"已提交，未能读到网站回复（网站随后显示了登录页）"_s
+                 + (answer.isEmpty() ? QString() : u"；答案："_s + answer));
+    // The rows of the rest say what the status line says: the batch goes on by itself after a new
+    // login.
     QCOMPARE(rowOutcomeText(window, ids.at(3)),
              u"未申请：登录已失效，请重新登录，登录后将自动继续"_s);
     for (int row = 0; row < 2; ++row)
         QCOMPARE(rowOutcomeText(window, ids.at(row)),
                  submittedRowText(rightAnswer(query, ids.at(row))));
     QCOMPARE(batch.applyLine(ids.at(2)),
-             u"mossbell: apply trial=%1 outcome=not-sent cause=login-ended resumes=yes"_s.arg(
-                 ids.at(2)));
+             u"mossbell: apply trial=%1 outcome=submitted answer=%2 cause=login-ended"_s.arg(
+                 ids.at(2), answer));
     QCOMPARE(window.status(),
              u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s
                  + scanPiece(query.seededApplied().size()));
 
-    // A new login: the batch goes on by itself, and each trial is taken once.
+    // A new login: the batch goes on by itself with the trial it had not reached; the one whose
+    // submit went out is not sent again.
     logInAgain(window);
     QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
-    QCOMPARE(acceptedTrials(service), ids);
-    for (const QString &id : ids)
+    QCOMPARE(appliedTrials(service), ids);
+    QCOMPARE(acceptedTrials(service), QStringList({ids.at(0), ids.at(1), ids.at(3)}));
+    for (const QString &id : {ids.at(0), ids.at(1), ids.at(3)})
         QCOMPARE(rowOutcomeText(window, id), submittedRowText(rightAnswer(query, id)));
 }
 
@@ -238,7 +243,7 @@ void TestE2eRefusals::submitRefusedWithAReason()
     const QString reason = u"申请失败：该试用仅限新用户申请。"_s;
     QCOMPARE(outcomeOf(window, refused),
              std::optional(TrialOutcome::refused(TrialOutcome::Cause::Refused, reason)));
-    QCOMPARE(rowOutcomeText(window, refused), u"未提交：网站回复："_s + reason);
+    QCOMPARE(rowOutcomeText(window, refused), u"已提交，网站没有受理；网站回复："_s + reason);
     for (const QString &id : {ids.at(0), ids.at(2), ids.at(3)})
         QCOMPARE(rowOutcomeText(window, id), submittedRowText(rightAnswer(query, id)));
     QCOMPARE(
@@ -247,7 +252,7 @@ void TestE2eRefusals::submitRefusedWithAReason()
     QVERIFY(batch.applyLine(ids.at(0)).endsWith(u" reply="_s + AcceptedReply));
     QCOMPARE(window.status(), scanLine(window.settings(), query.seededApplied().size()));
 
-    // 批量申请 again leaves out what went out and what was turned away with a reason.
+    // 批量申请 again leaves out what went out, turned away with a reason or not.
     const qsizetype mark = allEvents(service).size();
     window.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
@@ -303,11 +308,13 @@ void TestE2eRefusals::repliesReadAsTheServiceGivesThem()
              u"以前已申请过，这次没有再提交；网站回复：您已经申请过该试用，请勿重复申请。"_s);
     QCOMPARE(rowOutcomeText(window, ids.at(2)),
              submittedRowText(rightAnswer(batch.query, ids.at(2))));
-    // The turn to the login page is the service's answer, not the user's navigation.
+    // The turn to the login page is the service's answer, not the user's navigation; the submit
+    // went out, and is not taken up again after the login.
     const std::optional<TrialOutcome> late = outcomeOf(window, ids.at(3));
     QVERIFY(late);
+    QCOMPARE(late->kind, TrialOutcome::Kind::Submitted);
     QCOMPARE(late->cause, TrialOutcome::Cause::LoginEnded);
-    QVERIFY(late->resumes);
+    QVERIFY(!late->resumes);
     QCOMPARE(rowOutcomeText(window, ids.at(3)), OutcomeMarks::description(*late));
     QVERIFY(window.batch().waitsForLogin());
     QCOMPARE(window.status(),

@@ -374,6 +374,8 @@ private Q_SLOTS:
     void batchMeetsPagesThatAreNotItsTrial_data();
     void batchMeetsPagesThatAreNotItsTrial();
     void batchGoesOnAfterANewLogin();
+    void loginLandingAnywhereLetsTheBatchGoOn_data();
+    void loginLandingAnywhereLetsTheBatchGoOn();
     void waitForTheLoginEnds_data();
     void waitForTheLoginEnds();
     void lastTrialsSettleIsStillTheBatch();
@@ -2092,6 +2094,53 @@ void TestForm1::batchGoesOnAfterANewLogin()
     h.browser(1)->load(u"http://i.test/my.htm"_s, personalCentre);
     QVERIFY(!h.form->batch().running());
     QCOMPARE(h.journal.filter(u"batch-resume"_s).size(), 1);
+}
+
+void TestForm1::loginLandingAnywhereLetsTheBatchGoOn_data()
+{
+    QTest::addColumn<QString>("landing"); // where the service sends the user after the login
+    QTest::addColumn<QString>("html");
+
+    QTest::newRow("the trial centre")
+        << u"http://try.test"_s << u"<html><body>试用中心</body></html>"_s;
+    QTest::newRow("the applied trials")
+        << u"http://try.test/item/my_try_item.htm?type=2"_s << u"<html><body>已申请</body></html>"_s;
+    QTest::newRow("the trial where the login ended") << u"http://try.test/item.htm?id=10002"_s
+                                                     << QString(trialPage({}, {}));
+}
+
+// A login lands wherever the service sends it: the first page that the login page leads to lets
+// the waiting batch go on, though it is neither the personal centre nor the trial's own page. A
+// page that the window's own buttons open meanwhile does not.
+void TestForm1::loginLandingAnywhereLetsTheBatchGoOn()
+{
+    QFETCH(QString, landing);
+    QFETCH(QString, html);
+
+    Harness h;
+    collectAndTick(h, {u"10001"_s, u"10002"_s, u"10003"_s});
+    serveService(h, {{u"10002"_s, {ServedPage::Kind::Login}}});
+    h.click(u"Command19"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(h.form->batch().waitsForLogin(), 5000);
+
+    // 试用中心, from the window: no login has happened.
+    h.click(u"Command4"_s);
+    h.browser(1)->load(u"http://try.test"_s, u"<html><body>试用中心</body></html>"_s);
+    QVERIFY(h.form->batch().waitsForLogin());
+
+    // The login page, then the page the login leads to.
+    serveService(h, {});
+    h.browser(1)->load(u"http://login.test/?redirect=x"_s, loginPageHtml);
+    QVERIFY(h.form->batch().waitsForLogin());
+    h.browser(1)->clearActions();
+    h.browser(1)->load(landing, html);
+    QVERIFY(h.form->batch().running());
+    QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
+             QStringList({u"navigate http://try.test/item.htm?id=10002"_s,
+                          u"navigate http://try.test/item.htm?id=10003"_s}));
+    for (const QString &id : {u"10001"_s, u"10002"_s, u"10003"_s})
+        QCOMPARE(h.form->outcomes().value(id), submitted(u"试用报告"_s));
 }
 
 void TestForm1::waitForTheLoginEnds_data()

@@ -647,6 +647,13 @@ void TestBatchDriver::waitingBatchGoesOnFromWhereItStopped()
     QVERIFY(!batch.goesOnAt(page(Kind::Login, {})));
     QVERIFY(!batch.goesOnAt(page(Kind::Loading, opened)));
     QVERIFY(!batch.goesOnAt(page(Kind::LoadFailed, opened, u"HTTP 502"_s)));
+    // A page that the window's own buttons open is no landing of a login; the login page shown
+    // again leads to one.
+    batch.windowNavigates();
+    QVERIFY(!batch.goesOnAt(page(Kind::Other, {}, u"试用中心"_s)));
+    QCOMPARE(batch.goesOnAt(trialPage(opened)), !afterLogin);
+    QVERIFY(!batch.goesOnAt(page(Kind::Login, {})));
+    QCOMPARE(batch.goesOnAt(page(Kind::Other, {}, u"我的淘宝"_s)), afterLogin);
 
     QCOMPARE(batch.resume(settledMeanwhile), !goesOnWith.isEmpty());
     QCOMPARE(batch.BatchIds(), goesOnWith);
