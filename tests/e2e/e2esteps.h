@@ -42,6 +42,18 @@ inline QStringList expectedCollection(ServiceQuery &query, int oCatId)
     return query.expectedCollection(oCatId, query.seededApplied());
 }
 
+// The first offers of the first category as a service of the same seed lists them: a test names
+// its service's faulty trials by them before that service starts. Empty when none could be read.
+inline QStringList firstListedOffers(qsizetype count)
+{
+    RunningService reference;
+    if (!reference.ready())
+        return {};
+    ServiceQuery query(serviceOrigin(reference));
+    const QStringList listed = expectedCollection(query, BeautyCategory);
+    return listed.size() >= count ? listed.first(count) : QStringList();
+}
+
 // Every event of the service's log, in the order the service saw them.
 inline QList<QJsonObject> allEvents(const RunningService &service)
 {

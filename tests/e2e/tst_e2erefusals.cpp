@@ -90,18 +90,6 @@ struct StoppedBatch
     QStringList ids; // the ticked trials, in display order
 };
 
-// The first offers of the first category as a service of the same seed lists them: a test names
-// its service's faulty trials by them before that service starts. Empty when none could be read.
-QStringList firstListedOffers(qsizetype count)
-{
-    RunningService reference;
-    if (!reference.ready())
-        return {};
-    ServiceQuery query(serviceOrigin(reference));
-    const QStringList listed = expectedCollection(query, BeautyCategory);
-    return listed.size() >= count ? listed.first(count) : QStringList();
-}
-
 // Logs the demo user in again in the main browser, after the service ended the session.
 void logInAgain(LiveWindow &window)
 {
