@@ -259,7 +259,7 @@ QList<BatchDriver::TrialOutcomeOf> BatchDriver::limitShown()
 }
 
 std::optional<BatchDriver::TrialOutcomeOf> BatchDriver::lateReply(const ShownPage &page,
-                                                                   const PageReply &reply)
+                                                                  const PageReply &reply)
 {
     if (!m_lateReply)
         return std::nullopt;

@@ -743,7 +743,8 @@ void TestWebEngineBrowser::replyLeavesOutARestoredLabel()
 void TestWebEngineBrowser::submitOnTrialPage(const QByteArray &submit, Submitting how)
 {
     m_server->setHtml("/answer", "{}");
-    m_server->setHtml("/reply.htm",
+    m_server->setHtml(
+        "/reply.htm",
         "<html><head><meta charset=\"utf-8\"><style>.hide { display: none; }</style></head>"
         "<body><div class=\"detail\">"
         "<p>剩余 :<span id=\"clock\">3天 0时 0分 0秒</span>"
@@ -757,7 +758,8 @@ void TestWebEngineBrowser::submitOnTrialPage(const QByteArray &submit, Submittin
         "<p id=\"login\" hidden>请先登录</p></div></div>"
         "<div id=\"layer\" style=\"display:none\"><div class=\"inner\">"
         "<p id=\"busy\" class=\"hide\">活动太火爆了</p><p>请稍后再试</p></div></div>"
-        "<p id=\"news\">t***1 刚刚成功申请了该试用</p><p id=\"viewers\">已有 1209 人浏览，413 人关注</p>"
+        "<p id=\"news\">t***1 刚刚成功申请了该试用</p><p id=\"viewers\">已有 1209 人浏览，413 "
+        "人关注</p>"
         "<script>"
         "var ticks = 0, turns = 0, left = 259200, answered = false;"
         "function turnNews() { ++turns;"
@@ -882,8 +884,8 @@ void TestWebEngineBrowser::replyInAClosedBoxIsRead_data()
     QTest::newRow("an acceptance written into the box's line")
         << QByteArray("later(function () { show('申请成功，请等待审核'); });")
         << QStringList {u"申请成功，请等待审核"_s};
-    QTest::newRow("nothing written") << QByteArray("later(function () { answered = true; });")
-                                     << QStringList();
+    QTest::newRow("nothing written")
+        << QByteArray("later(function () { answered = true; });") << QStringList();
 }
 
 // The submit clicked alone, as a single application does: the box that holds the reply's line is
@@ -931,11 +933,12 @@ void TestWebEngineBrowser::resultPageIsTheReply()
 
     m_server->setHtml("/answer", "{}");
     m_server->setHtml("/submit.htm", "<html><body>" + page + "</body></html>");
-    m_server->setHtml("/result.htm",
-                      "<html><head><meta charset=\"utf-8\"><title>申请结果 - 试用中心</title></head>"
-                      "<body><div>淘宝网首页</div><div class=\"box\"><p>申请结果：申请成功，请等待审核"
-                      "</p><p style=\"display:none\">隐藏的文字</p></div><script>setTimeout("
-                      "function () { location.href = '/after.htm'; }, 100);</script></body></html>");
+    m_server->setHtml(
+        "/result.htm",
+        "<html><head><meta charset=\"utf-8\"><title>申请结果 - 试用中心</title></head>"
+        "<body><div>淘宝网首页</div><div class=\"box\"><p>申请结果：申请成功，请等待审核"
+        "</p><p style=\"display:none\">隐藏的文字</p></div><script>setTimeout("
+        "function () { location.href = '/after.htm'; }, 100);</script></body></html>");
     m_server->setHtml("/after.htm", "<html><body>after</body></html>");
     QVERIFY(load(u"/submit.htm"_s));
     m_browser->beginReplyWatch();
@@ -985,8 +988,7 @@ void TestWebEngineBrowser::watchEndsOnceItsReplyIsRead()
     QCOMPARE(pageValue(u"more(), 'more'"_s), u"more"_s);
     QCOMPARE(pageValue(u"document.getElementById('line').textContent"_s), u"又一行"_s);
     // The page answered the script that changed it: any notice of the watch would have come.
-    QCOMPARE(pageValue(u"window.mossbellReplyWatch === undefined ? 'gone' : 'there'"_s),
-             u"gone"_s);
+    QCOMPARE(pageValue(u"window.mossbellReplyWatch === undefined ? 'gone' : 'there'"_s), u"gone"_s);
     QVERIFY(changed.isEmpty());
     QCOMPARE(m_browser->reply().texts, QStringList {u"申请成功"_s});
     QCOMPARE(m_browser->reply().messages.size(), 20);

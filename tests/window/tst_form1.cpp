@@ -1319,28 +1319,29 @@ void TestForm1::batchAppliesTickedRowsInOrder()
     // Each trial opened is watched for its reply from its page's coming, and submitted on its own
     // page, with its answer written again right before and the submit marked right before its
     // click, before the next one opens.
-    QCOMPARE(h.browser(1)->actions(), QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
-                                                   answer,
-                                                   watch,
-                                                   passA,
-                                                   answer,
-                                                   mark,
-                                                   passB,
-                                                   u"navigate http://try.test/item.htm?id=10003"_s,
-                                                   answer,
-                                                   watch,
-                                                   passA,
-                                                   answer,
-                                                   mark,
-                                                   passB,
-                                                   u"navigate http://try.test/item.htm?id=10004"_s,
-                                                   answer,
-                                                   watch,
-                                                   passA,
-                                                   answer,
-                                                   mark,
-                                                   passB,
-                                                   u"endReplyWatch"_s}));
+    QCOMPARE(h.browser(1)->actions(),
+             QStringList({u"navigate http://try.test/item.htm?id=10001"_s,
+                          answer,
+                          watch,
+                          passA,
+                          answer,
+                          mark,
+                          passB,
+                          u"navigate http://try.test/item.htm?id=10003"_s,
+                          answer,
+                          watch,
+                          passA,
+                          answer,
+                          mark,
+                          passB,
+                          u"navigate http://try.test/item.htm?id=10004"_s,
+                          answer,
+                          watch,
+                          passA,
+                          answer,
+                          mark,
+                          passB,
+                          u"endReplyWatch"_s}));
     for (const QString &id : {u"10001"_s, u"10003"_s, u"10004"_s})
         QCOMPARE(h.form->outcomes().value(id), submitted(u"试用报告"_s));
 }
@@ -2103,10 +2104,10 @@ void TestForm1::loginLandingAnywhereLetsTheBatchGoOn_data()
 
     QTest::newRow("the trial centre")
         << u"http://try.test"_s << u"<html><body>试用中心</body></html>"_s;
-    QTest::newRow("the applied trials")
-        << u"http://try.test/item/my_try_item.htm?type=2"_s << u"<html><body>已申请</body></html>"_s;
-    QTest::newRow("the trial where the login ended") << u"http://try.test/item.htm?id=10002"_s
-                                                     << QString(trialPage({}, {}));
+    QTest::newRow("the applied trials") << u"http://try.test/item/my_try_item.htm?type=2"_s
+                                        << u"<html><body>已申请</body></html>"_s;
+    QTest::newRow("the trial where the login ended")
+        << u"http://try.test/item.htm?id=10002"_s << QString(trialPage({}, {}));
 }
 
 // A login lands wherever the service sends it: the first page that the login page leads to lets
@@ -2483,11 +2484,10 @@ void TestForm1::submitIsReadBeforeItCountsAsSent_data()
         << u"申请成功，请等待审核"_s
         << TrialOutcome::submitted(u"试用报告"_s, u"申请成功，请等待审核"_s) << true
         << u"已提交申请，答案：试用报告；网站回复：申请成功，请等待审核"_s;
-    QTest::newRow("a refusal") << u"申请失败：该试用仅限新用户申请"_s
-                               << TrialOutcome::refused(Cause::Refused,
-                                                        u"申请失败：该试用仅限新用户申请"_s)
-                               << true
-                               << u"已提交，网站没有受理；网站回复：申请失败：该试用仅限新用户申请"_s;
+    QTest::newRow("a refusal")
+        << u"申请失败：该试用仅限新用户申请"_s
+        << TrialOutcome::refused(Cause::Refused, u"申请失败：该试用仅限新用户申请"_s) << true
+        << u"已提交，网站没有受理；网站回复：申请失败：该试用仅限新用户申请"_s;
     QTest::newRow("a refusal in words of no table")
         << u"本活动仅限受邀会员参加"_s
         << TrialOutcome::refused(Cause::Refused, u"本活动仅限受邀会员参加"_s) << true

@@ -90,9 +90,8 @@ void TestOutcomeMarks::clickedSubmitReads_data()
 
     using Cause = TrialOutcome::Cause;
     const QString answer = u"美思"_s;
-    QTest::newRow("sent, a reply")
-        << TrialOutcome::submitted(answer, u"申请成功，请等待审核"_s)
-        << u"已提交申请，答案：美思；网站回复：申请成功，请等待审核"_s;
+    QTest::newRow("sent, a reply") << TrialOutcome::submitted(answer, u"申请成功，请等待审核"_s)
+                                   << u"已提交申请，答案：美思；网站回复：申请成功，请等待审核"_s;
     QTest::newRow("sent, stopped before its reply")
         << TrialOutcome::submittedUnread(answer) << u"已提交，未等到网站回复；答案：美思"_s;
     QTest::newRow("a page of the service's own")
@@ -107,9 +106,8 @@ void TestOutcomeMarks::clickedSubmitReads_data()
     QTest::newRow("the login page after a word of success")
         << TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded, {}, u"申请成功"_s)
         << u"已提交，未能读到网站回复（网站随后显示了登录页）；答案：美思；网站回复：申请成功"_s;
-    QTest::newRow("refused")
-        << TrialOutcome::refused(Cause::Refused, u"该试用已结束。"_s)
-        << u"已提交，网站没有受理；网站回复：该试用已结束。"_s;
+    QTest::newRow("refused") << TrialOutcome::refused(Cause::Refused, u"该试用已结束。"_s)
+                             << u"已提交，网站没有受理；网站回复：该试用已结束。"_s;
     QTest::newRow("the daily limit after the submit")
         << TrialOutcome::refused(Cause::DailyLimit, {})
         << u"已提交，网站没有受理：今天申请的次数已经达到上限"_s;

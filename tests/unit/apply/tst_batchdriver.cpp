@@ -332,8 +332,8 @@ void TestBatchDriver::resultPageIsTheReply()
     QVERIFY(batch.settle(trialPage(u"1"_s), SubmitVerdict::Submit).submit);
     batch.submitted(u"a"_s);
     PageReply reply;
-    reply.resultPage = PageReply::ResultPage {u"http://try.test/apply_result.htm?id=1"_s,
-                                              u"申请结果"_s, text};
+    reply.resultPage
+        = PageReply::ResultPage {u"http://try.test/apply_result.htm?id=1"_s, u"申请结果"_s, text};
     const ShownPage shown = page(Kind::Other, {}, u"申请结果"_s);
     QVERIFY(!batch.replyAwaited(shown, reply));
     const BatchDriver::Step read = batch.settleSubmitted(shown, reply);
@@ -365,9 +365,8 @@ void TestBatchDriver::lateReplyLandsOnItsRow_data()
     QTest::newRow("a news line that left the reply when it turned again")
         << replyShowing(viewers) << TrialOutcome::refused(Cause::Refused, viewers) << PageReply {}
         << std::optional(TrialOutcome::submitted(u"a"_s));
-    QTest::newRow("nothing more")
-        << PageReply {} << TrialOutcome::submitted(u"a"_s) << PageReply {}
-        << std::optional<TrialOutcome>();
+    QTest::newRow("nothing more") << PageReply {} << TrialOutcome::submitted(u"a"_s) << PageReply {}
+                                  << std::optional<TrialOutcome>();
     QTest::newRow("a reply read for sure is not read again")
         << replyShowing(u"申请成功"_s) << TrialOutcome::submitted(u"a"_s, u"申请成功"_s)
         << replyShowing(refusal) << std::optional<TrialOutcome>();

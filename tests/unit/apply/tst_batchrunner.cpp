@@ -257,8 +257,7 @@ void TestBatchRunner::everyInputInEveryPhase_data()
     // The submit went out before the service showed its page: it is not taken up again.
     const QStringList loginAfterSubmit {u"1=submitted:login-ended"_s,
                                         u"2=not-reached:login-ended+"_s};
-    const QStringList wallAfterSubmit {u"1=submitted:other-page"_s,
-                                       u"2=not-reached:other-page+"_s};
+    const QStringList wallAfterSubmit {u"1=submitted:other-page"_s, u"2=not-reached:other-page+"_s};
     const QStringList watchEnds {u"endReplyWatch"_s};
     const QStringList loginGone {u"1=not-sent:login-ended"_s, u"2=not-reached:login-ended"_s};
     const QStringList wallWait {u"1=not-sent:other-page+"_s, u"2=not-reached:other-page+"_s};

@@ -291,8 +291,8 @@ void TestReplyRules::replyAwaited_data()
     QTest::newRow("the login page") << Kind::Login << QString() << PageReply() << false;
     QTest::newRow("a page of the service's own") << Kind::Other << id << PageReply() << false;
     QTest::newRow("another trial's page") << Kind::Trial << u"10002"_s << PageReply() << false;
-    QTest::newRow("a result page") << Kind::Other << QString() << resultPage(u"申请成功"_s)
-                                   << false;
+    QTest::newRow("a result page")
+        << Kind::Other << QString() << resultPage(u"申请成功"_s) << false;
     QTest::newRow("a result page, and the load that follows it")
         << Kind::Loading << QString() << resultPage(u"申请成功"_s) << false;
 }

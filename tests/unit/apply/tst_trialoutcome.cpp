@@ -35,8 +35,8 @@ void TestTrialOutcome::maySendAgain_data()
     const QString answer = u"美思"_s;
     QTest::newRow("sent, no reply") << TrialOutcome::submitted(answer) << false;
     QTest::newRow("sent, a reply") << TrialOutcome::submitted(answer, u"申请成功"_s) << false;
-    QTest::newRow("sent, stopped before its reply") << TrialOutcome::submittedUnread(answer)
-                                                    << false;
+    QTest::newRow("sent, stopped before its reply")
+        << TrialOutcome::submittedUnread(answer) << false;
     for (const Cause cause :
          {Cause::LoginEnded, Cause::OtherPage, Cause::LoadFailed, Cause::StillLoading}) {
         QTest::addRow("sent, then %s", qPrintable(TrialOutcome::causeName(cause)))
@@ -91,14 +91,14 @@ void TestTrialOutcome::clickedOutcomeStays_data()
     const TrialOutcome busy = TrialOutcome::busy(u"系统繁忙"_s);
     QTest::newRow("sent, then a later look finds another page")
         << sent << TrialOutcome::notSent(Cause::OtherPage, u"试用中心"_s) << false;
-    QTest::newRow("sent, then a stop") << sent << TrialOutcome::notReached(Cause::StoppedByUser)
-                                       << false;
+    QTest::newRow("sent, then a stop")
+        << sent << TrialOutcome::notReached(Cause::StoppedByUser) << false;
     QTest::newRow("refused, then not sent for want of an answer")
         << refused << TrialOutcome::notSent(Cause::NoAnswer) << false;
     QTest::newRow("sent, then its reply read late") << sent << refused << true;
     QTest::newRow("refused, then its news line left the reply") << refused << sent << true;
-    QTest::newRow("busy, then not reached") << busy << TrialOutcome::notReached(Cause::SlowDown)
-                                            << true;
+    QTest::newRow("busy, then not reached")
+        << busy << TrialOutcome::notReached(Cause::SlowDown) << true;
     QTest::newRow("not sent, then sent") << TrialOutcome::notSent(Cause::NoAnswer) << sent << true;
 }
 
