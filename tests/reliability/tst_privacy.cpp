@@ -149,6 +149,12 @@ void TestPrivacy::checkJournal(const LiveWindow &window, const QString &session)
 
 void TestPrivacy::journeyLeavesNothingBehind()
 {
+    // Qt names the temporary files and folders of a program after it ("NAME-XXXXXX",
+    // "NAME.XXXXXX"). Another run of this test at the same time (another build's tests on the same
+    // machine) names its own the same way, so the name this run goes by holds its process id,
+    // ended by '_' so that no other id begins with it.
+    const QString ownName = u"tst_privacy_pid%1_"_s.arg(QCoreApplication::applicationPid());
+    QCoreApplication::setApplicationName(ownName);
     const QString home = QDir::homePath();
     QVERIFY(home != QDir::rootPath() && filesBelow(home).isEmpty());
     // The test's own files: the captured output, and the service's log in its own folder.
@@ -221,7 +227,7 @@ void TestPrivacy::journeyLeavesNothingBehind()
     QStringList added(tempAfter.cbegin(), tempAfter.cend());
     added.removeIf([&](const QString &path) { return tempBefore.contains(path); });
     added.sort();
-    const QStringList ourNames {u"chromium"_s, u"webengine"_s, u"tst_privacy"_s, u"runtime-"_s};
+    const QStringList ourNames {u"chromium"_s, u"webengine"_s, ownName, u"runtime-"_s};
     const auto hasOurName = [&](const QString &path) {
         const QString name = path.mid(temp.size() + 1).section(u'/', 0, 0);
         return std::any_of(ourNames.cbegin(), ourNames.cend(), [&](const QString &part) {
