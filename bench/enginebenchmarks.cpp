@@ -88,11 +88,14 @@ bool showListPage()
     return engine->listPageShown;
 }
 
+// The read script is a function of whether the body's text is wanted too: the browser reads a
+// page's snapshot without it.
 const QString &documentReadScript()
 {
     static const QString text = [] {
         QFile file(u":/mossbell/browser/scripts/documentread.js"_s);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) + u"(false)"_s
+                                              : QString();
     }();
     return text;
 }
