@@ -230,7 +230,8 @@ void BatchRunner::lookAtPage()
             resume();
         break;
     default:
-        readLateReply(page, m_browser->reply());
+        if (m_driver.awaitsLateReply())
+            readLateReply(page, m_browser->reply());
         break;
     }
 }
@@ -288,12 +289,13 @@ void BatchRunner::submit(const TrialPageFacts &facts)
 
 void BatchRunner::readReply()
 {
-    const ShownPage page = m_page.shown();
-    const PageReply reply = m_browser->reply();
     if (m_driver.phase() != Phase::Submitted) {
-        readLateReply(page, reply);
+        if (m_driver.awaitsLateReply())
+            readLateReply(m_page.shown(), m_browser->reply());
         return;
     }
+    const ShownPage page = m_page.shown();
+    const PageReply reply = m_browser->reply();
     if (m_driver.replyAwaited(page, reply) && !m_replyDeadline.hasExpired()) {
         if (!m_phaseTime->isActive())
             m_phaseTime->start(replyCheckMs);
@@ -311,13 +313,16 @@ void BatchRunner::readLateReply(const ShownPage &page, const PageReply &reply)
 {
     if (const std::optional<BatchDriver::TrialOutcomeOf> late = m_driver.lateReply(page, reply))
         record({*late});
-    if (!m_driver.awaitsLateReply())
-        endLateReply();
+    // Read for sure now: the batch's watch ends.
+    if (!m_driver.awaitsLateReply()) {
+        m_lateTime->stop();
+        m_browser->endReplyWatch();
+    }
 }
 
 void BatchRunner::endLateReply()
 {
-    if (!m_lateTime->isActive() && !m_driver.awaitsLateReply())
+    if (!m_driver.awaitsLateReply())
         return;
     m_lateTime->stop();
     m_driver.endLateReply();

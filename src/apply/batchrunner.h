@@ -118,7 +118,8 @@ private:
     void settleOpened();
     void submit(const TrialPageFacts &facts);
     void readReply();
-    // A later look at the page of the trial last submitted, whose reply may still come.
+    // A later look at the page of the trial last submitted, whose reply may still come (only
+    // while the driver awaits it: the single application may watch the page otherwise).
     void readLateReply(const ShownPage &page, const PageReply &reply);
     // Nothing more is read of that page, and its watch ends.
     void endLateReply();

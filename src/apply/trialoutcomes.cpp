@@ -27,12 +27,6 @@ bool isApplied(const TrialOutcome &outcome)
 
 } // namespace
 
-bool TrialOutcomes::applied(const QString &trialId) const
-{
-    const auto known = m_outcomes.constFind(trialId);
-    return known != m_outcomes.cend() && isApplied(*known);
-}
-
 QSet<QString> TrialOutcomes::appliedIds() const
 {
     QSet<QString> ids;

@@ -27,11 +27,9 @@ public:
     // The outcome of `trialId`; a default one (not sent, no cause) when there is none.
     TrialOutcome value(const QString &trialId) const { return m_outcomes.value(trialId); }
 
-    // Whether `trialId` is applied for: its application went out in this run, or the service
-    // answered its submit that it was applied for before. It is never sent again.
-    bool applied(const QString &trialId) const;
-    // The trials applied for in this run (see applied()): the collection keeps them out of the
-    // list, as it keeps out those the scan found applied for.
+    // The trials applied for in this run: the application went out, or the service answered its
+    // submit that it was applied for before. The collection keeps them out of the list, as it
+    // keeps out those the scan found applied for.
     QSet<QString> appliedIds() const;
     // Whether anything in this run may still submit `trialId` (see TrialOutcome::maySendAgain):
     // a trial with no outcome yet may.

@@ -225,6 +225,7 @@ private Q_SLOTS:
     void ownPageWithoutItsAnswerGetsItsPassesAtItsLimit();
     void replyIsReadFromThePageAtTheSubmit();
     void appliedBeforeIsSettled();
+    void lateReplyLandsAndEndsTheWatch();
     void wallSolvedGoesOnFromItsTrial();
     void journalTellsTheBatchsCourse();
     void gapsAreDrawnWithinThePace();
@@ -589,6 +590,28 @@ void TestBatchRunner::replyIsReadFromThePageAtTheSubmit()
 
 // The service's word that the trial was applied for before is its own outcome: counted as
 // applied, never tried again, and its page is not submitted again in this run.
+// The reply's wait is over with nothing on the page: the trial reads sent, and its page stays
+// watched. The service's reply that comes before the next trial opens lands on the row, and the
+// watch ends with it.
+void TestBatchRunner::lateReplyLandsAndEndsTheWatch()
+{
+    Fixture f({60000, 60000, 0});
+    for (const QString &step : stepsTo(Phase::Submitted))
+        f.input(step);
+    f.input(u"time"_s);
+    QCOMPARE(f.runner.driver().phase(), Phase::Pacing);
+    QCOMPARE(f.outcomes.value(u"1"_s), TrialOutcome::submitted(u"美思"_s));
+    QVERIFY(f.runner.driver().awaitsLateReply());
+    f.browser.clearActions();
+
+    f.input(u"reply"_s);
+    QCOMPARE(f.outcomes.value(u"1"_s),
+             TrialOutcome::submitted(u"美思"_s, u"申请成功，请等待审核"_s));
+    QCOMPARE(f.browser.actions(), QStringList {u"endReplyWatch"_s});
+    QVERIFY(!f.runner.driver().awaitsLateReply());
+    QCOMPARE(f.runner.driver().phase(), Phase::Pacing);
+}
+
 void TestBatchRunner::appliedBeforeIsSettled()
 {
     Fixture f;
@@ -596,7 +619,7 @@ void TestBatchRunner::appliedBeforeIsSettled()
         f.input(step);
     f.browser.addReplyText(u"您已经申请过该试用"_s);
     QCOMPARE(f.outcomes.value(u"1"_s), TrialOutcome::appliedBefore(u"您已经申请过该试用"_s));
-    QVERIFY(f.outcomes.applied(u"1"_s));
+    QVERIFY(f.outcomes.appliedIds().contains(u"1"_s));
     QCOMPARE(f.outcomes.appliedIds(), QSet<QString>({u"1"_s}));
     // A later look at its page records nothing over it.
     QVERIFY(!f.outcomes.record(u"1"_s, TrialOutcome::notSent(Cause::NotShownAnew)));
