@@ -38,7 +38,14 @@ bool mayStillChange(const TrialOutcome &outcome)
     if (outcome.kind == TrialOutcome::Kind::Submitted)
         return (outcome.cause == Cause::None && outcome.reply.isEmpty())
             || outcome.cause == Cause::StillLoading;
-    return outcome.cause == Cause::Refused;
+    return outcome.cause == Cause::Refused && !holdsKnownReplyWords(outcome.reply);
+}
+
+// Why the batch stops at a submit whose reply, read from `after`, stops it: the login page, which
+// may follow a reply of success, ends the login whatever the reply said.
+Cause stopCauseOf(const TrialOutcome &outcome, const ShownPage &after)
+{
+    return after.kind == ShownPage::Kind::Login ? Cause::LoginEnded : outcome.cause;
 }
 
 } // namespace
@@ -59,9 +66,10 @@ BatchDecision decideOpenedTrial(const QString &openedId, const ShownPage &page,
     return {false, outcome, *verdict == SubmitVerdict::DailyLimit};
 }
 
-BatchDecision decideSubmittedTrial(const TrialOutcome &outcome, int loadFailuresBefore)
+BatchDecision decideSubmittedTrial(const TrialOutcome &outcome, const ShownPage &after,
+                                   int loadFailuresBefore)
 {
-    const bool stop = outcome.cause == Cause::LoginEnded || outcome.cause == Cause::OtherPage
+    const bool stop = after.kind == ShownPage::Kind::Login || outcome.cause == Cause::OtherPage
         || outcome.cause == Cause::DailyLimit
         || (outcome.cause == Cause::LoadFailed && loadFailuresBefore + 1 >= loadFailuresToStop);
     return {false, outcome, stop};
@@ -98,7 +106,7 @@ void BatchDriver::start(const QStringList &ticked, const QSet<QString> &settledB
     m_busyInRow = 0;
     m_busyTimes.clear();
     m_busyQueued.clear();
-    m_lateReply.reset();
+    m_lastSubmit = {};
 }
 
 PaceRange BatchDriver::pace() const
@@ -133,6 +141,7 @@ bool BatchDriver::running() const
     case Phase::Opened:
     case Phase::Pausing:
     case Phase::Submitted:
+    case Phase::PacingReplyOpen:
         return true;
     case Phase::Idle:
     case Phase::Finished:
@@ -183,8 +192,9 @@ bool BatchDriver::resume(const QSet<QString> &settledBefore)
 
 std::optional<QString> BatchDriver::openNext()
 {
-    if (m_phase != Phase::Pacing)
+    if (!pacing())
         return std::nullopt;
+    m_lastSubmit = {};
     ++m_index;
     if (m_index > m_ids.size()) {
         m_phase = Phase::Finished;
@@ -192,7 +202,6 @@ std::optional<QString> BatchDriver::openNext()
     }
     m_opened = m_ids[m_index - 1];
     m_busyQueued.remove(m_opened);
-    m_lateReply.reset();
     m_phase = Phase::Opened;
     m_openedMs = m_clock();
     return m_opened;
@@ -219,7 +228,7 @@ BatchDriver::Step BatchDriver::settle(const ShownPage &page, std::optional<Submi
     if (decision.submit)
         return {true, {}};
     countLoad(page.kind);
-    return decision.stop ? stoppedAt(*decision.outcome, decision.outcome->cause)
+    return decision.stop ? stoppedAt(m_opened, *decision.outcome, decision.outcome->cause)
                          : settled(decision.outcome);
 }
 
@@ -239,38 +248,74 @@ BatchDriver::Step BatchDriver::settleSubmitted(const ShownPage &page, const Page
     if (m_phase != Phase::Submitted)
         return {};
     const TrialOutcome outcome = outcomeOfReply(m_opened, page, reply, m_answer);
-    const BatchDecision decision = decideSubmittedTrial(outcome, m_loadFailuresInRow);
+    const BatchDecision decision = decideSubmittedTrial(outcome, page, m_loadFailuresInRow);
     countLoad(page.kind);
+    const int busyInRowBefore = std::exchange(m_busyInRow, 0);
     if (outcome.cause == Cause::Busy)
-        return busyReply(outcome);
-    m_busyInRow = 0;
+        return busyReply(m_opened, outcome, busyInRowBefore);
     if (decision.stop)
-        return stoppedAt(outcome, outcome.cause);
-    if (mayStillChange(outcome))
-        m_lateReply = LateReply {m_opened, m_answer, outcome};
-    return settled(outcome);
+        return stoppedAt(m_opened, outcome, stopCauseOf(outcome, page));
+    const LastSubmit last {m_opened, m_answer, outcome, busyInRowBefore};
+    const Step step = settled(outcome);
+    if (mayStillChange(outcome)) {
+        m_lastSubmit = last;
+        m_phase = Phase::PacingReplyOpen;
+    }
+    return step;
 }
 
 QList<BatchDriver::TrialOutcomeOf> BatchDriver::limitShown()
 {
-    if (m_phase != Phase::Submitted)
-        return stop(Cause::DailyLimit);
-    return stoppedAt(TrialOutcome::refused(Cause::DailyLimit, {}), Cause::DailyLimit).outcomes;
+    const TrialOutcome limit = TrialOutcome::refused(Cause::DailyLimit, {});
+    if (m_phase == Phase::Submitted)
+        return stoppedAt(m_opened, limit, Cause::DailyLimit).outcomes;
+    // The page that shows the limit came after the last submit, whose reply was still awaited:
+    // it is that submit's reply, as it would have been in time.
+    if (m_phase == Phase::PacingReplyOpen)
+        return stoppedAt(m_lastSubmit.trialId, limit, Cause::DailyLimit).outcomes;
+    return stop(Cause::DailyLimit);
 }
 
-std::optional<BatchDriver::TrialOutcomeOf> BatchDriver::lateReply(const ShownPage &page,
-                                                                  const PageReply &reply)
+bool BatchDriver::readsThePage() const
 {
-    if (!m_lateReply)
-        return std::nullopt;
-    TrialOutcome outcome = outcomeOfReply(m_lateReply->trialId, page, reply, m_lateReply->answer);
-    if (outcome == m_lateReply->outcome)
-        return std::nullopt;
-    const QString id = m_lateReply->trialId;
-    m_lateReply->outcome = outcome;
+    switch (m_phase) {
+    case Phase::Opened:
+    case Phase::Pausing:
+    case Phase::Submitted:
+    case Phase::PacingReplyOpen:
+        return true;
+    default:
+        return false;
+    }
+}
+
+BatchDriver::Step BatchDriver::lateReply(const ShownPage &page, const PageReply &reply)
+{
+    if (m_phase != Phase::PacingReplyOpen)
+        return {};
+    const LastSubmit last = m_lastSubmit;
+    const TrialOutcome outcome = outcomeOfReply(last.trialId, page, reply, last.answer);
+    if (outcome == last.outcome || !replacesReading(last.outcome, outcome))
+        return {};
+    m_lastSubmit.outcome = outcome;
+    if (outcome.cause == Cause::Busy) {
+        // Queued again as it would have been in time, after the busy replies before it.
+        return busyReply(last.trialId, outcome, last.busyInRowBefore);
+    }
+    // A failed load alone never stops the batch: the trial pages around it were not counted.
+    if (decideSubmittedTrial(outcome, page, 0).stop)
+        return stoppedAt(last.trialId, outcome, stopCauseOf(outcome, page));
     if (!mayStillChange(outcome))
-        m_lateReply.reset();
-    return TrialOutcomeOf {id, outcome};
+        endLateReply();
+    return {false, {{last.trialId, outcome}}};
+}
+
+void BatchDriver::endLateReply()
+{
+    if (m_phase != Phase::PacingReplyOpen)
+        return;
+    m_phase = Phase::Pacing;
+    m_lastSubmit = {};
 }
 
 QList<BatchDriver::TrialOutcomeOf> BatchDriver::stop(TrialOutcome::Cause cause,
@@ -301,7 +346,7 @@ QList<BatchDriver::TrialOutcomeOf> BatchDriver::stop(TrialOutcome::Cause cause,
     m_stopDetail = detail;
     m_opened.clear();
     m_busyQueued.clear();
-    m_lateReply.reset();
+    m_lastSubmit = {};
     return outcomes;
 }
 
@@ -339,30 +384,40 @@ BatchDriver::Step BatchDriver::settled(const std::optional<TrialOutcome> &outcom
     return step;
 }
 
-BatchDriver::Step BatchDriver::busyReply(TrialOutcome outcome)
+BatchDriver::Step BatchDriver::busyReply(const QString &trialId, TrialOutcome outcome,
+                                         int busyInRowBefore)
 {
     ++m_busyReplies;
-    ++m_busyInRow;
-    outcome.busyTimes = ++m_busyTimes[m_opened];
+    m_busyInRow = busyInRowBefore + 1;
+    outcome.busyTimes = ++m_busyTimes[trialId];
     if (m_busyInRow >= busyRepliesToStop)
-        return stoppedAt(outcome, Cause::SlowDown);
+        return stoppedAt(trialId, outcome, Cause::SlowDown);
     // Tried again at the end of the queue, unless it has been tried often enough in this batch.
     outcome.resumes = outcome.busyTimes <= busyRetries;
     if (outcome.resumes) {
-        m_ids.append(m_opened);
-        m_busyQueued.insert(m_opened, outcome);
+        m_ids.append(trialId);
+        m_busyQueued.insert(trialId, outcome);
+    }
+    // A reply read late: the trial was settled when its wait was over, and the pace runs on.
+    if (trialId != m_opened) {
+        if (outcome.resumes)
+            m_settled.remove(trialId);
+        endLateReply();
+        return {false, {{trialId, outcome}}};
     }
     return settled(outcome, !outcome.resumes);
 }
 
-BatchDriver::Step BatchDriver::stoppedAt(const TrialOutcome &outcome, Cause cause)
+BatchDriver::Step BatchDriver::stoppedAt(const QString &trialId, const TrialOutcome &outcome,
+                                         Cause cause)
 {
     // The service may let the batch go on from here: after a new login, or once the page of its
     // own has been dealt with in the browser and the trial's page shows again.
     const bool waits = cause == Cause::LoginEnded || cause == Cause::OtherPage;
     Step step;
-    step.outcomes.append({m_opened, outcome});
-    m_settled.insert(std::exchange(m_opened, {}));
+    step.outcomes.append({trialId, outcome});
+    m_settled.insert(trialId);
+    m_opened.clear();
     for (const QString &id : std::as_const(m_ids)) {
         if (m_settled.contains(id))
             continue;
@@ -370,10 +425,10 @@ BatchDriver::Step BatchDriver::stoppedAt(const TrialOutcome &outcome, Cause caus
         step.outcomes.append({id, TrialOutcome::notReached(cause, outcome.detail)});
     }
     m_busyQueued.clear();
-    m_lateReply.reset();
+    m_lastSubmit = {};
     if (waits) {
-        // A trial whose submit went out is not taken up again; it stays first in the queue, whose
-        // page the batch goes on from.
+        // A trial whose submit went out is not taken up again (one the login page answered was
+        // not taken, and is); it stays first in the queue, whose page the batch goes on from.
         for (auto &[id, waiting] : step.outcomes)
             waiting = waiting.resuming(waiting.maySendAgain());
         m_waiting = step.outcomes;

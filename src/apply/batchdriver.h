@@ -32,11 +32,13 @@ struct BatchDecision
 BatchDecision decideOpenedTrial(const QString &openedId, const ShownPage &page,
                                 std::optional<SubmitVerdict> verdict, int loadFailuresBefore);
 
-// What became of a submitted trial, from the page shown after the submit (see outcomeOfReply):
-// the login page or a page of the service's own that says nothing the rules know stops the batch,
-// as does its reply that today's applications are used up, and a failed load that follows another
-// one; a result page, and a refusal in so many words, concern that trial alone.
-BatchDecision decideSubmittedTrial(const TrialOutcome &outcome, int loadFailuresBefore);
+// What became of a submitted trial, read from `after`, the page shown after the submit (see
+// outcomeOfReply): the login page stops the batch, whatever its reply said before it, and so does
+// a page of the service's own that says nothing the rules know, a reply that today's applications
+// are used up, and a failed load that follows another one; a result page, and a refusal in so many
+// words, concern that trial alone.
+BatchDecision decideSubmittedTrial(const TrialOutcome &outcome, const ShownPage &after,
+                                   int loadFailuresBefore);
 
 // The one owner of a batch's state, from the press of 批量申请 to its end: which trials it
 // applies for, where it is, the trial it has opened and not yet settled, and why it stopped or
@@ -46,17 +48,21 @@ BatchDecision decideSubmittedTrial(const TrialOutcome &outcome, int loadFailures
 // A trial's road: the pace runs (Pacing), the trial is opened (Opened) until its own page is
 // there with its answer, the first pass is clicked and the page given a pause (Pausing), the
 // submit is clicked and the service's reply awaited (Submitted); the trial is settled and the pace
-// runs again before the next one. A stop for the ended login or for a page of the service's own
-// leaves the batch waiting to go on by itself from the trial where it stopped.
+// runs again before the next one (Pacing, or PacingReplyOpen while its reply may still come). A
+// stop for the ended login or for a page of the service's own leaves the batch waiting to go on by
+// itself from the trial where it stopped.
 //
 // A trial whose submit was clicked is never submitted again in the run, whatever followed the
-// click (TrialOutcome::maySendAgain), with one exception: a reply that asks to wait (busy) settles
-// nothing: the trial goes to the end of the queue, at most twice in a batch, and every later gap
-// is slower (slowedPace); the third busy reply in a row stops the batch. A new press after a batch
-// that did not end goes on at the slowed pace.
+// click (TrialOutcome::maySendAgain), with two exceptions, each the service's word that it did not
+// take the submit. The login page in answer to it: the batch waits for a new login and goes on
+// with that trial first. A reply that asks to wait (busy): the trial goes to the end of the queue,
+// at most twice in a batch, and every later gap is slower (slowedPace); the third busy reply in a
+// row stops the batch. A new press after a batch that did not end goes on at the slowed pace.
 //
-// A reply may come after its wait is over: until the next trial opens, a later look at the page
-// of the trial last submitted can still change what its row says (lateReply).
+// A reply may come after its wait is over: until the next trial opens (PacingReplyOpen), a later
+// look at the page of the trial last submitted still reads it (lateReply), with the meaning it
+// would have had in time: the login page, a page of the service's own or the daily limit stops the
+// batch there.
 class BatchDriver
 {
 public:
@@ -66,6 +72,9 @@ public:
         Opened, // its trial is opened: its own page, and the answer, are awaited
         Pausing, // the first pass is clicked; the page is given a pause before the submit
         Submitted, // the submit is clicked; the page's reply is awaited
+        // The pace runs, and the reply to the trial last submitted may still come: it said nothing
+        // for sure when its wait was over. Ends when the next trial opens, or at a reply for sure.
+        PacingReplyOpen,
         Finished, // every trial was dealt with
         Stopped, // stopped before its end, for stopCause()
         AwaitingLogin, // the login ended; goes on by itself after a new login
@@ -111,6 +120,8 @@ public:
     // stays out of the browser meanwhile.
     bool holdsMainBrowser() const { return running() || waiting(); }
     Phase phase() const { return m_phase; }
+    // Whether the pace runs before the next trial (or the end), the last reply open or not.
+    bool pacing() const { return m_phase == Phase::Pacing || m_phase == Phase::PacingReplyOpen; }
     // Why the batch stopped, or waits; nothing unless it stopped or waits.
     std::optional<TrialOutcome::Cause> stopCause() const { return m_stopCause; }
     // What the cause of the stop names (a page's title, a load's failure); empty when nothing.
@@ -130,7 +141,8 @@ public:
     bool resume(const QSet<QString> &settledBefore);
 
     // The pace has run: opens the next trial and returns it, or ends the batch after the last one
-    // and returns nothing. Nothing, too, when the batch is not pacing.
+    // and returns nothing. Nothing, too, when the batch is not pacing. Nothing more is read of the
+    // trial submitted before.
     std::optional<QString> openNext();
     // Whether the page shown is the trial the batch opened, opened anew: `page` its trial page,
     // `revisited` reached through the history or by reloading.
@@ -148,21 +160,28 @@ public:
     // replied so far (see awaitsSubmitReply).
     bool replyAwaited(const ShownPage &page, const PageReply &reply) const;
     // Reads the page shown after the submit (`page`) and the page's reply to it: the submitted
-    // trial's outcome, counting a failed load towards the failures in a row.
+    // trial's outcome, counting a failed load towards the failures in a row. A reply that said
+    // nothing for sure (no reply, words of no table, a load under way) leaves its page read on
+    // while the pace runs (PacingReplyOpen).
     Step settleSubmitted(const ShownPage &page, const PageReply &reply);
     // A page shows that today's applications are used up: the batch stops there, or stops waiting
-    // to go on. A trial whose submit is awaiting its reply has that for its reply.
+    // to go on. A trial whose submit is awaiting its reply, in time or late, has that for its
+    // reply.
     QList<TrialOutcomeOf> limitShown();
 
-    // Whether what the page of the trial last submitted shows may still change its outcome: its
-    // reply said nothing for sure when it was read (no reply, words of no table, a load under
-    // way), and no trial has been opened since.
-    bool awaitsLateReply() const { return m_lateReply.has_value(); }
-    // A later look at that page: the outcome it reads now, when it differs from the one recorded.
-    // The row changes, the batch goes on as it goes.
-    std::optional<TrialOutcomeOf> lateReply(const ShownPage &page, const PageReply &reply);
-    // Nothing more is read of the trial last submitted.
-    void endLateReply() { m_lateReply.reset(); }
+    // Whether the page shown is the batch's to read: its trial's page from its opening to the
+    // reply read for sure (the watch of the page's reply runs that long).
+    bool readsThePage() const;
+    // Whether what the page of the trial last submitted shows may still change its outcome.
+    bool awaitsLateReply() const { return m_phase == Phase::PacingReplyOpen; }
+    // A later look at that page (awaitsLateReply): the outcome it reads now, when it differs from
+    // the one recorded and says no less (replacesReading). It means what it would have in time:
+    // where it stops the batch (the login page, a page of the service's own, the daily limit) the
+    // Step holds the outcomes of the stop, that trial's first; where it asks to wait, the trial is
+    // queued again. Empty when nothing changed.
+    Step lateReply(const ShownPage &page, const PageReply &reply);
+    // Nothing more is read of the trial last submitted: the pace runs on.
+    void endLateReply();
 
     // Stops the batch for `cause`, the user's or the window's: every trial not settled yet is not
     // reached, except the opened one, which was: it is not sent, unless its submit went out, which
@@ -185,13 +204,14 @@ private:
     // The opened trial is dealt with, `outcome` recorded (none: it stays as it was), the batch goes
     // on; `settles`: the trial is done with for this batch, not queued again.
     Step settled(const std::optional<TrialOutcome> &outcome, bool settles = true);
-    // The service said no at the opened trial with `outcome`: the batch stops there for `cause`,
-    // or waits to go on from it.
-    Step stoppedAt(const TrialOutcome &outcome, TrialOutcome::Cause cause);
+    // The service said no at `trialId` (the opened trial, or the one whose reply came late) with
+    // `outcome`: the batch stops there for `cause`, or waits to go on from it.
+    Step stoppedAt(const QString &trialId, const TrialOutcome &outcome, TrialOutcome::Cause cause);
     // The outcome of the trial opened when the batch stops for `cause`, as far as it got.
     TrialOutcome stoppedOpenedTrial(TrialOutcome::Cause cause, const QString &detail) const;
-    // The service asked to wait, in `outcome`, at the submit of the opened trial.
-    Step busyReply(TrialOutcome outcome);
+    // The service asked to wait, in `outcome`, at the submit of `trialId`, whose reply was read
+    // after `busyInRowBefore` busy replies in a row: the trial is queued again, or the batch stops.
+    Step busyReply(const QString &trialId, TrialOutcome outcome, int busyInRowBefore);
     void countLoad(ShownPage::Kind kind);
 
     Clock m_clock;
@@ -213,14 +233,16 @@ private:
     int m_busyInRow = 0;
     QHash<QString, int> m_busyTimes; // per trial, in this batch
     QHash<QString, TrialOutcome> m_busyQueued; // the busy trials queued again, not yet reopened
-    // The trial last submitted, while a later look at its page may still change its outcome.
-    struct LateReply
+    // In PacingReplyOpen: the trial last submitted, the outcome its reply was read as, and the
+    // busy replies in a row before that reading.
+    struct LastSubmit
     {
         QString trialId;
         QString answer;
         TrialOutcome outcome;
+        int busyInRowBefore = 0;
     };
-    std::optional<LateReply> m_lateReply;
+    LastSubmit m_lastSubmit;
     // While the batch waits for a login: the login page is what the main browser came to last.
     bool m_loginPageShown = false;
 };

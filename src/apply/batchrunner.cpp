@@ -46,14 +46,12 @@ BatchRunner::BatchRunner(Browser *mainBrowser, MainBrowserPage &page, TrialOutco
     , m_pace(singleShotTimer(this))
     , m_random(QRandomGenerator::global()->generate())
     , m_phaseTime(singleShotTimer(this))
-    , m_lateTime(singleShotTimer(this))
 {
     m_driver.setPace({m_periods.paceMs, m_periods.paceMs});
     m_pace->setObjectName(u"Timer3"_s);
     m_pace->setInterval(m_periods.paceMs);
     connect(m_pace, &QTimer::timeout, this, &BatchRunner::paceElapsed);
     connect(m_phaseTime, &QTimer::timeout, this, &BatchRunner::phaseTimeElapsed);
-    connect(m_lateTime, &QTimer::timeout, this, &BatchRunner::endLateReply);
     connect(m_browser, &Browser::replyChanged, this, &BatchRunner::readReply);
 }
 
@@ -94,8 +92,13 @@ void BatchRunner::userNavigated()
 {
     m_lastOpened.clear();
     // The page is the user's now: nothing on it is the service's reply to the batch's submit.
-    endLateReply();
-    if (m_driver.running())
+    const bool lastGap = m_driver.awaitsLateReply() && !trialsLeft();
+    m_driver.endLateReply();
+    releaseWatchOnceRead();
+    // The batch's end waited for the last reply alone: it ends, as it would have without it.
+    if (lastGap)
+        paceElapsed();
+    else if (m_driver.running())
         stopFor(Cause::LeftByUser);
 }
 
@@ -132,8 +135,10 @@ void BatchRunner::pageComplete()
 {
     // The batch's own trial page is watched from its coming: its clocks and counters are learnt
     // during the pause, so that what the submit brings is told apart from them.
-    if (m_driver.phase() == Phase::Opened && showsItsTrial(m_page.shown()))
+    if (m_driver.phase() == Phase::Opened && showsItsTrial(m_page.shown())) {
+        m_watching = true;
         m_browser->beginReplyWatch();
+    }
     lookAtPage();
 }
 
@@ -150,7 +155,7 @@ void BatchRunner::paceElapsed()
 
 void BatchRunner::openNext()
 {
-    if (m_driver.phase() != Phase::Pacing)
+    if (!m_driver.pacing())
         return;
     const std::optional<QString> next = m_driver.openNext();
     if (!next) {
@@ -191,12 +196,27 @@ void BatchRunner::begin()
 {
     m_pace->stop();
     m_phaseTime->stop();
-    m_lateTime->stop();
+    releaseWatchOnceRead();
     m_lastOpened.clear();
     m_journal.write(u"batch-start"_s, {{u"trials"_s, QString::number(m_driver.BatchCount())}});
     Q_EMIT currentTrialChanged({});
     Q_EMIT started();
     startPace();
+}
+
+bool BatchRunner::trialsLeft() const
+{
+    return m_driver.BatchIndex() < m_driver.BatchCount();
+}
+
+void BatchRunner::startGap()
+{
+    if (trialsLeft())
+        startPace();
+    else if (m_driver.awaitsLateReply())
+        m_pace->start(m_periods.replyMs); // the end waits for the last trial's reply for as long
+    else
+        openNext(); // which ends the batch
 }
 
 void BatchRunner::startPace()
@@ -224,14 +244,18 @@ void BatchRunner::lookAtPage()
     case Phase::Submitted:
         readReply();
         break;
+    case Phase::PacingReplyOpen:
+        readLateReply(page, m_browser->reply());
+        break;
     case Phase::AwaitingLogin:
     case Phase::AwaitingPage:
         if (m_driver.goesOnAt(page))
             resume();
         break;
-    default:
-        if (m_driver.awaitsLateReply())
-            readLateReply(page, m_browser->reply());
+    case Phase::Idle:
+    case Phase::Pacing:
+    case Phase::Finished:
+    case Phase::Stopped:
         break;
     }
 }
@@ -289,11 +313,12 @@ void BatchRunner::submit(const TrialPageFacts &facts)
 
 void BatchRunner::readReply()
 {
-    if (m_driver.phase() != Phase::Submitted) {
-        if (m_driver.awaitsLateReply())
-            readLateReply(m_page.shown(), m_browser->reply());
+    if (m_driver.awaitsLateReply()) {
+        readLateReply(m_page.shown(), m_browser->reply());
         return;
     }
+    if (m_driver.phase() != Phase::Submitted)
+        return;
     const ShownPage page = m_page.shown();
     const PageReply reply = m_browser->reply();
     if (m_driver.replyAwaited(page, reply) && !m_replyDeadline.hasExpired()) {
@@ -303,42 +328,44 @@ void BatchRunner::readReply()
     }
     m_phaseTime->stop();
     afterStep(m_driver.settleSubmitted(page, reply));
-    // A reply read for sure ends the watch; one that may still change is watched until the next
-    // trial opens (or for a reply's time after the last one).
-    if (!m_driver.awaitsLateReply())
-        m_browser->endReplyWatch();
 }
 
 void BatchRunner::readLateReply(const ShownPage &page, const PageReply &reply)
 {
-    if (const std::optional<BatchDriver::TrialOutcomeOf> late = m_driver.lateReply(page, reply))
-        record({*late});
-    // Read for sure now: the batch's watch ends.
-    if (!m_driver.awaitsLateReply()) {
-        m_lateTime->stop();
+    const bool lastGap = !trialsLeft();
+    const BatchDriver::Step step = m_driver.lateReply(page, reply);
+    if (step.outcomes.isEmpty())
+        return;
+    // The late reply means what it would have in time: the batch stops on it as it would have.
+    if (!m_driver.running()) {
+        announceStop(step.outcomes);
+        return;
+    }
+    record(step.outcomes);
+    releaseWatchOnceRead();
+    // The batch's end waited for this reply alone; a trial queued again by it is opened after a
+    // gap.
+    if (lastGap && !m_driver.awaitsLateReply()) {
+        m_pace->stop();
+        startGap();
+    }
+}
+
+void BatchRunner::releaseWatchOnceRead()
+{
+    if (m_watching && !m_driver.readsThePage()) {
+        m_watching = false;
         m_browser->endReplyWatch();
     }
 }
 
-void BatchRunner::endLateReply()
-{
-    if (!m_driver.awaitsLateReply())
-        return;
-    m_lateTime->stop();
-    m_driver.endLateReply();
-    m_browser->endReplyWatch();
-}
-
 void BatchRunner::afterStep(const BatchDriver::Step &step)
 {
-    if (m_driver.phase() == Phase::Pacing) {
+    releaseWatchOnceRead();
+    if (m_driver.pacing()) {
         Q_EMIT currentTrialChanged({});
         record(step.outcomes);
-        // The pace is the time between trials: after the last one the batch ends at once.
-        if (m_driver.BatchIndex() < m_driver.BatchCount())
-            startPace();
-        else
-            openNext();
+        startGap();
     } else if (!m_driver.running() && !step.outcomes.isEmpty()) {
         announceStop(step.outcomes);
     }
@@ -354,9 +381,8 @@ void BatchRunner::announceStop(const QList<BatchDriver::TrialOutcomeOf> &outcome
 {
     m_pace->stop();
     m_phaseTime->stop();
-    m_lateTime->stop();
     // Nothing the page shows from now on is read.
-    m_browser->endReplyWatch();
+    releaseWatchOnceRead();
     const Cause cause = m_driver.stopCause().value_or(Cause::None);
     const QString &detail = m_driver.stopDetail();
     Q_EMIT currentTrialChanged({});
@@ -380,9 +406,7 @@ void BatchRunner::end()
 {
     m_pace->stop();
     m_phaseTime->stop();
-    // The last trial's reply may still come: it is read for as long as a reply is awaited.
-    if (m_driver.awaitsLateReply())
-        m_lateTime->start(m_periods.replyMs);
+    releaseWatchOnceRead();
     m_journal.write(u"batch-end"_s);
     Q_EMIT currentTrialChanged({});
     Q_EMIT finished();

@@ -107,6 +107,11 @@ Q_SIGNALS:
 
 private:
     void begin();
+    // Whether trials of the batch are still to be opened.
+    bool trialsLeft() const;
+    // After a trial: the gap before the next one; after the last, the end, once the last trial's
+    // reply can no longer come.
+    void startGap();
     // Draws the next gap and runs the pace (Timer3) for it.
     void startPace();
     void openNext();
@@ -121,8 +126,9 @@ private:
     // A later look at the page of the trial last submitted, whose reply may still come (only
     // while the driver awaits it: the single application may watch the page otherwise).
     void readLateReply(const ShownPage &page, const PageReply &reply);
-    // Nothing more is read of that page, and its watch ends.
-    void endLateReply();
+    // The one place where the batch's watch of the page's reply ends: once the batch no longer
+    // reads the page (BatchDriver::readsThePage). A watch the batch did not begin is not its own.
+    void releaseWatchOnceRead();
     void afterStep(const BatchDriver::Step &step);
     void stopFor(TrialOutcome::Cause cause);
     void announceStop(const QList<BatchDriver::TrialOutcomeOf> &outcomes);
@@ -140,7 +146,7 @@ private:
     QTimer *m_pace = nullptr; // Timer3
     QRandomGenerator m_random; // the gaps' draws, seeded anew for each run
     QTimer *m_phaseTime = nullptr;
-    QTimer *m_lateTime = nullptr; // after the last trial, the time its late reply is read
+    bool m_watching = false; // the watch of the page's reply runs, begun by the batch
     QDeadlineTimer m_replyDeadline;
     QString m_lastOpened;
 };

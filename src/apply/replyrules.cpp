@@ -168,6 +168,16 @@ QString resultPageQuote(QStringView text)
     return quoted(lines.join(u' '));
 }
 
+bool holdsKnownReplyWords(QStringView words)
+{
+    return holdsAnyKnownWord(words);
+}
+
+bool replacesReading(const TrialOutcome &earlier, const TrialOutcome &later)
+{
+    return !holdsKnownReplyWords(earlier.reply) || holdsKnownReplyWords(later.reply);
+}
+
 bool awaitsSubmitReply(const QString &trialId, const ShownPage &after, const PageReply &reply)
 {
     if (after.kind == ShownPage::Kind::Loading)
@@ -190,10 +200,8 @@ TrialOutcome outcomeOfReply(const QString &trialId, const ShownPage &after, cons
     case ReplySays::AppliedBefore:
         return TrialOutcome::appliedBefore(quote);
     case ReplySays::Success:
-        // The login page after a word of success still says that nobody is logged in any more.
-        if (!loginPage)
-            return TrialOutcome::submitted(answer, quote);
-        break;
+        // Taken before the session ended: the login page after it changes nothing.
+        return TrialOutcome::submitted(answer, quote);
     case ReplySays::Busy:
         if (!loginPage)
             return TrialOutcome::busy(quote);
@@ -202,8 +210,10 @@ TrialOutcome outcomeOfReply(const QString &trialId, const ShownPage &after, cons
     case ReplySays::Other:
         break;
     }
+    // No session, no application: the service took nothing, and the trial goes out again after a
+    // new login.
     if (loginPage)
-        return TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded, {}, quote);
+        return TrialOutcome::sessionEnded(quote);
     // A trial's page (this one's again, or another's) is no result page, whatever it says.
     if (reply.resultPage && !reply.resultPage->text.contains(trialValueLabel))
         return outcomeOfResultPage(*reply.resultPage, answer);

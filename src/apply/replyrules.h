@@ -51,6 +51,18 @@ ResultPageSays resultPageSays(QStringView text);
 // collapsed, joined by blanks, cut as replyQuote() cuts.
 QString resultPageQuote(QStringView text);
 
+// Whether the words quoted from a reply hold a word of the tables (success, applied before, the
+// daily limit, busy, a refusal, a verification): such words say what became of the application
+// for sure. Words of no table may be a line of the page's own that the reply watch has not yet
+// learnt to leave out.
+bool holdsKnownReplyWords(QStringView words);
+
+// Whether `later`, a later reading of the submit that `earlier` was read from, replaces it: a
+// later reading never says less. Once the reply has been read in words of the tables, only a
+// reading in such words too replaces it; a reading with nothing in it, or in words of no table
+// (a line of the page's own), never does.
+bool replacesReading(const TrialOutcome &earlier, const TrialOutcome &later);
+
 // How often the page is looked at while the service's reply to a submit is awaited, besides each
 // change of the reply: a load under way that ends, and the end of the wait, say nothing else.
 inline constexpr int replyCheckMs = 50;
@@ -62,11 +74,13 @@ inline constexpr int replyCheckMs = 50;
 bool awaitsSubmitReply(const QString &trialId, const ShownPage &after, const PageReply &reply);
 
 // What became of the submit of `trialId`, written with `answer`, from the page shown after it
-// and the page's reply. The submit went out: every outcome is of a click, and only a busy one may
-// be sent again.
+// and the page's reply. Every outcome is of a click; only a busy one and one of the login page
+// may be sent again.
 // - the page's words first: the daily limit (not taken, the batch stops), the trial applied for
-//   before, a word of success (sent), the service asking to wait (busy);
-// - the login page: sent, its reply unreadable, the login ended (any reply quoted);
+//   before, a word of success (sent, also when the login page follows it), the service asking to
+//   wait (busy);
+// - the login page, with no such word before it: the session had ended, and the service took
+//   nothing (sessionEnded, any reply quoted, a refusal's words too);
 // - a result page (one that is no trial's page): read by resultPageSays: a verification page, or
 //   a page that says nothing the rules know, is a page of the service's own (sent, its reply
 //   unreadable); the rest as above, a word of refusal reading as refused;

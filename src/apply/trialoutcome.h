@@ -8,7 +8,7 @@
 // What this run did with one trial: the one record the batch and the single application write,
 // and the list and the journal read. Nothing that did not go out is ever Submitted, and every
 // trial that did not go out says why. A trial whose submit was clicked is never sent again in the
-// run (see maySendAgain).
+// run, unless the service said that it did not take it (see maySendAgain).
 struct TrialOutcome
 {
     enum class Kind {
@@ -25,7 +25,9 @@ struct TrialOutcome
         NoAnswer, // no answer was found: the shop page failed or does not name the keyword
         NoAnswerField, // the page asks a question and has no field for its answer
         QuestionUnreadable, // the page asks a question whose keyword could not be read
-        LoginEnded, // the service showed its login page instead of the trial, or after the submit
+        // The service showed its login page instead of the trial, or in answer to the submit (an
+        // application needs a session: the service did not take it)
+        LoginEnded,
         OtherPage, // the service showed a page of its own (`detail`: its title)
         LoadFailed, // the trial page did not load (`detail`: the status or error)
         StillLoading, // the trial page had not finished loading when it was to be submitted
@@ -37,8 +39,8 @@ struct TrialOutcome
         Refused, // the service answered the submit with a refusal (`reply`: its words)
         DailyLimit, // today's applications are used up
         // Submitted: the work was stopped before the service's reply was read. A Submitted outcome
-        // with LoginEnded, OtherPage, LoadFailed or StillLoading says, in the same way, what came
-        // after the click instead of a reply that could be read.
+        // with OtherPage, LoadFailed or StillLoading says, in the same way, what came after the
+        // click instead of a reply that could be read.
         ReplyUnread,
         // The service asked to wait, or said it was busy (`reply`: its words): the application
         // did not go out, and the trial is tried again later (`busyTimes`: how often it was so)
@@ -72,8 +74,8 @@ struct TrialOutcome
         return {Kind::Submitted, Cause::ReplyUnread, answer, {}, {}, false, 0, true};
     }
     // The submit went out, and what came after it was no reply that could be read: `cause` says
-    // what came instead (the login page, a page of the service's own, a failed load, a load still
-    // under way), with its `detail` and any `reply` read before it. It counts as sent.
+    // what came instead (a page of the service's own, a failed load, a load still under way), with
+    // its `detail` and any `reply` read before it. It counts as sent.
     static TrialOutcome submittedUnreadable(const QString &answer, Cause cause,
                                             const QString &detail = {}, const QString &reply = {})
     {
@@ -92,6 +94,13 @@ struct TrialOutcome
     static TrialOutcome refused(Cause cause, const QString &reply)
     {
         return {Kind::NotSent, cause, {}, {}, reply, false, 0, true};
+    }
+    // The service answered the submit with its login page, and no word before it that the
+    // application was taken (`reply`: any words there were): the session had ended, so the service
+    // took nothing, and the trial goes out again after a new login.
+    static TrialOutcome sessionEnded(const QString &reply = {})
+    {
+        return {Kind::NotSent, Cause::LoginEnded, {}, {}, reply, false, 0, true};
     }
     // The service asked to wait in `reply`: it did not take the submit, and the trial may be sent
     // again.
@@ -113,10 +122,15 @@ struct TrialOutcome
     }
 
     // Whether anything in this run may submit the trial again: only when its submit was never
-    // clicked, or when the service said in words that it did not take the submit and asked for a
-    // later try (Busy). Whatever followed a click (a reply, a result page, a failed load, another
-    // page, the daily limit, the work stopped), the application went out once and stays so.
-    bool maySendAgain() const { return !clicked || cause == Cause::Busy; }
+    // clicked, or when the service said that it did not take the submit: it asked for a later try
+    // (Busy), or answered with its login page (sessionEnded). Whatever else followed a click (a
+    // reply, a result page, a failed load, another page, the daily limit, the work stopped), the
+    // application went out once and stays so.
+    bool maySendAgain() const
+    {
+        return !clicked || cause == Cause::Busy
+            || (kind == Kind::NotSent && cause == Cause::LoginEnded);
+    }
 
     // The journal's names: "submitted", "not-sent", "not-reached", "applied-before"; "login-ended",
     // "other-page", …

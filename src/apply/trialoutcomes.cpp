@@ -1,5 +1,7 @@
 #include "trialoutcomes.h"
 
+#include "replyrules.h"
+
 using namespace Qt::StringLiterals;
 
 TrialOutcomes::TrialOutcomes(Journal journal, QObject *parent)
@@ -9,7 +11,11 @@ TrialOutcomes::TrialOutcomes(Journal journal, QObject *parent)
 
 bool TrialOutcomes::record(const QString &trialId, const TrialOutcome &outcome)
 {
-    if (!maySendAgain(trialId) && !outcome.clicked)
+    const auto known = m_outcomes.constFind(trialId);
+    // A trial that goes out no more: only a later reading of its submit replaces what the row
+    // says, and only one that says as much.
+    if (known != m_outcomes.cend() && !known->maySendAgain()
+        && (!outcome.clicked || !replacesReading(*known, outcome)))
         return false;
     m_outcomes.insert(trialId, outcome);
     m_journal.write(u"apply"_s, outcome.journalFields(trialId));

@@ -18,9 +18,10 @@ class TrialOutcomes : public QObject
 public:
     explicit TrialOutcomes(Journal journal = {}, QObject *parent = nullptr);
 
-    // Records what became of `trialId`. Once its submit was clicked (and not answered busy), only
-    // what came of that click replaces the outcome (a reply read late): a later look at its page,
-    // or a stop, finds nothing more to say of it. Returns whether it was recorded.
+    // Records what became of `trialId`. Once it goes out no more (TrialOutcome::maySendAgain),
+    // only what came of its click replaces the outcome (a reply read late), and never with less
+    // (replacesReading): a later look at its page, or a stop, finds nothing more to say of it.
+    // Returns whether it was recorded.
     bool record(const QString &trialId, const TrialOutcome &outcome);
 
     bool contains(const QString &trialId) const { return m_outcomes.contains(trialId); }

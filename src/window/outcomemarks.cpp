@@ -67,6 +67,12 @@ QString replyText(const QString &reply)
     return reply.isEmpty() ? QString() : u"网站回复："_s + reply;
 }
 
+// "；网站回复：…" after the rest of a row, or nothing when the service had no words.
+QString replyAfter(const QString &reply)
+{
+    return reply.isEmpty() ? QString() : u"；"_s + replyText(reply);
+}
+
 // Why the batch stopped before a trial; a failed load stops it only when it happens again.
 QString stopReason(Cause cause, const QString &detail)
 {
@@ -126,13 +132,12 @@ QString submittedDescription(const TrialOutcome &outcome)
     case Cause::None:
         return (outcome.answer.isEmpty() ? u"已提交申请（无需答案）"_s
                                          : u"已提交申请，答案：%1"_s.arg(outcome.answer))
-            + (outcome.reply.isEmpty() ? QString() : u"；"_s + replyText(outcome.reply));
+            + replyAfter(outcome.reply);
     case Cause::ReplyUnread:
         return u"已提交，未等到网站回复"_s + answerText(outcome.answer);
     default:
         return u"已提交，未能读到网站回复（"_s + unreadBecause(outcome.cause, outcome.detail)
-            + u"）"_s + answerText(outcome.answer)
-            + (outcome.reply.isEmpty() ? QString() : u"；"_s + replyText(outcome.reply));
+            + u"）"_s + answerText(outcome.answer) + replyAfter(outcome.reply);
     }
 }
 
@@ -160,11 +165,16 @@ QString description(const TrialOutcome &outcome)
             return u"已提交，网站没有受理；"_s + replyText(outcome.reply);
         if (outcome.clicked && outcome.cause == Cause::DailyLimit)
             return u"已提交，网站没有受理："_s + reason(outcome.cause, outcome.detail)
-                + (outcome.reply.isEmpty() ? QString() : u"；"_s + replyText(outcome.reply));
+                + replyAfter(outcome.reply);
+        // The login page answered the submit: the service took nothing without a session.
+        if (outcome.clicked && outcome.cause == Cause::LoginEnded)
+            return u"未提交：提交时登录已失效，登录后将重新提交"_s + replyAfter(outcome.reply);
         if (outcome.cause == Cause::Busy && outcome.resumes)
-            return u"网站繁忙，稍后再试（第 %1 次）"_s.arg(outcome.busyTimes);
+            return u"网站繁忙，稍后再试（第 %1 次）"_s.arg(outcome.busyTimes)
+                + replyAfter(outcome.reply);
         if (outcome.cause == Cause::Busy)
-            return u"未提交：网站繁忙（第 %1 次），请稍后再申请"_s.arg(outcome.busyTimes);
+            return u"未提交：网站繁忙（第 %1 次），请稍后再申请"_s.arg(outcome.busyTimes)
+                + replyAfter(outcome.reply);
         return u"未提交："_s + reasonOf(outcome) + bracketed(replyText(outcome.reply));
     case TrialOutcome::Kind::NotReached:
         if (outcome.cause == Cause::DailyLimit || outcome.cause == Cause::LoginEnded)
@@ -172,8 +182,7 @@ QString description(const TrialOutcome &outcome)
         return u"未申请：批量申请已停止，因为"_s + stopReason(outcome.cause, outcome.detail)
             + (outcome.resumes ? goingOn(outcome.cause, true) : QString());
     case TrialOutcome::Kind::AppliedBefore:
-        return u"以前已申请过，这次没有再提交"_s
-            + (outcome.reply.isEmpty() ? QString() : u"；"_s + replyText(outcome.reply));
+        return u"以前已申请过，这次没有再提交"_s + replyAfter(outcome.reply);
     }
     return {};
 }

@@ -82,6 +82,9 @@ public:
     // (followLinkByUser), but not by a load the test makes.
     void addReplyText(const QString &text);
     void raiseAlert(const QString &message);
+    // Whether a watch of the page's reply runs: begun or marked, and not ended since by
+    // endReplyWatch() or a navigation.
+    bool watching() const { return m_watching; }
 
     // Run at once after the action has been recorded, with its address or href (navigate and
     // navigateAnew alike; the last action tells them apart). A page that

@@ -1080,8 +1080,9 @@ void TestForm1::progressShowsWhileWorkRuns()
     QStringList *batch = h.recordStatusAfterTicks(3);
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
-    // The pace opens each trial; the batch ends as soon as the last one is settled.
-    QCOMPARE(batch->size(), 3);
+    // The pace opens each trial; the batch ends once the last one's reply can no longer come (the
+    // fake service replies nothing): Timer3 runs out a fourth time, for the end.
+    QCOMPARE(batch->size(), 4);
     const QString credits = testSettings().CreditsLine();
     QCOMPARE(batch->at(0), credits + u"  [批量申请 1 / 3 · 节奏 0.06 秒]"_s);
     const QRegularExpression withTimeLeft(
@@ -1089,6 +1090,7 @@ void TestForm1::progressShowsWhileWorkRuns()
         + uR"(  \[批量申请 ([23]) / 3 · 节奏 0\.06 秒 · 约剩 \d+ 秒\])"_s);
     QVERIFY2(withTimeLeft.match(batch->at(1)).captured(1) == u"2", qPrintable(batch->at(1)));
     QVERIFY2(withTimeLeft.match(batch->at(2)).captured(1) == u"3", qPrintable(batch->at(2)));
+    QCOMPARE(batch->at(3), credits);
     QCOMPARE(h.status(), credits);
 }
 
@@ -1381,8 +1383,9 @@ void TestForm1::batchLeavesATrialWithoutItsAnswerUnsubmitted()
     // Trial 10002 gets its first pass only, then the next trial opens as usual.
     const qsizetype opened2 = actions.indexOf(u"navigate http://try.test/item.htm?id=10002"_s);
     const qsizetype opened3 = actions.indexOf(u"navigate http://try.test/item.htm?id=10003"_s);
-    QCOMPARE(actions.mid(opened2 + 1, opened3 - opened2 - 1),
-             QStringList({u"beginReplyWatch"_s, u"click javascript:void(0)"_s}));
+    QCOMPARE(
+        actions.mid(opened2 + 1, opened3 - opened2 - 1),
+        QStringList({u"beginReplyWatch"_s, u"click javascript:void(0)"_s, u"endReplyWatch"_s}));
     const TrialOutcomes &outcomes = h.form->outcomes();
     QCOMPARE(outcomes.value(u"10001"_s), submitted(u"试用报告"_s));
     QCOMPARE(outcomes.value(u"10002"_s), TrialOutcome::notSent(TrialOutcome::Cause::NoAnswer));
@@ -2476,10 +2479,10 @@ void TestForm1::submitIsReadBeforeItCountsAsSent_data()
     QTest::addColumn<QString>("description"); // 10002's row
 
     using Cause = TrialOutcome::Cause;
-    // The submit went out before the login page came: it is not sent again after the login.
-    QTest::newRow("the login page")
-        << u"login"_s << TrialOutcome::submittedUnreadable(u"试用报告"_s, Cause::LoginEnded)
-        << false << u"已提交，未能读到网站回复（网站随后显示了登录页）；答案：试用报告"_s;
+    // No session, no application: the login page in answer to the submit means that nothing was
+    // taken, and the trial goes out again after a new login.
+    QTest::newRow("the login page") << u"login"_s << TrialOutcome::sessionEnded().resuming()
+                                    << false << u"未提交：提交时登录已失效，登录后将重新提交"_s;
     QTest::newRow("a message of success")
         << u"申请成功，请等待审核"_s
         << TrialOutcome::submitted(u"试用报告"_s, u"申请成功，请等待审核"_s) << true
@@ -2579,7 +2582,7 @@ void TestForm1::busyReplyIsTriedAgainMoreSlowly()
     h.browser(1)->clearActions();
     h.click(u"Command19"_s);
     QTRY_VERIFY_WITH_TIMEOUT(!h.form->batch().running(), 5000);
-    QCOMPARE(waitingRow, u"网站繁忙，稍后再试（第 1 次）"_s);
+    QCOMPARE(waitingRow, u"网站繁忙，稍后再试（第 1 次）；网站回复：操作过于频繁，请稍后再试"_s);
     QVERIFY2(statusMeanwhile.contains(u"[批量申请 2 / 3 · 节奏 0.12 秒（网站要求放慢）"_s),
              qPrintable(statusMeanwhile));
     QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),

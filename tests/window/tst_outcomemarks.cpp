@@ -58,15 +58,20 @@ void TestOutcomeMarks::busyAndSlowDownRead_data()
     QTest::addColumn<TrialOutcome>("outcome");
     QTest::addColumn<QString>("description");
 
-    const QString reply = u"操作过于频繁，请稍后再试"_s;
+    // Each quotes what the service said.
+    const QString reply = u"活动太火爆了，请稍后再试"_s;
     QTest::newRow("busy, waiting in the queue")
-        << TrialOutcome::busy(reply, 1, true) << u"网站繁忙，稍后再试（第 1 次）"_s;
+        << TrialOutcome::busy(reply, 1, true)
+        << u"网站繁忙，稍后再试（第 1 次）；网站回复：活动太火爆了，请稍后再试"_s;
     QTest::newRow("busy again, waiting in the queue")
-        << TrialOutcome::busy(reply, 2, true) << u"网站繁忙，稍后再试（第 2 次）"_s;
+        << TrialOutcome::busy(reply, 2, true)
+        << u"网站繁忙，稍后再试（第 2 次）；网站回复：活动太火爆了，请稍后再试"_s;
     QTest::newRow("busy, not tried again in this batch")
-        << TrialOutcome::busy(reply, 3, false) << u"未提交：网站繁忙（第 3 次），请稍后再申请"_s;
+        << TrialOutcome::busy(reply, 3, false)
+        << u"未提交：网站繁忙（第 3 次），请稍后再申请；网站回复：活动太火爆了，请稍后再试"_s;
     QTest::newRow("busy, outside a batch")
-        << TrialOutcome::busy(reply) << u"未提交：网站繁忙（第 1 次），请稍后再申请"_s;
+        << TrialOutcome::busy(reply)
+        << u"未提交：网站繁忙（第 1 次），请稍后再申请；网站回复：活动太火爆了，请稍后再试"_s;
     QTest::newRow("not reached: the service asked to slow down")
         << TrialOutcome::notReached(TrialOutcome::Cause::SlowDown)
         << u"未申请：批量申请已停止，因为网站要求放慢"_s;
@@ -82,7 +87,8 @@ void TestOutcomeMarks::busyAndSlowDownRead()
              u"批量申请已停止：网站要求放慢；再按“批量申请”会以放慢的节奏接着提交"_s);
 }
 
-// Whatever followed a click, the row says that the submit went out, and what was or was not read.
+// Whatever followed a click, the row says that the submit went out, and what was or was not read;
+// but for the login page in answer to it, after which nothing went out.
 void TestOutcomeMarks::clickedSubmitReads_data()
 {
     QTest::addColumn<TrialOutcome>("outcome");
@@ -103,9 +109,17 @@ void TestOutcomeMarks::clickedSubmitReads_data()
     QTest::newRow("a load still under way")
         << TrialOutcome::submittedUnreadable({}, Cause::StillLoading)
         << u"已提交，未能读到网站回复（随后的页面还没有加载完）"_s;
-    QTest::newRow("the login page after a word of success")
-        << TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded, {}, u"申请成功"_s)
-        << u"已提交，未能读到网站回复（网站随后显示了登录页）；答案：美思；网站回复：申请成功"_s;
+    QTest::newRow("the login page in answer to the submit")
+        << TrialOutcome::sessionEnded() << u"未提交：提交时登录已失效，登录后将重新提交"_s;
+    QTest::newRow("the login page, waiting for a login to go on")
+        << TrialOutcome::sessionEnded().resuming()
+        << u"未提交：提交时登录已失效，登录后将重新提交"_s;
+    QTest::newRow("the login page after a refusal")
+        << TrialOutcome::sessionEnded(u"请先登录"_s)
+        << u"未提交：提交时登录已失效，登录后将重新提交；网站回复：请先登录"_s;
+    QTest::newRow("the login page before the trial's page: not clicked")
+        << TrialOutcome::notSent(Cause::LoginEnded).resuming()
+        << u"未提交：登录已失效，请重新登录，登录后将自动继续"_s;
     QTest::newRow("refused") << TrialOutcome::refused(Cause::Refused, u"该试用已结束。"_s)
                              << u"已提交，网站没有受理；网站回复：该试用已结束。"_s;
     QTest::newRow("the daily limit after the submit")

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void resultPageIsTheReply();
     void lateReplyLandsOnItsRow_data();
     void lateReplyLandsOnItsRow();
+    void limitAfterTheSubmitIsItsReply_data();
     void limitAfterTheSubmitIsItsReply();
     void phases_data();
     void phases();
@@ -204,35 +205,48 @@ void TestBatchDriver::decision()
 void TestBatchDriver::submittedDecision_data()
 {
     QTest::addColumn<TrialOutcome>("outcome"); // read from the page after the submit
+    QTest::addColumn<Kind>("after"); // that page's kind
     QTest::addColumn<int>("failuresBefore");
     QTest::addColumn<bool>("stop");
 
-    QTest::newRow("sent") << TrialOutcome::submitted(u"a"_s) << 0 << false;
+    const QString answer = u"a"_s;
+    QTest::newRow("sent") << TrialOutcome::submitted(answer) << Kind::Trial << 0 << false;
     QTest::newRow("sent with a reply")
-        << TrialOutcome::submitted(u"a"_s, u"申请成功"_s) << 0 << false;
+        << TrialOutcome::submitted(answer, u"申请成功"_s) << Kind::Trial << 0 << false;
     QTest::newRow("applied before: that trial alone")
-        << TrialOutcome::appliedBefore(u"您已经申请过该试用"_s) << 0 << false;
+        << TrialOutcome::appliedBefore(u"您已经申请过该试用"_s) << Kind::Trial << 0 << false;
     QTest::newRow("refused in so many words: that trial alone")
-        << TrialOutcome::refused(Cause::Refused, u"申请失败"_s) << 0 << false;
+        << TrialOutcome::refused(Cause::Refused, u"申请失败"_s) << Kind::Trial << 0 << false;
     QTest::newRow("daily limit in the reply")
-        << TrialOutcome::refused(Cause::DailyLimit, u"今天申请的次数已经达到上限"_s) << 0 << true;
-    QTest::newRow("login page") << TrialOutcome::notSent(Cause::LoginEnded) << 0 << true;
+        << TrialOutcome::refused(Cause::DailyLimit, u"今天申请的次数已经达到上限"_s) << Kind::Trial
+        << 0 << true;
+    QTest::newRow("login page: not taken")
+        << TrialOutcome::sessionEnded() << Kind::Login << 0 << true;
+    // Sent before the session ended; the batch waits for a new login all the same.
+    QTest::newRow("a reply of success, then the login page")
+        << TrialOutcome::submitted(answer, u"申请成功"_s) << Kind::Login << 0 << true;
     QTest::newRow("page of the service's own")
-        << TrialOutcome::notSent(Cause::OtherPage, u"访问受限"_s) << 0 << true;
-    QTest::newRow("first failed load") << TrialOutcome::notSent(Cause::LoadFailed) << 0 << false;
+        << TrialOutcome::submittedUnreadable(answer, Cause::OtherPage, u"访问受限"_s) << Kind::Other
+        << 0 << true;
+    QTest::newRow("first failed load")
+        << TrialOutcome::submittedUnreadable(answer, Cause::LoadFailed) << Kind::LoadFailed << 0
+        << false;
     // The trial page before this one failed to load (see failedLoadsStopOnlyInARow).
     QTest::newRow("failed load after a failed trial page")
-        << TrialOutcome::notSent(Cause::LoadFailed) << 1 << true;
-    QTest::newRow("still loading") << TrialOutcome::notSent(Cause::StillLoading) << 0 << false;
+        << TrialOutcome::submittedUnreadable(answer, Cause::LoadFailed) << Kind::LoadFailed << 1
+        << true;
+    QTest::newRow("still loading") << TrialOutcome::submittedUnreadable(answer, Cause::StillLoading)
+                                   << Kind::Loading << 0 << false;
 }
 
 void TestBatchDriver::submittedDecision()
 {
     QFETCH(TrialOutcome, outcome);
+    QFETCH(Kind, after);
     QFETCH(int, failuresBefore);
     QFETCH(bool, stop);
 
-    const BatchDecision decision = decideSubmittedTrial(outcome, failuresBefore);
+    const BatchDecision decision = decideSubmittedTrial(outcome, page(after), failuresBefore);
     QVERIFY(!decision.submit);
     QCOMPARE(decision.outcome, std::optional(outcome));
     QCOMPARE(decision.stop, stop);
@@ -245,17 +259,22 @@ void TestBatchDriver::readsTheReply_data()
     QTest::addColumn<TrialOutcome>("outcome"); // once it has, or the reply settles it
     QTest::addColumn<Phase>("phase"); // then
 
+    // A reply that says nothing for sure may still come while the pace runs.
     QTest::newRow("nothing: sent")
-        << PageReply {} << true << TrialOutcome::submitted(u"a"_s) << Phase::Pacing;
+        << PageReply {} << true << TrialOutcome::submitted(u"a"_s) << Phase::PacingReplyOpen;
     QTest::newRow("a clock's change alone: sent, with no reply")
         << PageReply {{u"3小时 5分 08秒"_s}, {}} << true << TrialOutcome::submitted(u"a"_s)
-        << Phase::Pacing;
+        << Phase::PacingReplyOpen;
     QTest::newRow("success: sent, with the reply")
         << PageReply {{u"申请成功，请等待审核"_s}, {}} << false
         << TrialOutcome::submitted(u"a"_s, u"申请成功，请等待审核"_s) << Phase::Pacing;
     QTest::newRow("a refusal in unknown words: refused, and never tried again")
         << PageReply {{}, {u"该试用仅限新用户申请"_s}} << true
-        << TrialOutcome::refused(Cause::Refused, u"该试用仅限新用户申请"_s) << Phase::Pacing;
+        << TrialOutcome::refused(Cause::Refused, u"该试用仅限新用户申请"_s)
+        << Phase::PacingReplyOpen;
+    QTest::newRow("a refusal in words of the tables: refused for sure")
+        << PageReply {{}, {u"很抱歉，该试用名额已满"_s}} << true
+        << TrialOutcome::refused(Cause::Refused, u"很抱歉，该试用名额已满"_s) << Phase::Pacing;
     QTest::newRow("asked to wait: busy, tried again at the end")
         << PageReply {{}, {u"活动太火爆了，请稍后再试"_s}} << false
         << TrialOutcome::busy(u"活动太火爆了，请稍后再试"_s, 1, true) << Phase::Pacing;
@@ -345,39 +364,91 @@ void TestBatchDriver::resultPageIsTheReply()
     QVERIFY(!batch.replyAwaited(page(Kind::Loading), reply));
 }
 
-// A reply that comes after its wait, before the next trial opens, still lands on its row; once
-// the next trial opens, nothing more is read of the one before.
+// A reply that comes after its wait, before the next trial opens, still lands on its row, with
+// the meaning it would have had in time: the login page, a page of the service's own and the daily
+// limit stop the batch there, and a word to wait queues the trial again. Once the next trial
+// opens, nothing more is read of the one before.
 void TestBatchDriver::lateReplyLandsOnItsRow_data()
 {
     QTest::addColumn<PageReply>("atTheBound"); // what the page had replied when the wait ended
     QTest::addColumn<TrialOutcome>("read"); // then
-    QTest::addColumn<PageReply>("later"); // what it shows afterwards
-    QTest::addColumn<std::optional<TrialOutcome>>("late"); // the outcome that lands late
+    QTest::addColumn<Phase>("readPhase"); // then
+    QTest::addColumn<ShownPage>("laterPage"); // what the main browser shows afterwards
+    QTest::addColumn<PageReply>("later"); // and the reply it holds by then
+    QTest::addColumn<Outcomes>("late"); // the outcomes that land late
+    QTest::addColumn<Phase>("phase"); // the batch's phase after them
 
-    const QString refusal = u"该试用已结束。"_s;
+    const QString answer = u"a"_s;
+    const ShownPage own = trialPage(u"1"_s);
+    const QString endedTrial = u"该试用已结束。"_s;
+    const QString newUsersOnly = u"该试用仅限新用户申请"_s;
     const QString viewers = u"已有 1,209 人浏览"_s;
-    QTest::newRow("a refusal after a silent wait")
-        << PageReply {} << TrialOutcome::submitted(u"a"_s) << replyShowing(refusal)
-        << std::optional(TrialOutcome::refused(Cause::Refused, refusal));
+    const QString limit = u"今天申请的次数已经达到上限"_s;
+    const TrialOutcome silent = TrialOutcome::submitted(answer);
+    PageReply verification;
+    verification.resultPage = PageReply::ResultPage {u"http://try.test/check.htm"_s, u"安全验证"_s,
+                                                     u"请输入验证码，验证成功后继续申请"_s};
+
+    QTest::newRow("a refusal in words of the tables after a silent wait: read for sure")
+        << PageReply {} << silent << Phase::PacingReplyOpen << own << replyShowing(endedTrial)
+        << Outcomes {{u"1"_s, TrialOutcome::refused(Cause::Refused, endedTrial)}} << Phase::Pacing;
+    QTest::newRow("a refusal in words of no table: it may still prove a line of the page's own")
+        << PageReply {} << silent << Phase::PacingReplyOpen << own << replyShowing(newUsersOnly)
+        << Outcomes {{u"1"_s, TrialOutcome::refused(Cause::Refused, newUsersOnly)}}
+        << Phase::PacingReplyOpen;
     QTest::newRow("an acceptance after a silent wait")
-        << PageReply {} << TrialOutcome::submitted(u"a"_s) << replyShowing(u"申请成功"_s)
-        << std::optional(TrialOutcome::submitted(u"a"_s, u"申请成功"_s));
+        << PageReply {} << silent << Phase::PacingReplyOpen << own << replyShowing(u"申请成功"_s)
+        << Outcomes {{u"1"_s, TrialOutcome::submitted(answer, u"申请成功"_s)}} << Phase::Pacing;
     QTest::newRow("a news line that left the reply when it turned again")
-        << replyShowing(viewers) << TrialOutcome::refused(Cause::Refused, viewers) << PageReply {}
-        << std::optional(TrialOutcome::submitted(u"a"_s));
-    QTest::newRow("nothing more") << PageReply {} << TrialOutcome::submitted(u"a"_s) << PageReply {}
-                                  << std::optional<TrialOutcome>();
+        << replyShowing(viewers) << TrialOutcome::refused(Cause::Refused, viewers)
+        << Phase::PacingReplyOpen << own << PageReply {} << Outcomes {{u"1"_s, silent}}
+        << Phase::PacingReplyOpen;
+    QTest::newRow("nothing more") << PageReply {} << silent << Phase::PacingReplyOpen << own
+                                  << PageReply {} << Outcomes {} << Phase::PacingReplyOpen;
     QTest::newRow("a reply read for sure is not read again")
-        << replyShowing(u"申请成功"_s) << TrialOutcome::submitted(u"a"_s, u"申请成功"_s)
-        << replyShowing(refusal) << std::optional<TrialOutcome>();
+        << replyShowing(u"申请成功"_s) << TrialOutcome::submitted(answer, u"申请成功"_s)
+        << Phase::Pacing << own << replyShowing(endedTrial) << Outcomes {} << Phase::Pacing;
+    QTest::newRow("the daily limit, late: the batch stops there")
+        << PageReply {} << silent << Phase::PacingReplyOpen << own << replyShowing(limit)
+        << Outcomes {{u"1"_s, TrialOutcome::refused(Cause::DailyLimit, limit)},
+                     {u"2"_s, TrialOutcome::notReached(Cause::DailyLimit)}}
+        << Phase::Stopped;
+    // The session had ended: the service took nothing, and the trial goes out first after the
+    // new login.
+    QTest::newRow("the login page, late: the batch waits for a login, that trial first")
+        << PageReply {} << silent << Phase::PacingReplyOpen << page(Kind::Login, {}) << PageReply {}
+        << Outcomes {{u"1"_s, TrialOutcome::sessionEnded().resuming()},
+                     {u"2"_s, TrialOutcome::notReached(Cause::LoginEnded).resuming()}}
+        << Phase::AwaitingLogin;
+    QTest::newRow("a reply of success, then the login page, late: sent, and the batch waits")
+        << PageReply {} << silent << Phase::PacingReplyOpen << page(Kind::Login, {})
+        << replyShowing(u"申请成功"_s)
+        << Outcomes {{u"1"_s, TrialOutcome::submitted(answer, u"申请成功"_s)},
+                     {u"2"_s, TrialOutcome::notReached(Cause::LoginEnded).resuming()}}
+        << Phase::AwaitingLogin;
+    QTest::newRow("a verification page, late: the batch waits for the trial's page")
+        << PageReply {} << silent << Phase::PacingReplyOpen << page(Kind::Other, {}, u"安全验证"_s)
+        << verification
+        << Outcomes {{u"1"_s,
+                      TrialOutcome::submittedUnreadable(answer, Cause::OtherPage, u"安全验证"_s)},
+                     {u"2"_s, TrialOutcome::notReached(Cause::OtherPage, u"安全验证"_s).resuming()}}
+        << Phase::AwaitingPage;
+    QTest::newRow("a word to wait, late: queued again")
+        << PageReply {} << silent << Phase::PacingReplyOpen << own
+        << replyShowing(u"操作过于频繁，请稍后再试"_s)
+        << Outcomes {{u"1"_s, TrialOutcome::busy(u"操作过于频繁，请稍后再试"_s, 1, true)}}
+        << Phase::Pacing;
 }
 
 void TestBatchDriver::lateReplyLandsOnItsRow()
 {
     QFETCH(PageReply, atTheBound);
     QFETCH(TrialOutcome, read);
+    QFETCH(Phase, readPhase);
+    QFETCH(ShownPage, laterPage);
     QFETCH(PageReply, later);
-    QFETCH(std::optional<TrialOutcome>, late);
+    QFETCH(Outcomes, late);
+    QFETCH(Phase, phase);
 
     BatchDriver batch;
     batch.start({u"1"_s, u"2"_s}, {});
@@ -385,28 +456,46 @@ void TestBatchDriver::lateReplyLandsOnItsRow()
     QVERIFY(batch.settle(trialPage(u"1"_s), SubmitVerdict::Submit).submit);
     batch.submitted(u"a"_s);
     QCOMPARE(batch.settleSubmitted(trialPage(u"1"_s), atTheBound).outcomes.value(0).second, read);
-    QCOMPARE(batch.phase(), Phase::Pacing);
-    const std::optional<BatchDriver::TrialOutcomeOf> landed
-        = batch.lateReply(trialPage(u"1"_s), later);
-    QCOMPARE(landed.has_value(), late.has_value());
-    if (late)
-        QCOMPARE(*landed, std::pair(u"1"_s, *late));
-    // The batch goes on as it went.
-    QCOMPARE(batch.phase(), Phase::Pacing);
+    QCOMPARE(batch.phase(), readPhase);
+    QCOMPARE(batch.awaitsLateReply(), readPhase == Phase::PacingReplyOpen);
+    QVERIFY(batch.running());
+    const BatchDriver::Step landed = batch.lateReply(laterPage, later);
+    QVERIFY(!landed.submit);
+    QCOMPARE(landed.outcomes, late);
+    QCOMPARE(batch.phase(), phase);
 
-    batch.openNext();
+    if (!batch.running()) {
+        // A late stop is a stop: no further trial is opened or submitted.
+        QCOMPARE(batch.openNext(), std::nullopt);
+        return;
+    }
+    // A trial asked to wait is tried again at the end.
+    const bool queuedAgain = !late.isEmpty() && late.constFirst().second.cause == Cause::Busy;
+    QCOMPARE(batch.BatchIds().count(u"1"_s), queuedAgain ? 2 : 1);
+    QCOMPARE(batch.openNext(), std::optional(u"2"_s));
     QVERIFY(!batch.awaitsLateReply());
-    QVERIFY(!batch.lateReply(trialPage(u"1"_s), replyShowing(u"申请成功，请等待审核"_s)));
+    QCOMPARE(batch.lateReply(trialPage(u"1"_s), replyShowing(u"申请成功，请等待审核"_s)).outcomes,
+             Outcomes {});
 }
 
-// A page that shows the daily limit after the submit, before its reply was read, is the reply:
-// the trial went out and the service did not take it.
+// A page that shows the daily limit after the submit, before its reply was read for sure, is the
+// reply: the trial went out and the service did not take it.
+void TestBatchDriver::limitAfterTheSubmitIsItsReply_data()
+{
+    QTest::addColumn<QStringList>("steps");
+
+    QTest::newRow("its reply awaited") << QStringList {u"press"_s, u"pace"_s, u"trial"_s};
+    QTest::newRow("its reply may still come while the pace runs")
+        << QStringList {u"press"_s, u"pace"_s, u"trial"_s, u"reply:unchanged"_s};
+}
+
 void TestBatchDriver::limitAfterTheSubmitIsItsReply()
 {
+    QFETCH(QStringList, steps);
+
     BatchDriver batch;
-    step(batch, u"press"_s);
-    step(batch, u"pace"_s);
-    step(batch, u"trial"_s);
+    for (const QString &what : std::as_const(steps))
+        step(batch, what);
     const Outcomes outcomes = batch.limitShown();
     QCOMPARE(outcomes,
              (Outcomes {{u"1"_s, TrialOutcome::refused(Cause::DailyLimit, {})},
@@ -428,9 +517,9 @@ void TestBatchDriver::phases_data()
         << QStringList {u"press"_s,           u"pace"_s, u"first"_s, u"trial"_s,
                         u"reply:unchanged"_s, u"pace"_s, u"first"_s, u"trial"_s,
                         u"reply:message"_s,   u"pace"_s}
-        << Phases {Phase::Pacing, Phase::Opened,  Phase::Pausing, Phase::Submitted,
-                   Phase::Pacing, Phase::Opened,  Phase::Pausing, Phase::Submitted,
-                   Phase::Pacing, Phase::Finished}
+        << Phases {Phase::Pacing,          Phase::Opened,  Phase::Pausing, Phase::Submitted,
+                   Phase::PacingReplyOpen, Phase::Opened,  Phase::Pausing, Phase::Submitted,
+                   Phase::Pacing,          Phase::Finished}
         << none;
     QTest::newRow("submitted without a pause: its own page was complete at the limit")
         << QStringList {u"press"_s, u"pace"_s, u"trial"_s}
@@ -498,8 +587,9 @@ void TestBatchDriver::phases_data()
         << QStringList {u"press"_s,           u"pace"_s, u"trial"_s,
                         u"reply:unchanged"_s, u"pace"_s, u"trial"_s,
                         u"reply:unchanged"_s, u"pace"_s, u"resume"_s}
-        << Phases {Phase::Pacing,    Phase::Opened, Phase::Submitted, Phase::Pacing,  Phase::Opened,
-                   Phase::Submitted, Phase::Pacing, Phase::Finished,  Phase::Finished}
+        << Phases {Phase::Pacing,          Phase::Opened,   Phase::Submitted,
+                   Phase::PacingReplyOpen, Phase::Opened,   Phase::Submitted,
+                   Phase::PacingReplyOpen, Phase::Finished, Phase::Finished}
         << none;
 }
 
@@ -521,7 +611,7 @@ void TestBatchDriver::phases()
         QCOMPARE(batch.waiting(), waits);
         QCOMPARE(batch.holdsMainBrowser(), running || waits);
         // No trial opens unless the batch paces.
-        if (phases[i] != Phase::Pacing) {
+        if (phases[i] != Phase::Pacing && phases[i] != Phase::PacingReplyOpen) {
             BatchDriver copy = batch;
             QCOMPARE(copy.openNext(), std::nullopt);
             QCOMPARE(copy.phase(), phases[i]);
@@ -599,12 +689,13 @@ void TestBatchDriver::waitingBatchGoesOnFromWhereItStopped_data()
         << Outcomes {{u"1"_s, TrialOutcome::notSent(login).resuming()},
                      {u"2"_s, TrialOutcome::notReached(login).resuming()}}
         << Phase::AwaitingLogin << QSet<QString> {} << QStringList {u"1"_s, u"2"_s};
-    // The submit went out: it is not sent again after the new login, and the batch is over.
+    // No session, no application: the service took nothing, and the trial goes out first after the
+    // new login.
     QTest::newRow("the login page answered the second trial's submit")
         << QStringList {u"press"_s, u"pace"_s,  u"trial"_s,      u"reply:unchanged"_s,
                         u"pace"_s,  u"trial"_s, u"reply:login"_s}
-        << Outcomes {{u"2"_s, TrialOutcome::submittedUnreadable(u"a"_s, login)}}
-        << Phase::AwaitingLogin << QSet<QString> {u"1"_s, u"2"_s} << QStringList {};
+        << Outcomes {{u"2"_s, TrialOutcome::sessionEnded().resuming()}} << Phase::AwaitingLogin
+        << QSet<QString> {u"1"_s} << QStringList {u"2"_s};
     QTest::newRow("a wall at the first trial")
         << QStringList {u"press"_s, u"pace"_s, u"other"_s}
         << Outcomes {{u"1"_s, wall.resuming()},

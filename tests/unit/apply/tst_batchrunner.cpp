@@ -159,6 +159,9 @@ QStringList stepsTo(Phase phase)
         return {u"press"_s, u"pace"_s, u"trial"_s, u"answer"_s};
     case Phase::Submitted:
         return submitted;
+    case Phase::PacingReplyOpen:
+        // The reply's time runs out with nothing on the page (see periodsFor).
+        return submitted + QStringList {u"time"_s};
     case Phase::Finished:
         return submitted
             + QStringList {u"reply"_s, u"pace"_s, u"trial"_s, u"answer"_s, u"time"_s, u"reply"_s};
@@ -185,6 +188,8 @@ const char *phaseName(Phase phase)
         return "pausing";
     case Phase::Submitted:
         return "submitted";
+    case Phase::PacingReplyOpen:
+        return "pacing, reply open";
     case Phase::Finished:
         return "finished";
     case Phase::Stopped:
@@ -195,6 +200,13 @@ const char *phaseName(Phase phase)
         return "awaiting page";
     }
     return "";
+}
+
+// The periods of the batch brought to `phase`: none runs out by itself, and the reply's time,
+// which a deadline keeps, has run out at once where the phase needs it to.
+BatchRunner::Periods periodsFor(Phase phase)
+{
+    return {60000, 60000, phase == Phase::PacingReplyOpen ? 0 : 60000};
 }
 
 // What an input does in a phase: the phase after it, every outcome recorded by then, what the
@@ -226,6 +238,8 @@ private Q_SLOTS:
     void replyIsReadFromThePageAtTheSubmit();
     void appliedBeforeIsSettled();
     void lateReplyLandsAndEndsTheWatch();
+    void lastTrialsReplyDecidesTheEnd_data();
+    void lastTrialsReplyDecidesTheEnd();
     void wallSolvedGoesOnFromItsTrial();
     void journalTellsTheBatchsCourse();
     void gapsAreDrawnWithinThePace();
@@ -236,6 +250,7 @@ private Q_SLOTS:
 
 void TestBatchRunner::everyInputInEveryPhase_data()
 {
+    QTest::addColumn<int>("replyMs");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("input");
     QTest::addColumn<Phase>("after");
@@ -255,9 +270,8 @@ void TestBatchRunner::everyInputInEveryPhase_data()
         return QStringList {u"1=not-sent:"_s + cause, u"2=not-reached:"_s + cause};
     };
     const QStringList loginWait {u"1=not-sent:login-ended+"_s, u"2=not-reached:login-ended+"_s};
-    // The submit went out before the service showed its page: it is not taken up again.
-    const QStringList loginAfterSubmit {u"1=submitted:login-ended"_s,
-                                        u"2=not-reached:login-ended+"_s};
+    // The submit went out before the service showed its page: it is not taken up again, unless
+    // that page is the login page (no session, no application).
     const QStringList wallAfterSubmit {u"1=submitted:other-page"_s, u"2=not-reached:other-page+"_s};
     const QStringList watchEnds {u"endReplyWatch"_s};
     const QStringList loginGone {u"1=not-sent:login-ended"_s, u"2=not-reached:login-ended"_s};
@@ -338,8 +352,9 @@ void TestBatchRunner::everyInputInEveryPhase_data()
         {u"emptied"_s, Phase::Opened, none},
     };
     // Trial 1's page came with its answer: the first pass is clicked, the pause runs.
+    // A new press ends the watch of the batch it replaces.
     const QList<Expected> pausing {
-        {u"press"_s, Phase::Pacing, none, none, begun},
+        {u"press"_s, Phase::Pacing, none, watchEnds, begun},
         {u"pace"_s, Phase::Pausing, none},
         {u"time"_s, Phase::Submitted, none, {answerWritten, u"markSubmit"_s, submitClick}},
         {u"trial"_s, Phase::Pausing, none},
@@ -348,7 +363,7 @@ void TestBatchRunner::everyInputInEveryPhase_data()
         {u"login"_s, Phase::AwaitingLogin, loginWait, watchEnds,
          stoppedFor(u"login-ended goes-on"_s)},
         {u"other"_s, Phase::AwaitingPage, wallWait, watchEnds, stoppedFor(u"other-page goes-on"_s)},
-        {u"failed"_s, Phase::Pacing, {u"1=not-sent:load-failed"_s}, none, {u"current -"_s}},
+        {u"failed"_s, Phase::Pacing, {u"1=not-sent:load-failed"_s}, watchEnds, {u"current -"_s}},
         {u"esc"_s, Phase::Stopped, openedStop(u"stopped-by-user"_s), watchEnds,
          stoppedFor(u"stopped-by-user"_s)},
         {u"close"_s, Phase::Stopped, openedStop(u"window-closed"_s), watchEnds,
@@ -364,14 +379,14 @@ void TestBatchRunner::everyInputInEveryPhase_data()
     // Trial 1's submit went out; its reply is awaited. Whatever comes, it went out and is not
     // sent again.
     const QList<Expected> submitted {
-        {u"press"_s, Phase::Pacing, unread, none, begun},
+        {u"press"_s, Phase::Pacing, unread, watchEnds, begun},
         {u"pace"_s, Phase::Submitted, none},
         {u"time"_s, Phase::Submitted, none}, // the page is unchanged so far
         {u"trial"_s, Phase::Submitted, none},
         {u"answer"_s, Phase::Submitted, none, answer},
         // A reply read for sure ends the watch.
         {u"reply"_s, Phase::Pacing, {u"1=submitted"_s}, watchEnds, {u"current -"_s}},
-        {u"login"_s, Phase::AwaitingLogin, loginAfterSubmit, watchEnds,
+        {u"login"_s, Phase::AwaitingLogin, loginWait, watchEnds,
          stoppedFor(u"login-ended goes-on"_s)},
         {u"other"_s, Phase::AwaitingPage, wallAfterSubmit, watchEnds,
          stoppedFor(u"other-page goes-on"_s)},
@@ -391,6 +406,44 @@ void TestBatchRunner::everyInputInEveryPhase_data()
          stoppedFor(u"daily-limit"_s)},
         {u"loggedIn"_s, Phase::Submitted, none},
         {u"emptied"_s, Phase::Submitted, none},
+    };
+    // Trial 1's submit went out and its reply's time ran out with nothing on the page: it reads
+    // sent, the pace runs, and its page is read on until trial 2 opens. What comes late means what
+    // it would have in time.
+    const QStringList sent {u"1=submitted"_s};
+    const auto sentAnd = [](const QString &cause) {
+        return QStringList {u"1=submitted"_s, u"2=not-reached:"_s + cause};
+    };
+    const QList<Expected> pacingReplyOpen {
+        {u"press"_s, Phase::Pacing, sent, watchEnds, begun},
+        {u"pace"_s,
+         Phase::Opened,
+         sent,
+         {u"navigate "_s + trialAddress(u"2"_s)},
+         {u"current 2"_s, u"opened 2/2"_s}},
+        {u"time"_s, Phase::PacingReplyOpen, sent},
+        {u"trial"_s, Phase::PacingReplyOpen, sent},
+        {u"answer"_s, Phase::PacingReplyOpen, sent, answer},
+        {u"reply"_s, Phase::Pacing, sent, watchEnds},
+        {u"busy"_s, Phase::Pacing, {u"1=not-sent:busy+"_s}, watchEnds},
+        {u"login"_s, Phase::AwaitingLogin, loginWait, watchEnds,
+         stoppedFor(u"login-ended goes-on"_s)},
+        {u"other"_s, Phase::AwaitingPage, wallAfterSubmit, watchEnds,
+         stoppedFor(u"other-page goes-on"_s)},
+        {u"failed"_s, Phase::Pacing, {u"1=submitted:load-failed"_s}, watchEnds},
+        {u"esc"_s, Phase::Stopped, sentAnd(u"stopped-by-user"_s), watchEnds,
+         stoppedFor(u"stopped-by-user"_s)},
+        {u"close"_s, Phase::Stopped, sentAnd(u"window-closed"_s), watchEnds,
+         stoppedFor(u"window-closed"_s)},
+        {u"user"_s, Phase::Stopped, sentAnd(u"left-by-user"_s), none,
+         stoppedFor(u"left-by-user"_s)},
+        {u"limit"_s,
+         Phase::Stopped,
+         {u"1=not-sent:daily-limit"_s, u"2=not-reached:daily-limit"_s},
+         watchEnds,
+         stoppedFor(u"daily-limit"_s)},
+        {u"loggedIn"_s, Phase::PacingReplyOpen, sent},
+        {u"emptied"_s, Phase::PacingReplyOpen, sent},
     };
     const QList<Expected> finished {
         {u"press"_s, Phase::Pacing, bothSent, none, begun},
@@ -474,6 +527,7 @@ void TestBatchRunner::everyInputInEveryPhase_data()
         {Phase::Opened, opened},
         {Phase::Pausing, pausing},
         {Phase::Submitted, submitted},
+        {Phase::PacingReplyOpen, pacingReplyOpen},
         {Phase::Finished, finished},
         {Phase::Stopped, stopped},
         {Phase::AwaitingLogin, awaitingLogin},
@@ -482,14 +536,15 @@ void TestBatchRunner::everyInputInEveryPhase_data()
     for (const auto &[phase, rows] : table) {
         for (const Expected &row : rows) {
             QTest::addRow("%s in %s", qPrintable(row.input), phaseName(phase))
-                << stepsTo(phase) << row.input << row.after << row.outcomes << row.actions
-                << row.emitted;
+                << periodsFor(phase).replyMs << stepsTo(phase) << row.input << row.after
+                << row.outcomes << row.actions << row.emitted;
         }
     }
 }
 
 void TestBatchRunner::everyInputInEveryPhase()
 {
+    QFETCH(int, replyMs);
     QFETCH(QStringList, steps);
     QFETCH(QString, input);
     QFETCH(Phase, after);
@@ -497,7 +552,7 @@ void TestBatchRunner::everyInputInEveryPhase()
     QFETCH(QStringList, actions);
     QFETCH(QStringList, emitted);
 
-    Fixture f;
+    Fixture f({60000, 60000, replyMs});
     for (const QString &step : std::as_const(steps))
         f.input(step);
     f.browser.clearActions();
@@ -511,7 +566,7 @@ void TestBatchRunner::everyInputInEveryPhase()
     QCOMPARE(f.runner.driver().holdsMainBrowser(),
              f.runner.driver().running() || f.runner.driver().waiting());
     // The pace runs exactly while the batch paces.
-    QCOMPARE(f.pace()->isActive(), after == Phase::Pacing);
+    QCOMPARE(f.pace()->isActive(), after == Phase::Pacing || after == Phase::PacingReplyOpen);
 }
 
 // The reply wait never shortens the next trial's time: the pace starts when a trial is settled,
@@ -599,7 +654,7 @@ void TestBatchRunner::lateReplyLandsAndEndsTheWatch()
     for (const QString &step : stepsTo(Phase::Submitted))
         f.input(step);
     f.input(u"time"_s);
-    QCOMPARE(f.runner.driver().phase(), Phase::Pacing);
+    QCOMPARE(f.runner.driver().phase(), Phase::PacingReplyOpen);
     QCOMPARE(f.outcomes.value(u"1"_s), TrialOutcome::submitted(u"美思"_s));
     QVERIFY(f.runner.driver().awaitsLateReply());
     f.browser.clearActions();
@@ -610,6 +665,59 @@ void TestBatchRunner::lateReplyLandsAndEndsTheWatch()
     QCOMPARE(f.browser.actions(), QStringList {u"endReplyWatch"_s});
     QVERIFY(!f.runner.driver().awaitsLateReply());
     QCOMPARE(f.runner.driver().phase(), Phase::Pacing);
+}
+
+// The last trial's reply said nothing when its time was over: the batch ends once that reply can
+// no longer come (its time again, or the reply for sure), and what comes meanwhile means what it
+// would have in time.
+void TestBatchRunner::lastTrialsReplyDecidesTheEnd_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<Phase>("after");
+    QTest::addColumn<QStringList>("outcomes");
+    QTest::addColumn<QStringList>("emitted");
+
+    const QStringList ended {u"current -"_s, u"finished"_s};
+    QTest::newRow("its time runs out") << u"pace"_s << Phase::Finished
+                                       << QStringList {u"1=submitted"_s, u"2=submitted"_s} << ended;
+    QTest::newRow("a late acceptance ends the batch at once")
+        << u"reply"_s << Phase::Finished << QStringList {u"1=submitted"_s, u"2=submitted"_s}
+        << ended;
+    QTest::newRow("a late daily limit stops it")
+        << u"limit"_s << Phase::Stopped
+        << QStringList {u"1=submitted"_s, u"2=not-sent:daily-limit"_s}
+        << QStringList {u"current -"_s, u"stopped daily-limit"_s};
+    QTest::newRow("a late login page: it waits for a login, to send that trial again")
+        << u"login"_s << Phase::AwaitingLogin
+        << QStringList {u"1=submitted"_s, u"2=not-sent:login-ended+"_s}
+        << QStringList {u"current -"_s, u"stopped login-ended goes-on"_s};
+    QTest::newRow("the user's navigation: the end, as without the reply")
+        << u"user"_s << Phase::Finished << QStringList {u"1=submitted"_s, u"2=submitted"_s}
+        << ended;
+}
+
+void TestBatchRunner::lastTrialsReplyDecidesTheEnd()
+{
+    QFETCH(QString, input);
+    QFETCH(Phase, after);
+    QFETCH(QStringList, outcomes);
+    QFETCH(QStringList, emitted);
+
+    Fixture f({60000, 60000, 0});
+    for (const QString &step : stepsTo(Phase::Submitted) + QStringList {u"reply"_s, u"pace"_s})
+        f.input(step);
+    for (const QString &step : {u"trial"_s, u"answer"_s, u"time"_s, u"time"_s})
+        f.input(step);
+    QCOMPARE(f.runner.driver().phase(), Phase::PacingReplyOpen);
+    QVERIFY(f.pace()->isActive());
+    QCOMPARE(f.pace()->interval(), 0); // the reply's time
+    f.emitted.clear();
+    f.input(input);
+    QCOMPARE(f.runner.driver().phase(), after);
+    QCOMPARE(f.recorded(), outcomes);
+    QCOMPARE(f.emitted, emitted);
+    QVERIFY(!f.pace()->isActive());
+    QVERIFY(!f.browser.watching());
 }
 
 void TestBatchRunner::appliedBeforeIsSettled()

@@ -72,7 +72,7 @@ void TestReplyRules::outcomeOfTheReply_data()
     QTest::newRow("a clock first seen after the click, and a message")
         << Kind::Trial << id << texts({clock, accepted})
         << TrialOutcome::submitted(answer, accepted);
-    QTest::newRow("a message the page adds, in words of no table")
+    QTest::newRow("a message the page adds")
         << Kind::Trial << id << texts({u"该试用已结束。"_s})
         << TrialOutcome::refused(Cause::Refused, u"该试用已结束。"_s);
     QTest::newRow("an alert that refuses")
@@ -115,20 +115,27 @@ void TestReplyRules::outcomeOfTheReply_data()
     QTest::newRow("an acceptance, then a page of the service's own")
         << Kind::Other << id << alerts({accepted}) << TrialOutcome::submitted(answer, accepted);
 
-    // The submit went out: whatever came instead of a reply that could be read, it is so.
+    // The login page in answer to the submit: no session, no application. Only a reply before
+    // it that the application was taken keeps it sent.
     QTest::newRow("an alert, then the login page")
         << Kind::Login << QString() << alerts({u"请先登录后再申请试用。"_s})
-        << TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded, {},
-                                             u"请先登录后再申请试用。"_s);
+        << TrialOutcome::sessionEnded(u"请先登录后再申请试用。"_s);
+    QTest::newRow("a refusal, then the login page")
+        << Kind::Login << QString() << alerts({u"申请失败"_s})
+        << TrialOutcome::sessionEnded(u"申请失败"_s);
     QTest::newRow("a word of success, then the login page")
         << Kind::Login << QString() << alerts({u"申请成功"_s})
-        << TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded, {}, u"申请成功"_s);
+        << TrialOutcome::submitted(answer, u"申请成功"_s);
     QTest::newRow("asked to wait, then the login page")
         << Kind::Login << QString() << alerts({u"操作过于频繁"_s})
-        << TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded, {}, u"操作过于频繁"_s);
+        << TrialOutcome::sessionEnded(u"操作过于频繁"_s);
+    QTest::newRow("applied before, then the login page")
+        << Kind::Login << QString() << alerts({u"您已经申请过该试用"_s})
+        << TrialOutcome::appliedBefore(u"您已经申请过该试用"_s);
     QTest::newRow("the login page, no reply")
-        << Kind::Login << QString() << PageReply()
-        << TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded);
+        << Kind::Login << QString() << PageReply() << TrialOutcome::sessionEnded();
+
+    // The submit went out: whatever came instead of a reply that could be read, it is so.
     QTest::newRow("words, then a page of the service's own")
         << Kind::Other << id << texts({u"请输入验证码"_s})
         << TrialOutcome::submittedUnreadable(answer, Cause::OtherPage, u"访问受限"_s,
@@ -176,8 +183,7 @@ void TestReplyRules::outcomeOfTheReply_data()
         << resultPage(u"价值 :￥99\n本试用为报告试用，试用品申请成功后需提交试用报告"_s)
         << TrialOutcome::submittedUnreadable(answer, Cause::NotShownAnew);
     QTest::newRow("a result page, then the login page")
-        << Kind::Login << QString() << resultPage(u"请先登录"_s)
-        << TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded);
+        << Kind::Login << QString() << resultPage(u"请先登录"_s) << TrialOutcome::sessionEnded();
     QTest::newRow("an alert that accepts, then a result page that says nothing")
         << Kind::Other << QString() << resultPage(u"感谢您的参与"_s, {accepted})
         << TrialOutcome::submitted(answer, accepted);
@@ -208,56 +214,66 @@ void TestReplyRules::wordsOfTheReply_data()
     QTest::addColumn<PageReply>("reply");
     QTest::addColumn<ReplySays>("says");
     QTest::addColumn<QString>("quote");
+    // The quote holds words of the tables: it says what became of the application for sure.
+    QTest::addColumn<bool>("known");
 
-    QTest::newRow("nothing") << PageReply() << ReplySays::Nothing << QString();
-    QTest::newRow("成功") << texts({u"提交成功"_s}) << ReplySays::Success << u"提交成功"_s;
-    QTest::newRow("等待审核") << texts({u"请等待审核"_s}) << ReplySays::Success << u"请等待审核"_s;
+    QTest::newRow("nothing") << PageReply() << ReplySays::Nothing << QString() << false;
+    QTest::newRow("成功") << texts({u"提交成功"_s}) << ReplySays::Success << u"提交成功"_s << true;
+    QTest::newRow("等待审核") << texts({u"请等待审核"_s}) << ReplySays::Success << u"请等待审核"_s
+                              << true;
     QTest::newRow("申请已提交") << texts({u"您的申请已提交"_s}) << ReplySays::Success
-                                << u"您的申请已提交"_s;
-    QTest::newRow("不成功") << texts({u"申请不成功"_s}) << ReplySays::Other << u"申请不成功"_s;
-    QTest::newRow("未成功") << texts({u"提交未成功"_s}) << ReplySays::Other << u"提交未成功"_s;
-    QTest::newRow("没有成功") << texts({u"没有成功"_s}) << ReplySays::Other << u"没有成功"_s;
-    QTest::newRow("没成功") << texts({u"没成功"_s}) << ReplySays::Other << u"没成功"_s;
-    QTest::newRow("失败 beside 成功")
-        << alerts({u"登录成功，但申请失败"_s}) << ReplySays::Other << u"登录成功，但申请失败"_s;
+                                << u"您的申请已提交"_s << true;
+    QTest::newRow("不成功") << texts({u"申请不成功"_s}) << ReplySays::Other << u"申请不成功"_s
+                            << true;
+    QTest::newRow("未成功") << texts({u"提交未成功"_s}) << ReplySays::Other << u"提交未成功"_s
+                            << true;
+    QTest::newRow("没有成功") << texts({u"没有成功"_s}) << ReplySays::Other << u"没有成功"_s
+                              << true;
+    QTest::newRow("没成功") << texts({u"没成功"_s}) << ReplySays::Other << u"没成功"_s << true;
+    QTest::newRow("失败 beside 成功") << alerts({u"登录成功，但申请失败"_s}) << ReplySays::Other
+                                      << u"登录成功，但申请失败"_s << true;
     QTest::newRow("已经申请") << texts({u"您已经申请过了"_s}) << ReplySays::AppliedBefore
-                              << u"您已经申请过了"_s;
+                              << u"您已经申请过了"_s << true;
     QTest::newRow("已申请过") << alerts({u"该试用已申请过"_s}) << ReplySays::AppliedBefore
-                              << u"该试用已申请过"_s;
+                              << u"该试用已申请过"_s << true;
     QTest::newRow("重复申请") << texts({u"请勿重复申请"_s}) << ReplySays::AppliedBefore
-                              << u"请勿重复申请"_s;
+                              << u"请勿重复申请"_s << true;
     QTest::newRow("applied before, with a word of success")
         << texts({u"您已经申请过该试用，请耐心等待审核结果。"_s}) << ReplySays::AppliedBefore
-        << u"您已经申请过该试用，请耐心等待审核结果。"_s;
-    QTest::newRow("the daily limit") << alerts({u"今天申请的次数已经达到上限"_s})
-                                     << ReplySays::DailyLimit << u"今天申请的次数已经达到上限"_s;
-    QTest::newRow("请稍后再试") << texts({u"请稍后再试"_s}) << ReplySays::Busy << u"请稍后再试"_s;
+        << u"您已经申请过该试用，请耐心等待审核结果。"_s << true;
+    QTest::newRow("the daily limit")
+        << alerts({u"今天申请的次数已经达到上限"_s}) << ReplySays::DailyLimit
+        << u"今天申请的次数已经达到上限"_s << true;
+    QTest::newRow("请稍后再试") << texts({u"请稍后再试"_s}) << ReplySays::Busy << u"请稍后再试"_s
+                                << true;
     QTest::newRow("操作过于频繁") << alerts({u"操作过于频繁"_s}) << ReplySays::Busy
-                                  << u"操作过于频繁"_s;
+                                  << u"操作过于频繁"_s << true;
     QTest::newRow("太频繁") << texts({u"您提交得太频繁了"_s}) << ReplySays::Busy
-                            << u"您提交得太频繁了"_s;
-    QTest::newRow("系统繁忙") << texts({u"系统繁忙"_s}) << ReplySays::Busy << u"系统繁忙"_s;
-    QTest::newRow("太火爆") << alerts({u"活动太火爆了"_s}) << ReplySays::Busy << u"活动太火爆了"_s;
+                            << u"您提交得太频繁了"_s << true;
+    QTest::newRow("系统繁忙") << texts({u"系统繁忙"_s}) << ReplySays::Busy << u"系统繁忙"_s << true;
+    QTest::newRow("太火爆") << alerts({u"活动太火爆了"_s}) << ReplySays::Busy << u"活动太火爆了"_s
+                            << true;
     QTest::newRow("busy beside a word of success turned around")
-        << texts({u"申请不成功，请稍后再试"_s}) << ReplySays::Busy << u"申请不成功，请稍后再试"_s;
+        << texts({u"申请不成功，请稍后再试"_s}) << ReplySays::Busy << u"申请不成功，请稍后再试"_s
+        << true;
     QTest::newRow("a word of success beside busy words")
-        << texts({u"提交成功，活动太火爆了"_s}) << ReplySays::Success
-        << u"提交成功，活动太火爆了"_s;
+        << texts({u"提交成功，活动太火爆了"_s}) << ReplySays::Success << u"提交成功，活动太火爆了"_s
+        << true;
     QTest::newRow("the daily limit beside busy words")
         << texts({u"今天申请的次数已经达到上限，请稍后再试"_s}) << ReplySays::DailyLimit
-        << u"今天申请的次数已经达到上限，请稍后再试"_s;
+        << u"今天申请的次数已经达到上限，请稍后再试"_s << true;
     QTest::newRow("a count of applicants is no reply")
-        << texts({u"1,234"_s, u"+1"_s}) << ReplySays::Nothing << QString();
-    QTest::newRow("a clock is no reply")
-        << texts({u"12:30:05"_s, u"3天 4小时 5分钟 6秒"_s}) << ReplySays::Nothing << QString();
+        << texts({u"1,234"_s, u"+1"_s}) << ReplySays::Nothing << QString() << false;
+    QTest::newRow("a clock is no reply") << texts({u"12:30:05"_s, u"3天 4小时 5分钟 6秒"_s})
+                                         << ReplySays::Nothing << QString() << false;
     QTest::newRow("a count of points is a word")
-        << texts({u"积分 +5"_s}) << ReplySays::Other << u"积分 +5"_s;
+        << texts({u"积分 +5"_s}) << ReplySays::Other << u"积分 +5"_s << false;
     QTest::newRow("texts, then alerts, each once, blanks collapsed")
         << PageReply {{u"  提示\n"_s, u"请先回答申请问题。"_s}, {u"请先回答申请问题。"_s, u"好"_s}}
-        << ReplySays::Other << u"提示 请先回答申请问题。 好"_s;
+        << ReplySays::Other << u"提示 请先回答申请问题。 好"_s << false;
     const QString longText = QString(300, u'长');
     QTest::newRow("a long reply is cut for the row")
-        << texts({longText}) << ReplySays::Other << QString(199, u'长') + u'…';
+        << texts({longText}) << ReplySays::Other << QString(199, u'长') + u'…' << false;
 }
 
 void TestReplyRules::wordsOfTheReply()
@@ -265,8 +281,10 @@ void TestReplyRules::wordsOfTheReply()
     QFETCH(PageReply, reply);
     QFETCH(ReplySays, says);
     QFETCH(QString, quote);
+    QFETCH(bool, known);
     QCOMPARE(replySays(reply), says);
     QCOMPARE(replyQuote(reply), quote);
+    QCOMPARE(holdsKnownReplyWords(quote), known);
     QVERIFY(replyQuote(reply).size() <= replyQuoteLength);
 }
 

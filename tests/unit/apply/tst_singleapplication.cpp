@@ -132,6 +132,7 @@ private Q_SLOTS:
     void readsTheReplyBeforeSteppingBack_data();
     void readsTheReplyBeforeSteppingBack();
     void replyTimeRunsOut();
+    void submitMetByTheLoginPageGoesOutAtTheNextOpening();
 };
 
 void TestSingleApplication::everyInputInEveryPhase_data()
@@ -232,7 +233,8 @@ void TestSingleApplication::everyInputInEveryPhase_data()
         {u"watched"_s, u"reply 1"_s, none},
         {u"reply"_s, u"-"_s, {u"1=submitted"_s}, back},
         {u"check"_s, u"reply 1"_s, none},
-        {u"login"_s, u"-"_s, {u"1=submitted:login-ended"_s}, back},
+        // No session, no application: the trial is the user's to open again after a login.
+        {u"login"_s, u"-"_s, {u"1=not-sent:login-ended"_s}, back},
         {u"other"_s, u"-"_s, {u"1=submitted:other-page"_s}, back},
         {u"failed"_s, u"-"_s, {u"1=submitted:load-failed"_s}, back},
         {u"answerTime"_s, u"reply 1"_s, none},
@@ -366,6 +368,31 @@ void TestSingleApplication::replyTimeRunsOut()
     QCOMPARE(waitingFor(f.single), u"-"_s);
     QCOMPARE(f.outcomes.value(u"1"_s), TrialOutcome::submitted(u"美思"_s));
     QCOMPARE(f.browser.actions(), QStringList {u"goBack"_s});
+}
+
+// The service answered the submit with its login page: nothing was taken, and the row says so.
+// The user's next opening of the trial, once logged in, applies for it; a trial that went out
+// stays out.
+void TestSingleApplication::submitMetByTheLoginPageGoesOutAtTheNextOpening()
+{
+    Fixture f;
+    for (const QString &step : {u"request"_s, u"trial"_s, u"answer"_s, u"watched"_s, u"login"_s})
+        f.input(step);
+    QCOMPARE(f.outcomes.value(u"1"_s), TrialOutcome::sessionEnded());
+    QVERIFY(f.outcomes.maySendAgain(u"1"_s));
+
+    f.browser.clearActions();
+    for (const QString &step : {u"request"_s, u"trial"_s, u"answer"_s, u"watched"_s, u"reply"_s})
+        f.input(step);
+    QCOMPARE(f.browser.actions().count(submitClick), 1);
+    QCOMPARE(f.outcomes.value(u"1"_s),
+             TrialOutcome::submitted(u"美思"_s, u"申请成功，请等待审核"_s));
+
+    // Sent now: a third opening clicks nothing.
+    f.browser.clearActions();
+    for (const QString &step : {u"request"_s, u"trial"_s, u"answer"_s, u"watched"_s})
+        f.input(step);
+    QVERIFY(!f.browser.actions().contains(submitClick));
 }
 
 QTEST_GUILESS_MAIN(TestSingleApplication)

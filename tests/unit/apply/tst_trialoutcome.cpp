@@ -1,3 +1,4 @@
+#include "replyrules.h"
 #include "trialoutcome.h"
 #include "trialoutcomes.h"
 
@@ -9,6 +10,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Cause = TrialOutcome::Cause;
+
+// What the reply rules make of a submit that the login page answered, after `alert`.
+TrialOutcome loginPageAfter(const QString &alert)
+{
+    const PageReply reply {{}, alert.isEmpty() ? QStringList() : QStringList {alert}};
+    return outcomeOfReply(u"10001"_s, ShownPage {ShownPage::Kind::Login, {}, {}}, reply, u"美思"_s);
+}
 
 } // namespace
 
@@ -25,8 +33,9 @@ private Q_SLOTS:
 };
 
 // Every outcome that the batch and the single application write. Once the submit was clicked,
-// whatever followed, nothing sends it again; only a busy reply, the service's own word that it
-// did not take the submit and asks for a later try, lets it go out once more.
+// whatever followed, nothing sends it again, but for the service's own word that it did not take
+// the submit: a busy reply, which asks for a later try, and the login page in answer to it (no
+// session, no application).
 void TestTrialOutcome::maySendAgain_data()
 {
     QTest::addColumn<TrialOutcome>("outcome");
@@ -37,8 +46,7 @@ void TestTrialOutcome::maySendAgain_data()
     QTest::newRow("sent, a reply") << TrialOutcome::submitted(answer, u"申请成功"_s) << false;
     QTest::newRow("sent, stopped before its reply")
         << TrialOutcome::submittedUnread(answer) << false;
-    for (const Cause cause :
-         {Cause::LoginEnded, Cause::OtherPage, Cause::LoadFailed, Cause::StillLoading}) {
+    for (const Cause cause : {Cause::OtherPage, Cause::LoadFailed, Cause::StillLoading}) {
         QTest::addRow("sent, then %s", qPrintable(TrialOutcome::causeName(cause)))
             << TrialOutcome::submittedUnreadable(answer, cause) << false;
     }
@@ -47,6 +55,10 @@ void TestTrialOutcome::maySendAgain_data()
     QTest::newRow("the daily limit in answer to the submit")
         << TrialOutcome::refused(Cause::DailyLimit, u"今天申请的次数已经达到上限"_s) << false;
     QTest::newRow("applied before") << TrialOutcome::appliedBefore(u"请勿重复申请"_s) << false;
+    QTest::newRow("the login page in answer to the submit") << loginPageAfter({}) << true;
+    QTest::newRow("a refusal, then the login page") << loginPageAfter(u"申请失败"_s) << true;
+    QTest::newRow("a reply of success, then the login page")
+        << loginPageAfter(u"申请成功"_s) << false;
     QTest::newRow("busy") << TrialOutcome::busy(u"操作过于频繁，请稍后再试"_s) << true;
     QTest::newRow("busy, twice, queued again")
         << TrialOutcome::busy(u"系统繁忙"_s, 2, true) << true;
@@ -79,7 +91,8 @@ void TestTrialOutcome::maySendAgain()
     QVERIFY(outcomes.maySendAgain(u"10002"_s));
 }
 
-// What came of a click replaces what the row said of it (a reply read late); nothing else does.
+// What came of a click replaces what the row said of it (a reply read late), and never with less;
+// nothing else does.
 void TestTrialOutcome::clickedOutcomeStays_data()
 {
     QTest::addColumn<TrialOutcome>("first");
@@ -88,6 +101,7 @@ void TestTrialOutcome::clickedOutcomeStays_data()
 
     const TrialOutcome sent = TrialOutcome::submitted(u"a"_s);
     const TrialOutcome refused = TrialOutcome::refused(Cause::Refused, u"该试用已结束。"_s);
+    const TrialOutcome newsLine = TrialOutcome::refused(Cause::Refused, u"已有 1,209 人浏览"_s);
     const TrialOutcome busy = TrialOutcome::busy(u"系统繁忙"_s);
     QTest::newRow("sent, then a later look finds another page")
         << sent << TrialOutcome::notSent(Cause::OtherPage, u"试用中心"_s) << false;
@@ -96,7 +110,24 @@ void TestTrialOutcome::clickedOutcomeStays_data()
     QTest::newRow("refused, then not sent for want of an answer")
         << refused << TrialOutcome::notSent(Cause::NoAnswer) << false;
     QTest::newRow("sent, then its reply read late") << sent << refused << true;
-    QTest::newRow("refused, then its news line left the reply") << refused << sent << true;
+    QTest::newRow("a line of no table, then it left the reply as the page's own")
+        << newsLine << sent << true;
+    QTest::newRow("refused in words, then a reading with nothing") << refused << sent << false;
+    QTest::newRow("refused in words, then a line of the page's own")
+        << refused << newsLine << false;
+    QTest::newRow("sent with a reply, then a reading with nothing")
+        << TrialOutcome::submitted(u"a"_s, u"申请成功"_s) << sent << false;
+    QTest::newRow("the limit in words, then a reading with nothing")
+        << TrialOutcome::refused(Cause::DailyLimit, u"今天申请的次数已经达到上限"_s) << sent
+        << false;
+    QTest::newRow("refused in words, then the limit in words")
+        << refused << TrialOutcome::refused(Cause::DailyLimit, u"今天申请的次数已经达到上限"_s)
+        << true;
+    QTest::newRow("the login page, then sent after a new login")
+        << TrialOutcome::sessionEnded() << sent << true;
+    QTest::newRow("the login page, then applied before")
+        << TrialOutcome::sessionEnded() << TrialOutcome::appliedBefore(u"您已经申请过该试用"_s)
+        << true;
     QTest::newRow("busy, then not reached")
         << busy << TrialOutcome::notReached(Cause::SlowDown) << true;
     QTest::newRow("not sent, then sent") << TrialOutcome::notSent(Cause::NoAnswer) << sent << true;
