@@ -67,6 +67,12 @@ constexpr KnownFault KnownFaults[] = {
     {u"silentreply:TRIALID",
      u"the reply to that trial's submit carries no message, and the page shows nothing; may be "
      u"given for several trials"},
+    {u"latereply:TRIALID",
+     u"the reply to that trial's submit comes 5 s late, after the program's wait for it and before "
+     u"its next trial; may be given for several trials"},
+    {u"rerender:TRIALID",
+     u"the page of that trial writes its reply line anew, with the same words, 2 s after the "
+     u"reply; may be given for several trials"},
 };
 
 QString faultName(const KnownFault &fault)
@@ -96,6 +102,8 @@ std::optional<QString> applyReplyFault(const QString &name, const QString &argum
     }
     QStringList *trials = name == u"resultpage" ? &faults.resultPageTrials
         : name == u"silentreply"                ? &faults.silentReplyTrials
+        : name == u"latereply"                  ? &faults.lateReplyTrials
+        : name == u"rerender"                   ? &faults.rerenderTrials
                                                 : nullptr;
     if (trials) {
         if (!isTrialIdText(argument))

@@ -54,6 +54,12 @@ struct DemoOptions
         // silentreply:TRIALID, once for each such trial: the reply to that trial's submit carries
         // no message, and the page shows nothing in answer
         QStringList silentReplyTrials;
+        // latereply:TRIALID, once for each such trial: the reply to that trial's submit comes
+        // lateReplyMs late
+        QStringList lateReplyTrials;
+        // rerender:TRIALID, once for each such trial: the page writes its reply line anew, with the
+        // same words, rerenderMs after the reply, as a page built with a script framework does
+        QStringList rerenderTrials;
     };
 
     // The words of the mingap fault's answer.
@@ -65,6 +71,11 @@ struct DemoOptions
     // How long after its reply the latelogin fault's page turns to the login page: within the
     // time a reader gives a reply, and long enough for a key of the user's to come before.
     static constexpr int lateLoginMs = 500;
+    // How late the latereply fault's answers come: after the program's wait for a reply (3 s from
+    // the click at its default periods) and well before its next trial (a pace of 4 s later).
+    static constexpr int lateReplyMs = 5000;
+    // How long after its reply the rerender fault's page writes the line anew.
+    static constexpr int rerenderMs = 2000;
 
     quint16 port = 0;
     QString logFile;

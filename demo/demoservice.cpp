@@ -96,14 +96,18 @@ QString DemoService::faultProblem() const
     const QString &id = m_options.faults.shopFailTrial;
     if (!id.isEmpty() && m_failingShopItem.isEmpty())
         return u"--fault shopfail:%1 names no question trial of this catalogue"_s.arg(id);
-    const std::pair<QString, QString> trialFaults[] = {
-        {u"refuse"_s, m_options.faults.refusedTrial},
-        {u"busy"_s, m_options.faults.busyTrial},
-        {u"appliedbefore"_s, m_options.faults.appliedBeforeTrial},
+    const std::pair<QString, QStringList> trialFaults[] = {
+        {u"refuse"_s, {m_options.faults.refusedTrial}},
+        {u"busy"_s, {m_options.faults.busyTrial}},
+        {u"appliedbefore"_s, {m_options.faults.appliedBeforeTrial}},
+        {u"latereply"_s, m_options.faults.lateReplyTrials},
+        {u"rerender"_s, m_options.faults.rerenderTrials},
     };
-    for (const auto &[fault, trial] : trialFaults) {
-        if (!trial.isEmpty() && !m_catalog.trial(trial))
-            return u"--fault %1:%2 names no trial of this catalogue"_s.arg(fault, trial);
+    for (const auto &[fault, trials] : trialFaults) {
+        for (const QString &trial : trials) {
+            if (!trial.isEmpty() && !m_catalog.trial(trial))
+                return u"--fault %1:%2 names no trial of this catalogue"_s.arg(fault, trial);
+        }
     }
     // A reply comes in one way only: in the result line or by an alert, on a page of its own, or
     // not at all.
@@ -465,6 +469,8 @@ void DemoService::shapeReply(QJsonObject &reply, const QString &trialId, bool la
         reply.remove(u"message"_s);
     if (lateLogin && reply.contains(u"location"_s))
         reply.insert(u"delay"_s, DemoOptions::lateLoginMs);
+    if (m_options.faults.rerenderTrials.contains(trialId))
+        reply.insert(u"rerender"_s, DemoOptions::rerenderMs);
 }
 
 HttpResponse DemoService::apply(const HttpRequest &request, const QString &sessionUser)
@@ -529,7 +535,9 @@ HttpResponse DemoService::apply(const HttpRequest &request, const QString &sessi
     }
     shapeReply(reply, id, lateLogin);
     HttpResponse response = jsonReply(reply);
-    response.delayMs = m_options.faults.slowSubmitMs;
+    response.delayMs = m_options.faults.lateReplyTrials.contains(id)
+        ? DemoOptions::lateReplyMs
+        : m_options.faults.slowSubmitMs;
     return response;
 }
 

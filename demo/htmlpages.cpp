@@ -1054,7 +1054,12 @@ QString itemScript()
   });
 
   // The service answers in the result line; with the replies of some trials by an alert instead,
-  // and with those of others not at all.
+  // and with those of others not at all. Some pages render the line again a while later, with the
+  // same words in a new text node, as pages built with a script framework do.
+  function rerender(node) {
+    if (node.firstChild)
+      node.replaceChild(document.createTextNode(node.textContent), node.firstChild);
+  }
   function answer(result) {
     if (result.message === undefined)
       return;
@@ -1062,6 +1067,8 @@ QString itemScript()
       alert(result.message);
     else
       each('.J_ApplyResult', function (node) { node.textContent = result.message; });
+    if (result.rerender)
+      setTimeout(function () { each('.J_ApplyResult', rerender); }, result.rerender);
   }
 
   function submit() {

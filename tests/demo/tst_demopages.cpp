@@ -574,6 +574,13 @@ void TestDemoPages::options_data()
                         u"--fault"_s, u"silentreply:87654321"_s,
                         u"--fault"_s, u"silentreply:23456789"_s}
         << true;
+    QTest::newRow("late and rewritten replies of several trials")
+        << QStringList {u"--fault"_s, u"latereply:12345678"_s, u"--fault"_s, u"latereply:1234"_s,
+                        u"--fault"_s, u"rerender:87654321"_s,  u"--fault"_s, u"rerender:12345678"_s}
+        << true;
+    QTest::newRow("latereply of no trial id")
+        << QStringList {u"--fault"_s, u"latereply:12ab"_s} << false;
+    QTest::newRow("rerender without a trial") << QStringList {u"--fault"_s, u"rerender"_s} << false;
     QTest::newRow("resultpage without a trial")
         << QStringList {u"--fault"_s, u"resultpage"_s} << false;
     QTest::newRow("resultpage of an empty id")

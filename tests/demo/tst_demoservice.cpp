@@ -16,6 +16,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -187,6 +188,7 @@ private Q_SLOTS:
     void tooSoonSubmitsAndTheirWall();
     void resultPages();
     void silentReplies();
+    void lateAndRewrittenReplies();
     void badArguments_data();
     void badArguments();
     void busyPortIsAnError();
@@ -1009,6 +1011,40 @@ void TestDemoService::silentReplies()
                  .value(u"message"_s)
                  .toString(),
              u"申请成功，请等待审核"_s);
+}
+
+// The latereply fault: the service takes the submit when it comes, and its answer comes
+// lateReplyMs later. The rerender fault's answer asks its page to write the reply line anew.
+void TestDemoService::lateAndRewrittenReplies()
+{
+    const Picks picks = pick(m_catalog);
+    const QString late = picks.questions.at(0);
+    const QString rewritten = picks.questions.at(1);
+    RunningService service(
+        {u"--fault"_s, u"latereply:"_s + late, u"--fault"_s, u"rerender:"_s + rewritten});
+    QVERIFY(service.ready());
+    const Settings &settings = service.settings();
+    const QString apply = service.address(settings.TrialHost, u"/json/apply.htm"_s);
+    QNetworkAccessManager network;
+    QVERIFY(logIn(network, service, u"olga"_s));
+
+    QNetworkRequest post {QUrl(apply)};
+    post.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+    QNetworkReply *pending = network.post(post, applyForm(late, m_catalog.trial(late)->answer));
+    const auto deleteLater = qScopeGuard([pending] { pending->deleteLater(); });
+    // Taken when it came, answered later.
+    QTRY_COMPARE_WITH_TIMEOUT(service.events(u"apply"_s).size(), 1, 60000);
+    QVERIFY(!pending->isFinished());
+    QSignalSpy finished(pending, &QNetworkReply::finished);
+    QVERIFY(pending->isFinished() || finished.wait(60000));
+    const QJsonObject answer = QJsonDocument::fromJson(pending->readAll()).object();
+    QCOMPARE(answer.value(u"message"_s).toString(), u"申请成功，请等待审核"_s);
+    QCOMPARE(service.events(u"apply"_s).constLast().value(u"accepted"_s).toBool(), true);
+
+    const QJsonObject again = applyAnswered(network, apply, m_catalog, rewritten);
+    QCOMPARE(again.value(u"message"_s).toString(), u"申请成功，请等待审核"_s);
+    QCOMPARE(again.value(u"rerender"_s).toInt(), DemoOptions::rerenderMs);
+    QVERIFY(!answer.contains(u"rerender"_s));
 }
 
 void TestDemoService::badArguments_data()

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void pagesOwnLinesStayOutOfTheReply();
     void replyInAClosedBoxIsRead_data();
     void replyInAClosedBoxIsRead();
+    void replyWrittenAnewStaysTheReply_data();
+    void replyWrittenAnewStaysTheReply();
     void resultPageIsTheReply_data();
     void resultPageIsTheReply();
     void watchEndsOnceItsReplyIsRead();
@@ -900,6 +902,48 @@ void TestWebEngineBrowser::replyInAClosedBoxIsRead()
         return;
     QCOMPARE(m_browser->reply().texts, texts);
     QCOMPARE(pageValue(u"document.getElementById('box').style.display"_s), u"none"_s);
+}
+
+void TestWebEngineBrowser::replyWrittenAnewStaysTheReply_data()
+{
+    // How the page writes its result line anew, by itself, with the same words.
+    QTest::addColumn<QByteArray>("rewrite");
+
+    QTest::newRow("its text node replaced by a new one")
+        << QByteArray("r.replaceChild(document.createTextNode(r.textContent), r.firstChild);");
+    QTest::newRow("the line emptied and written again")
+        << QByteArray("var words = r.textContent; r.textContent = '';"
+                      " r.appendChild(document.createTextNode(words));");
+    QTest::newRow("the line's element replaced by a new one")
+        << QByteArray("r.parentNode.replaceChild(r.cloneNode(true), r);");
+}
+
+// A page built with a script framework renders its result line again two seconds after the
+// reply, with the same words: the reply stays what it said. The program's click pass afterwards
+// adds a line of its own, and the reply read then holds both.
+void TestWebEngineBrowser::replyWrittenAnewStaysTheReply()
+{
+    QFETCH(QByteArray, rewrite);
+
+    submitOnTrialPage("var more = document.createElement('a'); more.href = 'javascript:void(1);';"
+                      " more.onclick = function () { var p = document.createElement('p');"
+                      " p.textContent = '提示'; document.body.appendChild(p); };"
+                      " document.body.appendChild(more);"
+                      " later(function () { show('该试用已结束。');"
+                      " setTimeout(function () { var r = document.getElementById('result'); "
+                      + rewrite
+                      + " setTimeout(function () { window.settled = true; }, 400); }, 2000); });"
+                        " window.settled = false;");
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_browser->reply().texts, QStringList {u"该试用已结束。"_s});
+    // The watch has had its time to tell the page's own changes from the reply by the time the
+    // page's later timer runs.
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(u"String(settled)"_s), u"true"_s, Patience);
+    QCOMPARE(pageValue(u"document.getElementById('result').textContent"_s), u"该试用已结束。"_s);
+    m_browser->clickAnchors(u"javascript:void(1);"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(m_browser->reply().texts.contains(u"提示"_s), Patience);
+    QCOMPARE(m_browser->reply().texts, QStringList({u"该试用已结束。"_s, u"提示"_s}));
 }
 
 void TestWebEngineBrowser::resultPageIsTheReply_data()

@@ -26,7 +26,8 @@
 //   later); the same goes for the tasks that the click pass leaves behind at once. A batch that no
 //   such moment claims is the page's own: a region that it changes by bringing new text (a line
 //   that turns) is learnt as live, and leaves the reply even where an earlier turn of it fell into
-//   the reply by chance.
+//   the reply by chance. A part that the page writes anew with the same words (a script framework
+//   rendering it again) brings no new text: it is no live region, and a reply it held stays.
 //
 // At the mark, one pass over the page notes the elements that are not rendered then (outermost
 // only): many pages hold their message there from the start and only show it to answer.
@@ -46,9 +47,12 @@
     'use strict';
     const maxTexts = 50;
     const maxLength = 2000;
-    // Bounds on what a watch keeps, whatever the page does for however long.
+    // Bounds on what a watch keeps, whatever the page does for however long: the oldest goes
+    // first.
     const maxReplyNodes = 500;
     const maxPendingBatches = 200;
+    const maxClaims = 200;
+    const maxClickPasses = 20;
     // How long a batch that no response has claimed waits for one that has already come and is
     // not yet known, before it counts as the page's own. A response's timing is known to the
     // watch at about the moment the page handles it; this only covers the two coming apart.
@@ -117,6 +121,26 @@
         return normalized(node.textContent) !== '';
     }
 
+    function textOfNodes(nodes) {
+        return normalized(Array.prototype.map.call(nodes, function (node) {
+            return node.textContent;
+        }).join(' '));
+    }
+
+    // Whether the change of children brings other text than it takes away: a page built by a
+    // script framework writes a part anew with the same words (a new node for the same line),
+    // which changes nothing that is shown.
+    function changesText(record) {
+        return textOfNodes(record.addedNodes) !== textOfNodes(record.removedNodes);
+    }
+
+    // Keeps at most `bound` entries in `list`, the oldest going first.
+    function pushBounded(list, entry, bound) {
+        list.push(entry);
+        if (list.length > bound)
+            list.shift();
+    }
+
     function createWatch() {
         const notice = '\u0001mossbell:' + token + ':';
         const live = new WeakSet();
@@ -164,7 +188,7 @@
                 const replaced = record.removedNodes.length > 0
                     || Array.prototype.some.call(record.addedNodes,
                         function (node) { return node.nodeType === Node.TEXT_NODE; });
-                if (replaced)
+                if (replaced && changesText(record))
                     live.add(record.target);
             } else if (record.type === 'attributes') {
                 learnShowing(record.target);
@@ -173,14 +197,16 @@
 
         // After the mark, a change of the page's own makes its region live where it brings new
         // text in place of what was there: a line that turns. A notice that the page takes away
-        // or clears (the reply shown for a moment) stays a reply.
+        // or clears (the reply shown for a moment) stays a reply, and so does one that it writes
+        // anew with the same words.
         function learnOwn(record) {
             if (record.type === 'characterData') {
                 if (record.target.parentNode && bringsText(record.target))
                     live.add(record.target.parentNode);
             } else if (record.type === 'childList') {
                 const turns = record.removedNodes.length > 0
-                    && Array.prototype.some.call(record.addedNodes, bringsText);
+                    && Array.prototype.some.call(record.addedNodes, bringsText)
+                    && changesText(record);
                 if (turns)
                     live.add(record.target);
             } else if (record.type === 'attributes') {
@@ -253,7 +279,8 @@
         }
 
         // Whether the text node only shows what the page showed at the mark: its own text back,
-        // a text that another took the place of, or one that puts its element's label back.
+        // a text that another took the place of (other words: a node written anew with the same
+        // words still says them), or one that puts its element's label back.
         function putsBack(node) {
             if (node.nodeType !== Node.TEXT_NODE)
                 return false;
@@ -262,7 +289,8 @@
             const element = node.parentNode;
             if (!element) {
                 const from = takenFrom.get(node);
-                return !!from && from.isConnected && ownTextNow(from) !== '';
+                const now = from && from.isConnected ? ownTextNow(from) : '';
+                return now !== '' && now !== normalized(node.data);
             }
             return ownTextAtMark.has(element) && ownTextAtMark.get(element) === ownTextNow(element);
         }
@@ -326,7 +354,7 @@
         // (the answer's handling) are the reply, a timer of the page that falls due later is not.
         function openClaim(from) {
             const claim = {from: from, to: Infinity};
-            claims.push(claim);
+            pushBounded(claims, claim, maxClaims);
             setTimeout(function () { claim.to = performance.now(); }, 0);
             return claim;
         }
@@ -436,7 +464,8 @@
                 if (!marked || stopped)
                     return;
                 const now = performance.now();
-                clickPasses.push({from: clickBegan === null ? now : clickBegan, to: now});
+                pushBounded(clickPasses, {from: clickBegan === null ? now : clickBegan, to: now},
+                            maxClickPasses);
                 openClaim(now);
                 take(records);
             },
