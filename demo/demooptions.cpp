@@ -67,6 +67,8 @@ constexpr KnownFault KnownFaults[] = {
     {u"silentreply:TRIALID",
      u"the reply to that trial's submit carries no message, and the page shows nothing; may be "
      u"given for several trials"},
+    {u"quietlimit",
+     u"trial pages never show that today's limit is reached; only the answer to a submit says so"},
     {u"latereply:TRIALID",
      u"the reply to that trial's submit comes 5 s late, after the program's wait for it and before "
      u"its next trial; may be given for several trials"},
@@ -212,6 +214,8 @@ QString applyFault(const QString &faultText, DemoOptions::Faults &faults)
         faults.hugeList = true;
     } else if (name == u"nomarkers") {
         faults.noMarkers = true;
+    } else if (name == u"quietlimit") {
+        faults.quietLimit = true;
     }
     return {};
 }

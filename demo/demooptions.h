@@ -20,6 +20,9 @@ struct DemoOptions
         bool appliedLoginPage = false; // loginpage applied-trials pages show the login page
         bool hugeList = false; // huge     the list page weighs about 20 MB
         bool noMarkers = false; // nomarkers pages carry none of the texts a reader looks for
+        // quietlimit  trial pages never show that today's limit is reached: only the answer to a
+        // submit says so, as on services that count at the submit
+        bool quietLimit = false;
         QString shopFailTrial; // shopfail:TRIALID  the shop page of that question trial fails
         int shopSlowMs = 0; // shopslow:MS  shop item pages answer this late
         int endlessCategory = 0; // endless:OCATID  that category shows no ended offer

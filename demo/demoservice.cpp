@@ -270,7 +270,7 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
             return html(HtmlPages::notFoundPage(context(user), u"您访问的试用不存在或已下线。"_s),
                         404);
         const HtmlPages::TrialState state {!user.isEmpty() && hasApplied(user, trial->id),
-                                           !user.isEmpty()
+                                           !user.isEmpty() && !m_options.faults.quietLimit
                                                && appliedToday(user) >= m_options.dailyLimit};
         return html(HtmlPages::trialPage(context(user), m_catalog, *trial, state));
     }

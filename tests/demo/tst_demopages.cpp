@@ -578,6 +578,10 @@ void TestDemoPages::options_data()
         << QStringList {u"--fault"_s, u"latereply:12345678"_s, u"--fault"_s, u"latereply:1234"_s,
                         u"--fault"_s, u"rerender:87654321"_s,  u"--fault"_s, u"rerender:12345678"_s}
         << true;
+    QTest::newRow("a limit that trial pages do not show")
+        << QStringList {u"--fault"_s, u"quietlimit"_s} << true;
+    QTest::newRow("quietlimit with an argument")
+        << QStringList {u"--fault"_s, u"quietlimit:1"_s} << false;
     QTest::newRow("latereply of no trial id")
         << QStringList {u"--fault"_s, u"latereply:12ab"_s} << false;
     QTest::newRow("rerender without a trial") << QStringList {u"--fault"_s, u"rerender"_s} << false;

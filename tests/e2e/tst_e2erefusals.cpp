@@ -3,8 +3,9 @@
 // address, or it refuses one application in so many words. Nothing is clicked on those pages,
 // the batch stops where the service turned it away, the rows say why, and after a new login, or
 // once the code is entered and the trial's page shows again, the batch goes on by itself with the
-// trials that did not go out, each once. The user stops a batch with Esc, and nothing is sent
-// after it; a submit whose late reply was not awaited counts as sent.
+// trials that did not go out (a submit that the login page answered among them), each once. The
+// user stops a batch with Esc, and nothing is sent after it; a submit whose late reply was not
+// awaited counts as sent.
 
 #include "e2esteps.h"
 #include "enginetestmain.h"
@@ -173,18 +174,13 @@ void TestE2eRefusals::submitAnsweredByTheLoginPage()
     const QStringList &ids = batch.ids;
     QVERIFY(window.waitForDocument(1, window.settings().LoginHost));
 
-    // Two went out; the third trial's submit went out too, and was answered with the login page:
-    // its row says so, and the fourth was never opened.
+    // Two went out; the third trial's submit met the ended session and was answered with the
+    // login page: the service took nothing, its row says so, and the fourth was never opened.
     QCOMPARE(appliedTrials(service), ids.first(3));
     QCOMPARE(acceptedTrials(service), ids.first(2));
     QVERIFY(!servedSince(service, 0, u"/try/item.htm?id="_s + ids.at(3)));
-    using Cause = TrialOutcome::Cause;
-    const QString answer = rightAnswer(query, ids.at(2));
-    QCOMPARE(outcomeOf(window, ids.at(2)),
-             std::optional(TrialOutcome::submittedUnreadable(answer, Cause::LoginEnded)));
-    QCOMPARE(rowOutcomeText(window, ids.at(2)),
-             u"已提交，未能读到网站回复（网站随后显示了登录页）"_s
-                 + (answer.isEmpty() ? QString() : u"；答案："_s + answer));
+    QCOMPARE(outcomeOf(window, ids.at(2)), std::optional(TrialOutcome::sessionEnded().resuming()));
+    QCOMPARE(rowOutcomeText(window, ids.at(2)), u"未提交：提交时登录已失效，登录后将重新提交"_s);
     // The rows of the rest say what the status line says: the batch goes on by itself after a new
     // login.
     QCOMPARE(rowOutcomeText(window, ids.at(3)),
@@ -193,19 +189,20 @@ void TestE2eRefusals::submitAnsweredByTheLoginPage()
         QCOMPARE(rowOutcomeText(window, ids.at(row)),
                  submittedRowText(rightAnswer(query, ids.at(row))));
     QCOMPARE(batch.applyLine(ids.at(2)),
-             u"mossbell: apply trial=%1 outcome=submitted answer=%2 cause=login-ended"_s.arg(
-                 ids.at(2), answer));
+             u"mossbell: apply trial=%1 outcome=not-sent cause=login-ended resumes=yes"_s.arg(
+                 ids.at(2)));
     QCOMPARE(window.status(),
              u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s
                  + scanPiece(query.seededApplied().size()));
 
-    // A new login: the batch goes on by itself with the trial it had not reached; the one whose
-    // submit went out is not sent again.
+    // A new login: the batch goes on by itself with the trial whose submit met the ended session,
+    // which goes out once now, and then the one it had not reached. Every trial is taken once.
+    const qsizetype mark = allEvents(service).size();
     logInAgain(window);
     QTRY_VERIFY_WITH_TIMEOUT(!window.batch().running(), Patience);
-    QCOMPARE(appliedTrials(service), ids);
-    QCOMPARE(acceptedTrials(service), QStringList({ids.at(0), ids.at(1), ids.at(3)}));
-    for (const QString &id : {ids.at(0), ids.at(1), ids.at(3)})
+    QCOMPARE(trialsAppliedSince(service, mark), ids.mid(2));
+    QCOMPARE(acceptedTrials(service), ids);
+    for (const QString &id : ids)
         QCOMPARE(rowOutcomeText(window, id), submittedRowText(rightAnswer(query, id)));
 }
 
@@ -296,13 +293,14 @@ void TestE2eRefusals::repliesReadAsTheServiceGivesThem()
              u"以前已申请过，这次没有再提交；网站回复：您已经申请过该试用，请勿重复申请。"_s);
     QCOMPARE(rowOutcomeText(window, ids.at(2)),
              submittedRowText(rightAnswer(batch.query, ids.at(2))));
-    // The turn to the login page is the service's answer, not the user's navigation; the submit
-    // went out, and is not taken up again after the login.
+    // The turn to the login page is the service's answer, not the user's navigation: the session
+    // had ended, nothing was taken, and the trial goes out again after the login.
     const std::optional<TrialOutcome> late = outcomeOf(window, ids.at(3));
     QVERIFY(late);
-    QCOMPARE(late->kind, TrialOutcome::Kind::Submitted);
+    QCOMPARE(late->kind, TrialOutcome::Kind::NotSent);
     QCOMPARE(late->cause, TrialOutcome::Cause::LoginEnded);
-    QVERIFY(!late->resumes);
+    QVERIFY(late->clicked);
+    QVERIFY(late->resumes);
     QCOMPARE(rowOutcomeText(window, ids.at(3)), OutcomeMarks::description(*late));
     QVERIFY(window.batch().waitsForLogin());
     QCOMPARE(window.status(),
