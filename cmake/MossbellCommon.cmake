@@ -24,7 +24,7 @@ endif()
 # test compiles with the same Qt macros that the header was made with (QtTest's headers choose
 # what they declare by the QT_*_LIB macros, so a test with another set could not reuse it).
 set(MOSSBELL_TEST_QT_MODULES
-    Qt6::Test Qt6::Widgets Qt6::Network Qt6::WebEngineCore Qt6::WebEngineWidgets)
+    Qt6::Test Qt6::Widgets Qt6::Network Qt6::DBus Qt6::WebEngineCore Qt6::WebEngineWidgets)
 # Qt's test module defines the folders of each test's build and sources, for QFINDTESTDATA, which
 # no test of ours uses; they differ from folder to folder and would keep every test of another
 # folder than the header's from reusing it.
