@@ -97,7 +97,7 @@ const QList<Offer> OtherPage {{u"10003"_s}, {u"10004"_s}};
 
 void bringTo(Rig &rig, Phase phase)
 {
-    rig.machine.collectAnew(1);
+    rig.machine.collectAnew({1});
     if (phase == Phase::Idle) {
         rig.machine.Timer2_Timer();
         rig.machine.stop();
@@ -126,7 +126,7 @@ void give(Rig &rig, Event event)
         rig.machine.stop();
         break;
     case Event::PlainClick:
-        rig.machine.collectAnew(100);
+        rig.machine.collectAnew({100});
         break;
     case Event::CtrlClick:
         rig.machine.addCategory(100);
@@ -336,7 +336,7 @@ void TestCollectionMachine::runsItselfAtItsPace()
             browser.setDocument(html);
     };
 
-    machine.collectAnew(1);
+    machine.collectAnew({1});
     QTRY_VERIFY(!machine.running());
     QCOMPARE(listed, QStringList({u"10001"_s, u"10003"_s, u"10004"_s}));
     QCOMPARE(running, QList<bool>({true, false}));
@@ -373,7 +373,7 @@ void TestCollectionMachine::pageStillLoadingEndsAtItsBound()
     CollectionMachine machine(
         &browser, u"try.test"_s, pageMs, limitMs, [] { return QSet<QString>(); },
         Journal([&journal](const QString &line) { journal.append(line); }));
-    machine.collectAnew(1);
+    machine.collectAnew({1});
     machine.Timer2_Timer(); // asks for the first page, which never comes
     QCOMPARE(browser.document(), nullptr);
     for (int tick = 1; tick < ticks; ++tick) {
