@@ -111,6 +111,7 @@ void CollectionMachine::take(const CollectionDriver::Tick &tick)
         m_journal.categoryEnd(*tick.categoryEnd);
     if (tick.finished) {
         finish();
+        Q_EMIT collected();
         return;
     }
     if (tick.request && tick.request->newDocument)

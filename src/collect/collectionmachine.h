@@ -68,6 +68,9 @@ Q_SIGNALS:
     void noteShown(const QString &note);
     // The collection began (true) or ended, at its last category's end or stopped (false).
     void runningChanged(bool running);
+    // The collection came to its last category's end (after runningChanged(false)); a collection
+    // stopped, or ended with the window, does not.
+    void collected();
 
 private:
     // The list browser's documentComplete.

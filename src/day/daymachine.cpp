@@ -97,7 +97,13 @@ void DayMachine::stopByUser()
         end(Phase::Stopped, u"stopped-by-user"_s);
 }
 
-void DayMachine::userTookOver()
+void DayMachine::userCollects()
+{
+    if (running() && m_phase != Phase::Applying)
+        end(Phase::Stopped, u"given-way"_s);
+}
+
+void DayMachine::userStartsBatch()
 {
     m_ranTheLastBatch = false;
     if (running())
@@ -174,8 +180,8 @@ void DayMachine::batchDropped()
 void DayMachine::collect()
 {
     m_journal.write(u"day-collect"_s, {{u"categories"_s, captionsOf(m_rule.categoryIds)}});
-    enter(Phase::Collecting);
     Q_EMIT collectRequested(m_rule.categoryIds);
+    enter(Phase::Collecting);
 }
 
 void DayMachine::pick()
@@ -200,8 +206,8 @@ void DayMachine::pick()
         return;
     }
     m_ranTheLastBatch = true;
-    enter(Phase::Applying);
     Q_EMIT batchRequested(picked);
+    enter(Phase::Applying);
 }
 
 void DayMachine::enter(Phase phase)

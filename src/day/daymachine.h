@@ -58,16 +58,19 @@ public:
     // 停止今日申请, Esc, or the list menu's stop of the day's collection: the day stops where it
     // stands. The window stops the collection and the batch.
     void stopByUser();
-    // The user collects a category or every category, or presses 批量申请, in place of the day's
-    // work: a running day gives way, and the batch that follows is the user's.
-    void userTookOver();
+    // The user collects a category or every category: before the day applies, the collection
+    // takes the day's place, which ends; while it applies, the day's batch goes on.
+    void userCollects();
+    // The user presses 批量申请: the batch that follows is the user's, in place of a day that
+    // runs.
+    void userStartsBatch();
     void windowClosing();
 
     // The service showed the page after a login (once per run), and the applied-trials scan
     // ended (once per run).
     void loginSeen();
     void scanEnded();
-    // The collection is over, at its last category's end.
+    // The collection came to its last category's end (not stopped).
     void collectionEnded();
     // The batch dealt with every trial; it stopped for `cause` (waiting to go on by itself when
     // `goesOnByItself`); a waiting batch gave way to an emptied list.
@@ -85,6 +88,8 @@ public:
     const DayRule &rule() const { return m_rule; }
 
 Q_SIGNALS:
+    // The phase changed; a step's request has been carried out by then, so that what the window
+    // shows of the new phase (the category collected, the trials applied for) is there.
     void phaseChanged(DayMachine::Phase phase);
     // Empty the list and collect these categories into it, in their order.
     void collectRequested(const QList<int> &categoryIds);

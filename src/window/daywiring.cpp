@@ -32,16 +32,18 @@ void DayWiring::connectInputs()
     connect(list, &TrialListView::dayRequested, &m_day, &DayMachine::start);
     connect(list, &TrialListView::stopDayRequested, this, &DayWiring::stopDay);
     connect(list, &TrialListView::stopCollectionRequested, &m_day, &DayMachine::stopByUser);
-    connect(list, &TrialListView::collectAllRequested, &m_day, &DayMachine::userTookOver);
-    connect(m_parts.batchButton, &QPushButton::clicked, &m_day, &DayMachine::userTookOver);
+    connect(list, &TrialListView::collectAllRequested, &m_day, &DayMachine::userCollects);
+    connect(m_parts.batchButton, &QPushButton::clicked, this, [this] {
+        // The day's collection gives way with the day.
+        if (m_day.phase() == DayMachine::Phase::Collecting)
+            m_parts.collecting->machine()->stop();
+        m_day.userStartsBatch();
+    });
     connect(m_parts.stopKey, &QShortcut::activated, &m_day, &DayMachine::stopByUser);
     connect(m_parts.scan, &AppliedScanMachine::ended, &m_day, &DayMachine::scanEnded);
-    connect(m_parts.collecting, &CollectionWiring::userCollects, &m_day, &DayMachine::userTookOver);
+    connect(m_parts.collecting, &CollectionWiring::userCollects, &m_day, &DayMachine::userCollects);
     CollectionMachine *collection = m_parts.collecting->machine();
-    connect(collection, &CollectionMachine::runningChanged, &m_day, [this](bool running) {
-        if (!running)
-            m_day.collectionEnded();
-    });
+    connect(collection, &CollectionMachine::collected, &m_day, &DayMachine::collectionEnded);
     connect(collection, &CollectionMachine::noticeChanged, this, &DayWiring::showStage);
     BatchRunner *batch = m_parts.batch;
     connect(batch, &BatchRunner::finished, &m_day, &DayMachine::batchFinished);
@@ -59,7 +61,10 @@ void DayWiring::connectRequests()
         m_picked = trialIds;
         m_parts.batch->start(trialIds);
     });
-    connect(&m_day, &DayMachine::nothingPicked, this, [this] { m_ended = nothingPickedText(); });
+    connect(&m_day, &DayMachine::nothingPicked, this, [this] {
+        m_ended = nothingPickedText();
+        showStage();
+    });
     connect(&m_day, &DayMachine::phaseChanged, this, [this] {
         if (m_day.running())
             m_ended.clear();

@@ -24,7 +24,8 @@ enum class Before {
 enum class Event {
     Start,
     Stop, // the user's stop of the day
-    TakeOver, // the user's own collection or batch
+    Collects, // the user's own collection
+    Presses, // the user's own 批量申请
     Close,
     LoginSeen,
     ScanEnded,
@@ -104,8 +105,11 @@ void give(Rig &rig, Event event)
     case Event::Stop:
         day.stopByUser();
         break;
-    case Event::TakeOver:
-        day.userTookOver();
+    case Event::Collects:
+        day.userCollects();
+        break;
+    case Event::Presses:
+        day.userStartsBatch();
         break;
     case Event::Close:
         day.windowClosing();
@@ -213,7 +217,8 @@ void TestDayMachine::everyEventInEveryPhase_data()
     const QList<std::pair<Event, const char *>> events {
         {Event::Start, "start"},
         {Event::Stop, "stop"},
-        {Event::TakeOver, "user takes over"},
+        {Event::Collects, "the user collects"},
+        {Event::Presses, "the user presses 批量申请"},
         {Event::Close, "close"},
         {Event::LoginSeen, "login seen"},
         {Event::ScanEnded, "scan ended"},
@@ -238,12 +243,13 @@ void TestDayMachine::everyEventInEveryPhase_data()
     }
 
     // Waiting for the login: the scan follows it, and its end starts the collection; the user's
-    // stop, work of the user's own and the close end the day; the collection's and the batch's
-    // ends are not the day's.
+    // stop, a collection or batch of the user's own and the close end the day; the collection's
+    // and the batch's ends are not the day's.
     for (const auto &[event, name] : events) {
         Phase after = Phase::AwaitingLogin;
         QStringList requests;
-        if (event == Event::Stop || event == Event::TakeOver || event == Event::Close)
+        if (event == Event::Stop || event == Event::Collects || event == Event::Presses
+            || event == Event::Close)
             after = Phase::Stopped;
         else if (event == Event::LoginSeen)
             after = Phase::AwaitingScan;
@@ -259,7 +265,8 @@ void TestDayMachine::everyEventInEveryPhase_data()
     for (const auto &[event, name] : events) {
         Phase after = Phase::AwaitingScan;
         QStringList requests;
-        if (event == Event::Stop || event == Event::TakeOver || event == Event::Close)
+        if (event == Event::Stop || event == Event::Collects || event == Event::Presses
+            || event == Event::Close)
             after = Phase::Stopped;
         if (event == Event::ScanEnded) {
             after = Phase::Collecting;
@@ -274,7 +281,8 @@ void TestDayMachine::everyEventInEveryPhase_data()
     for (const auto &[event, name] : events) {
         Phase after = Phase::Collecting;
         QStringList requests;
-        if (event == Event::Stop || event == Event::TakeOver || event == Event::Close)
+        if (event == Event::Stop || event == Event::Collects || event == Event::Presses
+            || event == Event::Close)
             after = Phase::Stopped;
         if (event == Event::CollectionEnded) {
             after = Phase::Applying;
@@ -285,14 +293,15 @@ void TestDayMachine::everyEventInEveryPhase_data()
     }
 
     // Applying: the batch's end is the day's, and so is its stop at the day's limit; a batch that
-    // waits to go on by itself keeps the day applying; its stop for the user's doing, or the
-    // service's, stops the day, which says so only for the service's.
+    // waits to go on by itself keeps the day applying, and so does a collection of the user's;
+    // the batch's stop for the user's doing, or the service's, stops the day, which says so only
+    // for the service's; the user's own batch takes its place.
     for (const auto &[event, name] : events) {
         Phase after = Phase::Applying;
         std::optional<Cause> cause;
         switch (event) {
         case Event::Stop:
-        case Event::TakeOver:
+        case Event::Presses:
         case Event::Close:
         case Event::BatchStoppedByUser:
         case Event::BatchLeftByUser:
@@ -311,7 +320,7 @@ void TestDayMachine::everyEventInEveryPhase_data()
             break;
         }
         row("applying", name) << Before::Applying << event << after << QStringList()
-                              << (event != Event::TakeOver) << cause;
+                              << (event != Event::Presses) << cause;
     }
 
     // Over: a start begins a new day at once, the login and the scan's end known; the user's own
@@ -322,7 +331,7 @@ void TestDayMachine::everyEventInEveryPhase_data()
             const bool start = event == Event::Start;
             row(before == Before::Finished ? "finished" : "stopped", name)
                 << before << event << (start ? Phase::Collecting : over) << (start ? collect : none)
-                << !(start || event == Event::TakeOver) << noCause;
+                << !(start || event == Event::Presses) << noCause;
         }
     }
 }
