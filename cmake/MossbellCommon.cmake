@@ -31,18 +31,19 @@ set(MOSSBELL_TEST_QT_MODULES
 set(MOSSBELL_TEST_UNDEFINES -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
 
 # mossbell_add_test(NAME name SOURCES files... LIBS targets... [TIMEOUT seconds] [COST seconds]
-#                   [LABELS labels...])
+#                   [LABELS labels...] [LAUNCHER command...])
 # Every test runs headless; the test scripts add the WebEngine sandbox switch when run as root.
+# LAUNCHER runs the test inside another command (a private session bus: dbus-run-session ... --).
 # COST is about how long the test runs: ctest starts the longest first, also in a new build that
 # has no timings of its own yet, so that a parallel run does not end on one long test alone.
 function(mossbell_add_test)
-    cmake_parse_arguments(ARG "" "NAME;TIMEOUT;COST" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;TIMEOUT;COST" "SOURCES;LIBS;LABELS;LAUNCHER" ${ARGN})
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME}
         PRIVATE mossbell_common ${MOSSBELL_TEST_QT_MODULES} ${ARG_LIBS})
     target_compile_options(${ARG_NAME} PRIVATE ${MOSSBELL_TEST_UNDEFINES})
     target_precompile_headers(${ARG_NAME} REUSE_FROM mossbell_testpch)
-    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME})
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${ARG_NAME}>)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
