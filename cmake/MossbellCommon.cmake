@@ -33,7 +33,9 @@ set(MOSSBELL_TEST_UNDEFINES -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
 # mossbell_add_test(NAME name SOURCES files... LIBS targets... [TIMEOUT seconds] [COST seconds]
 #                   [LABELS labels...] [LAUNCHER command...])
 # Every test runs headless; the test scripts add the WebEngine sandbox switch when run as root.
-# LAUNCHER runs the test inside another command (a private session bus: dbus-run-session ... --).
+# No test reaches the desktop's session bus, so that a run on a desktop puts up no notification:
+# the bus's address names none. LAUNCHER runs the test inside another command, such as a private
+# session bus of its own (dbus-run-session ... --, which sets the address for the test).
 # COST is about how long the test runs: ctest starts the longest first, also in a new build that
 # has no timings of its own yet, so that a parallel run does not end on one long test alone.
 function(mossbell_add_test)
@@ -50,7 +52,7 @@ function(mossbell_add_test)
     set_tests_properties(${ARG_NAME} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         LABELS "${ARG_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MOSSBELL_BUILD_DIR=${CMAKE_BINARY_DIR}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MOSSBELL_BUILD_DIR=${CMAKE_BINARY_DIR};DBUS_SESSION_BUS_ADDRESS=unix:path=${CMAKE_BINARY_DIR}/no-session-bus")
     if(ARG_COST)
         set_tests_properties(${ARG_NAME} PROPERTIES COST ${ARG_COST})
     endif()

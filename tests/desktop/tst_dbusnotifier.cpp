@@ -4,17 +4,15 @@
 // the calls it got and sends its signals as a desktop would.
 
 #include "dbusnotifier.h"
+#include "eventloopwait.h"
 #include "fakebrowser.h"
 #include "form1.h"
 #include "listpagehtml.h"
+#include "mocknotificationserver.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QGroupBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -26,11 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Patience = 20000;
-
 const QString Service = u"org.freedesktop.Notifications"_s;
-const QString Path = u"/org/freedesktop/Notifications"_s;
-const QString MockInterface = u"org.freedesktop.DBus.Mock"_s;
 
 // The service's verification page, titled with characters that markup would take for its own.
 const QString WallTitle = u"访问受限 <验证> & 安全"_s;
@@ -55,69 +49,6 @@ Settings testSettings()
     settings.PublisherSite = u"http://pub.test"_s;
     return settings;
 }
-
-// python3-dbusmock's notification server with `capabilities`, on the session bus.
-class MockServer
-{
-public:
-    explicit MockServer(const QString &capabilities)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(u"/usr/bin/python3"_s,
-                        {u"-m"_s, u"dbusmock"_s, u"--template"_s, u"notification_daemon"_s,
-                         u"--parameters"_s, u"{\"capabilities\": \"%1\"}"_s.arg(capabilities)});
-    }
-    ~MockServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-    bool ready() const
-    {
-        return QTest::qWaitFor(
-            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(Service); },
-            Patience);
-    }
-
-    // The arguments of each Notify call the server got, in order.
-    QList<QVariantList> notifyCalls() const
-    {
-        QDBusMessage ask
-            = QDBusMessage::createMethodCall(Service, Path, MockInterface, u"GetMethodCalls"_s);
-        ask << u"Notify"_s;
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(ask);
-        QList<QVariantList> calls;
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            return calls;
-        const QDBusArgument list = reply.arguments().constFirst().value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            qulonglong time = 0;
-            QVariantList arguments;
-            list.beginStructure();
-            list >> time >> arguments;
-            list.endStructure();
-            calls.append(arguments);
-        }
-        list.endArray();
-        return calls;
-    }
-
-    // The desktop says that the user chose the action `key` of notification `id`.
-    void invokeAction(uint id, const QString &key) const
-    {
-        QDBusMessage emitSignal
-            = QDBusMessage::createMethodCall(Service, Path, MockInterface, u"EmitSignal"_s);
-        emitSignal << Service << u"ActionInvoked"_s << u"us"_s
-                   << QVariantList {QVariant::fromValue(QDBusVariant(id)),
-                                    QVariant::fromValue(QDBusVariant(key))};
-        QDBusConnection::sessionBus().call(emitSignal);
-    }
-
-private:
-    QProcess m_process;
-};
 
 // The window on fake browsers with the real notifier: one collected trial, whose page the
 // service answers with its verification page.
@@ -185,13 +116,6 @@ struct Rig
     int collections = 0;
 };
 
-QVariantMap hintsOf(const QVariant &hints)
-{
-    QVariantMap map;
-    hints.value<QDBusArgument>() >> map;
-    return map;
-}
-
 } // namespace
 
 class TestDBusNotifier : public QObject
@@ -225,8 +149,8 @@ void TestDBusNotifier::notifiesTheServer()
     QFETCH(QString, detail);
     QFETCH(QStringList, actions);
 
-    MockServer server(capabilities);
-    QVERIFY(server.ready());
+    MockNotificationServer server(capabilities);
+    QVERIFY(server.ready(Patience));
     Rig rig;
     rig.form->show();
     rig.applyForTheTrial();
@@ -241,7 +165,8 @@ void TestDBusNotifier::notifiesTheServer()
              u"已提交 0 个，未提交 1 个\n批量申请已停止：网站显示了别的页面（"_s + detail
                  + u"）；回到试用页后将自动继续"_s);
     QCOMPARE(notify.at(5).toStringList(), actions);
-    QCOMPARE(hintsOf(notify.at(6)), (QVariantMap {{u"desktop-entry"_s, u"mossbell"_s}}));
+    QCOMPARE(MockNotificationServer::hintsOf(notify.at(6)),
+             (QVariantMap {{u"desktop-entry"_s, u"mossbell"_s}}));
     QCOMPARE(notify.at(7).toInt(), -1);
     QTRY_COMPARE_WITH_TIMEOUT(rig.journal.filter(u"notification id="_s).size(), 1, Patience);
     QVERIFY(rig.journal.filter(u"notifications-unavailable"_s).isEmpty());
@@ -290,8 +215,8 @@ void TestDBusNotifier::noServer()
     }
     // The second notification's question goes out, and is answered, before the third's on the
     // same connection: once the server has the third, the second was dropped without a word.
-    MockServer server(u"body"_s);
-    QVERIFY(server.ready());
+    MockNotificationServer server(u"body"_s);
+    QVERIFY(server.ready(Patience));
     rig.applyForTheTrial();
     QTRY_COMPARE_WITH_TIMEOUT(server.notifyCalls().size(), 1, Patience);
     QCOMPARE(server.notifyCalls().constFirst().at(3).toString(), u"批量申请已完成"_s);
