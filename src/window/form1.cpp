@@ -73,6 +73,7 @@ Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFe
 // model, which would otherwise reach a batch whose outcomes record has already gone.
 Form1::~Form1()
 {
+    delete m_notices;
     delete m_day;
     delete m_collecting;
     delete m_single;
@@ -205,8 +206,8 @@ void Form1::createDay(Notifier *notifier)
         m_settings.Day, {ListView1, Command19, m_stopKey, m_collecting, m_scan, m_batch, showPiece},
         m_journal, this);
     if (notifier && m_settings.Notifications)
-        new WorkNotices(notifier, m_batch, &m_day->machine(), m_outcomes, {this, Frame1, Frame2},
-                        this);
+        m_notices = new WorkNotices(notifier, m_batch, &m_day->machine(), m_outcomes,
+                                    {this, Frame1, Frame2}, this);
 }
 
 // Start-up: the first pages requested (not awaited), the list prepared. The browsers show no

@@ -25,6 +25,7 @@ class DayMachine;
 class DayWiring;
 class MainBrowserPage;
 class Notifier;
+class WorkNotices;
 class OutcomeRows;
 class SingleApplication;
 class QLineEdit;
@@ -154,6 +155,7 @@ private:
     AppliedScanMachine *m_scan = nullptr;
     CollectionWiring *m_collecting = nullptr; // the collection and the scan, wired to the window
     DayWiring *m_day = nullptr;
+    WorkNotices *m_notices = nullptr; // none while the desktop is not told
     QuestionLookup m_lookup;
     OutcomeRows *m_rows = nullptr; // the list's rows as they show the outcomes
     StatusLine m_status;
