@@ -76,7 +76,8 @@ QString StatusLine::text() const
                                                         : m_credits;
     QString text = lead + m_scanCount;
     const QString batchStop = &lead == &m_batchStop ? QString() : m_batchStop;
-    for (const QString &piece : {m_collectionProgress, m_batch, batchStop, m_collectionNote}) {
+    for (const QString &piece :
+         {m_day, m_collectionProgress, m_batch, batchStop, m_collectionNote}) {
         if (!piece.isEmpty())
             text += u"  ["_s + piece + u']';
     }

@@ -10,6 +10,7 @@
 // - the lead: the notice of the collection under way, else why the last batch stopped, else the
 //   credits line;
 // - the applied-trials count, from the end of the scan on;
+// - the day's stage and rule, while it runs;
 // - how far the collection and the batch have come, while they run;
 // - why the last batch stopped, after the collection's progress when the collection's notice
 //   leads;
@@ -38,6 +39,9 @@ public:
     void showBatchStop(const QString &why) { m_batchStop = why; }
     void clearBatchStop() { m_batchStop.clear(); }
 
+    // The day's stage and rule while it runs (see dayStatusText); empty: none.
+    void showDay(const QString &piece) { m_day = piece; }
+
     // The applied-trials scan ended with `count` ids; `missingPages` are the pages it could not
     // read, so that the count may be short.
     void showScanCount(qsizetype count, const QList<int> &missingPages);
@@ -52,4 +56,5 @@ private:
     QString m_batch;
     QString m_batchStop;
     QString m_scanCount;
+    QString m_day;
 };
