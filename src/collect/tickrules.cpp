@@ -40,6 +40,10 @@ bool betterChance(const TickCandidate &a, const TickCandidate &b)
 
 double winningChance(const TickCandidate &row)
 {
+    // A count below zero is no count a page means: such a row has no chance to speak of, rather
+    // than an endless one (or none that orders at all, 0 / 0).
+    if (row.units <= 0 || row.applicants < 0)
+        return 0;
     return row.units / (row.applicants + 1);
 }
 

@@ -19,7 +19,8 @@ struct TickCandidate
     double applicants = 0; // applicants so far
 };
 
-// The chance of being picked, roughly: units offered ÷ (applicants + 1).
+// The chance of being picked, roughly: units offered ÷ (applicants + 1); none for a row whose
+// counts are below zero, or that offers no unit.
 double winningChance(const TickCandidate &row);
 
 // The rows whose name holds any of the words of `typed` (see tickWords), letter case aside; none

@@ -57,6 +57,10 @@ void TestTickRules::bestChance_data()
     QTest::newRow("more asked for than there are rows") << mixed << 20 << Positions {0, 1, 2, 3};
     QTest::newRow("none asked for") << mixed << 0 << Positions {};
     QTest::newRow("no rows") << Rows {} << 5 << Positions {};
+    // Counts below zero, read off a page that says something else: no chance, never the best.
+    QTest::newRow("counts below zero are no chance")
+        << Rows {row(0, -1, 10), row(3, -1, 20), row(-2, 5, 30), row(1, 1, 5)} << 1
+        << Positions {3};
 }
 
 void TestTickRules::bestChance()
