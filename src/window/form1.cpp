@@ -10,12 +10,14 @@
 #include "outcomemarks.h"
 #include "outcomerows.h"
 #include "singleapplication.h"
+#include "tabseparatedtext.h"
 #include "trialcategories.h"
 #include "trialentry.h"
 #include "triallistview.h"
 #include "twips.h"
 #include "windowlayout.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -170,6 +172,7 @@ void Form1::connectCollection()
     });
     connect(m_collection, &CollectionMachine::runningChanged, this, &Form1::showCollectionRunning);
     connect(m_scan, &AppliedScanMachine::ended, this, &Form1::showAppliedScanEnd);
+    connect(ListView1, &TrialListView::copyAppliedRequested, this, &Form1::copyAppliedTrials);
 }
 
 void Form1::connectApplication()
@@ -230,6 +233,8 @@ void Form1::closeEvent(QCloseEvent *event)
     m_batch->windowClosing();
     m_single->end();
     m_collection->windowClosed();
+    // A scan that the close ends is no news for a window that goes.
+    disconnect(m_scan, &AppliedScanMachine::ended, this, nullptr);
     m_scan->windowClosed();
     QWidget::closeEvent(event);
 }
@@ -391,8 +396,18 @@ void Form1::showAppliedScanEnd(const QString &appliedIds, qsizetype count,
                                const QList<int> &missingPages)
 {
     RichTextBox2->setPlainText(appliedIds);
-    m_status.showScanCount(count, missingPages);
+    m_status.showScanCount(count, toClaimCount(m_scan->driver().appliedTrials()), missingPages);
     showStatus();
+}
+
+void Form1::copyAppliedTrials()
+{
+    const QList<AppliedTrial> &trials = m_scan->driver().appliedTrials();
+    QGuiApplication::clipboard()->setText(tabSeparatedText(appliedTrialLines(trials)));
+    if (m_scan->phase() != AppliedScanMachine::Phase::Ended) {
+        m_status.showEarlyAppliedCopy(trials.size());
+        showStatus();
+    }
 }
 
 void Form1::showStatus()

@@ -100,6 +100,8 @@ private:
     void showCollectionRunning(bool running);
     void showAppliedScanEnd(const QString &appliedIds, qsizetype count,
                             const QList<int> &missingPages);
+    // 复制已申请: every trial the scan has found so far, with what became of it.
+    void copyAppliedTrials();
 
     // Application: the batch and the single application run themselves; the window passes them
     // the user's and the main browser's events and shows what they tell.
