@@ -1,10 +1,9 @@
 #include "appliedstaterules.h"
 
-#include "appliedpagerules.h"
+#include "appliedentries.h"
 #include "asciidigit.h"
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -19,28 +18,27 @@ using Text::isAsciiDigit;
 
 // Won, and to be claimed: an address to fill in or confirm, a claim to make.
 constexpr QStringView toClaimWords[] = {
-    u"待领取", u"未领取",       u"领取",         u"待确认",       u"确认地址",
-    u"确认收货地址", u"填写收货地址", u"填写地址", u"完善收货地址", u"中奖",
-    u"申请成功", u"获得试用资格", u"已获得",      u"已通过",       u"审核通过",
-    u"通过审核", u"入选",         u"恭喜",
+    u"待领取",       u"未领取",   u"领取",         u"待确认",   u"确认地址", u"确认收货地址",
+    u"填写收货地址", u"填写地址", u"完善收货地址", u"中奖",     u"申请成功", u"获得试用资格",
+    u"已获得",       u"已通过",   u"审核通过",     u"通过审核", u"入选",     u"恭喜",
 };
 
 // Won and claimed: on its way, received, or its report due.
 constexpr QStringView claimedWords[] = {
-    u"已领取", u"领取成功", u"已确认",    u"已发货",       u"待发货",     u"已收货",
-    u"待收货", u"确认收货", u"已签收",    u"试用中",       u"待提交报告", u"待提交试用报告",
-    u"待写报告", u"报告待提交",
+    u"已领取",         u"领取成功", u"已确认",     u"已发货", u"待发货",
+    u"已收货",         u"待收货",   u"确认收货",   u"已签收", u"待提交报告",
+    u"待提交试用报告", u"待写报告", u"报告待提交",
 };
 
 // Still in review.
 constexpr QStringView pendingWords[] = {
-    u"审核中", u"待审核", u"等待审核", u"正在审核", u"申请中", u"已申请",
-    u"申请已提交", u"待公布", u"等待公布", u"未开奖", u"待开奖", u"评选中",
+    u"审核中",     u"待审核", u"等待审核", u"正在审核", u"申请中", u"已申请",
+    u"申请已提交", u"待公布", u"等待公布", u"未开奖",   u"待开奖", u"评选中",
 };
 
 // Not won.
 constexpr QStringView notWonWords[] = {
-    u"未获得", u"未通过", u"没有通过", u"没通过",   u"未中奖",   u"没有中奖", u"没中奖",
+    u"未获得", u"未通过", u"没有通过", u"没通过",   u"未中奖", u"没有中奖", u"没中奖",
     u"未入选", u"落选",   u"未被选中", u"申请失败", u"很遗憾", u"未成功",
 };
 
@@ -52,8 +50,8 @@ constexpr QStringView expiredWords[] = {
 
 // The trial is over.
 constexpr QStringView doneWords[] = {
-    u"已完成", u"试用完成", u"已结束", u"试用结束", u"试用已结束", u"活动结束",
-    u"报告已提交", u"已提交报告", u"已提交试用报告",
+    u"已完成",   u"试用完成",   u"已结束",     u"试用结束",       u"试用已结束",
+    u"活动结束", u"报告已提交", u"已提交报告", u"已提交试用报告",
 };
 
 // Words that make a date a deadline: "请于 2027-01-20 前领取", "领取截止：2027-01-20".
@@ -63,9 +61,6 @@ constexpr QStringView deadlineWords[] = {
 
 // Characters of courtesy that a label may hold beside its words: "请您在 3 天内领取".
 constexpr QStringView courtesyLetters = u"请您在于的了前内之以将须需尽快";
-
-// Where a sentence ends inside a text.
-constexpr QStringView sentenceEnds = u"。！？；，!?;,";
 
 struct StateTable
 {
@@ -258,9 +253,9 @@ Span deadlineSpan(QStringView sentence)
             return {at, span};
         if (const qsizetype date = dateAt(sentence, at)) {
             if (!saysDeadline) {
-                saysDeadline = std::any_of(
-                    std::begin(deadlineWords), std::end(deadlineWords),
-                    [sentence](QStringView word) { return sentence.contains(word); });
+                saysDeadline
+                    = std::any_of(std::begin(deadlineWords), std::end(deadlineWords),
+                                  [sentence](QStringView word) { return sentence.contains(word); });
             }
             if (*saysDeadline)
                 return {at, date};
@@ -296,329 +291,6 @@ bool tellsSomething(QStringView sentence)
 {
     return !stateWordsIn(sentence).isEmpty() || deadlineSpan(sentence).at >= 0;
 }
-
-// ---- The page's markup ---------------------------------------------------------------------
-
-struct Tag
-{
-    qsizetype start = 0;
-    qsizetype end = 0; // after its ">"
-    QString name; // lower case; empty for a comment, a declaration or a stray end tag
-    bool closing = false;
-    bool opens = false; // a start tag of an element that holds what follows
-};
-
-// Elements that hold nothing and have no end tag.
-constexpr QStringView voidElements[] = {
-    u"area", u"base", u"br",    u"col",    u"embed", u"hr",  u"img",
-    u"input", u"link", u"meta", u"param", u"source", u"track", u"wbr",
-};
-
-// Elements inside a line of text: they cut no sentence ("请于 <b>2027-01-20</b> 前领取").
-constexpr QStringView inlineElements[] = {
-    u"b",    u"strong", u"em",   u"i",    u"u",    u"font", u"span", u"small", u"big", u"sub",
-    u"sup",  u"label",  u"abbr", u"code", u"s",    u"del",  u"ins",  u"mark",  u"q",   u"cite",
-    u"nobr",
-};
-
-bool isOneOf(QStringView name, const auto &names)
-{
-    return std::find(std::begin(names), std::end(names), name) != std::end(names);
-}
-
-bool isVoidElement(QStringView name)
-{
-    return isOneOf(name, voidElements);
-}
-
-bool isInline(QStringView name)
-{
-    return name.isEmpty() || isOneOf(name, inlineElements);
-}
-
-bool isNameLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || isAsciiDigit(c);
-}
-
-qsizetype afterOrEnd(QStringView page, qsizetype found, qsizetype length)
-{
-    return found < 0 ? page.size() : found + length;
-}
-
-// The tag that begins at `at`, where the page has a "<"; nullopt where that "<" is text.
-std::optional<Tag> tagAt(QStringView page, qsizetype at)
-{
-    Tag tag;
-    tag.start = at;
-    const QStringView rest = page.sliced(at);
-    if (rest.startsWith(u"<!--")) {
-        tag.end = afterOrEnd(page, page.indexOf(u"-->", at + 4), 3);
-        return tag;
-    }
-    if (rest.size() < 2)
-        return std::nullopt;
-    const QChar next = rest[1];
-    if (next == u'!' || next == u'?') {
-        tag.end = afterOrEnd(page, page.indexOf(u'>', at), 1);
-        return tag;
-    }
-    tag.closing = next == u'/';
-    qsizetype from = at + (tag.closing ? 2 : 1);
-    qsizetype nameEnd = from;
-    while (nameEnd < page.size() && isNameLetter(page[nameEnd]))
-        ++nameEnd;
-    if (nameEnd == from || !(page[from].isLetter())) {
-        if (!tag.closing)
-            return std::nullopt;
-        tag.end = afterOrEnd(page, page.indexOf(u'>', at), 1);
-        return tag;
-    }
-    tag.name = page.sliced(from, nameEnd - from).toString().toLower();
-    // Attribute values may hold ">".
-    qsizetype i = nameEnd;
-    while (i < page.size() && page[i] != u'>') {
-        if (page[i] == u'"' || page[i] == u'\'') {
-            const qsizetype close = page.indexOf(page[i], i + 1);
-            i = close < 0 ? page.size() : close + 1;
-        } else {
-            ++i;
-        }
-    }
-    tag.end = qMin(i + 1, page.size());
-    const bool selfClosed = i > nameEnd && i < page.size() && page[i - 1] == u'/';
-    tag.opens = !tag.closing && !selfClosed && !isVoidElement(tag.name);
-    return tag;
-}
-
-// Walks the markup from `from` to `to`: each run of text to `onText` (as written, entities and
-// all), each tag to `onTag`, which ends the walk by returning false. Scripts and styles are
-// passed over whole.
-void walkMarkup(QStringView page, qsizetype from, qsizetype to,
-                const std::function<void(QStringView)> &onText,
-                const std::function<bool(const Tag &)> &onTag)
-{
-    qsizetype at = from;
-    while (at < to) {
-        qsizetype open = page.indexOf(u'<', at);
-        if (open < 0 || open >= to)
-            open = to;
-        if (open > at)
-            onText(page.sliced(at, open - at));
-        if (open >= to)
-            return;
-        const std::optional<Tag> tag = tagAt(page, open);
-        if (!tag) {
-            onText(page.sliced(open, 1));
-            at = open + 1;
-            continue;
-        }
-        if (!onTag(*tag))
-            return;
-        at = tag->end;
-        if (tag->opens && (tag->name == u"script" || tag->name == u"style")) {
-            const qsizetype close = page.indexOf(u"</"_s + tag->name, at, Qt::CaseInsensitive);
-            at = close < 0 ? to : close;
-        }
-    }
-}
-
-int depthChange(const Tag &tag)
-{
-    if (tag.opens)
-        return 1;
-    return tag.closing && !tag.name.isEmpty() && !isVoidElement(tag.name) ? -1 : 0;
-}
-
-// The lowest depth the markup from `from` to `to` reaches, counted from 0 at `from`.
-int lowestDepth(QStringView page, qsizetype from, qsizetype to)
-{
-    int depth = 0;
-    int lowest = 0;
-    walkMarkup(page, from, to, [](QStringView) {}, [&](const Tag &tag) {
-        depth += depthChange(tag);
-        lowest = qMin(lowest, depth);
-        return true;
-    });
-    return lowest;
-}
-
-// Where the markup from `from` first closes below `depth` (counted from 0 at `from`): the start
-// of the tag that does so, or `to`.
-qsizetype whereDepthFallsBelow(QStringView page, qsizetype from, qsizetype to, int depth)
-{
-    qsizetype end = to;
-    int current = 0;
-    walkMarkup(page, from, to, [](QStringView) {}, [&](const Tag &tag) {
-        current += depthChange(tag);
-        if (current < depth) {
-            end = tag.start;
-            return false;
-        }
-        return true;
-    });
-    return end;
-}
-
-// Where the table row or list item that holds `from` ends, or `to`.
-qsizetype rowEnd(QStringView page, qsizetype from, qsizetype to)
-{
-    qsizetype end = to;
-    int depth = 0;
-    walkMarkup(page, from, to, [](QStringView) {}, [&](const Tag &tag) {
-        depth += depthChange(tag);
-        if (depth < 0 && tag.closing && (tag.name == u"tr" || tag.name == u"li")) {
-            end = tag.end;
-            return false;
-        }
-        return true;
-    });
-    return end;
-}
-
-QString decodedText(QStringView raw)
-{
-    if (!raw.contains(u'&'))
-        return raw.toString();
-    QString text;
-    text.reserve(raw.size());
-    for (qsizetype at = 0; at < raw.size(); ++at) {
-        const qsizetype semicolon = raw[at] == u'&' ? raw.indexOf(u';', at) : -1;
-        if (semicolon < 0 || semicolon - at > 10) {
-            text += raw[at];
-            continue;
-        }
-        const QStringView entity = raw.sliced(at + 1, semicolon - at - 1);
-        std::optional<char32_t> decoded;
-        if (entity == u"nbsp")
-            decoded = U' ';
-        else if (entity == u"amp")
-            decoded = U'&';
-        else if (entity == u"lt")
-            decoded = U'<';
-        else if (entity == u"gt")
-            decoded = U'>';
-        else if (entity == u"quot")
-            decoded = U'"';
-        else if (entity == u"apos")
-            decoded = U'\'';
-        else if (entity.startsWith(u'#')) {
-            bool ok = false;
-            const bool hex = entity.size() > 1 && (entity[1] == u'x' || entity[1] == u'X');
-            const uint code = entity.sliced(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF))
-                decoded = char32_t(code);
-        }
-        if (!decoded) {
-            text += raw[at];
-            continue;
-        }
-        text += QString::fromUcs4(&*decoded, 1);
-        at = semicolon;
-    }
-    return text;
-}
-
-void appendSentences(QStringList &sentences, QStringView text)
-{
-    qsizetype from = 0;
-    for (qsizetype at = 0; at <= text.size(); ++at) {
-        if (at < text.size() && !sentenceEnds.contains(text[at]))
-            continue;
-        const QString sentence = text.sliced(from, at - from).toString().simplified();
-        if (!sentence.isEmpty())
-            sentences.append(sentence);
-        from = at + 1;
-    }
-}
-
-struct EntryText
-{
-    QString name;
-    QStringList sentences; // in the order of the page, the name's left out
-};
-
-// The text of one entry from `from` to `to`; the first link among `nameLinks` (the starts of the
-// trial's own link tags) that shows a text gives the name.
-EntryText readEntry(QStringView page, qsizetype from, qsizetype to,
-                    const QList<qsizetype> &nameLinks)
-{
-    EntryText entry;
-    QString line;
-    QString name;
-    bool inName = false;
-    const auto endLine = [&] {
-        appendSentences(entry.sentences, line);
-        line.clear();
-    };
-    walkMarkup(
-        page, from, to, [&](QStringView text) { (inName ? name : line) += decodedText(text); },
-        [&](const Tag &tag) {
-            if (inName) {
-                if (tag.closing && tag.name == u"a") {
-                    inName = false;
-                    entry.name = name.simplified();
-                    name.clear();
-                }
-                return true;
-            }
-            const bool link = tag.name == u"a";
-            if (link && !tag.closing && entry.name.isEmpty() && nameLinks.contains(tag.start)) {
-                endLine();
-                inName = true;
-                return true;
-            }
-            if (link || !isInline(tag.name))
-                endLine();
-            return true;
-        });
-    if (inName)
-        entry.name = name.simplified();
-    endLine();
-    return entry;
-}
-
-// The start of the tag whose attribute holds the marker found at `at`; `at` itself where the
-// marker stands in the text.
-qsizetype linkTagStart(QStringView page, qsizetype at)
-{
-    // A tag is short: the search looks back no further than this.
-    constexpr qsizetype tagReach = 2048;
-    const qsizetype from = qMax<qsizetype>(0, at - tagReach);
-    const QStringView before = page.sliced(from, at - from);
-    const qsizetype open = before.lastIndexOf(u'<');
-    if (open < 0 || before.sliced(open).contains(u'>'))
-        return at;
-    return from + open;
-}
-
-struct Entry
-{
-    QString id;
-    qsizetype start = 0;
-    qsizetype end = 0;
-    QList<qsizetype> linkTags; // where the tags of the trial's links in the entry begin
-};
-
-// The entries of the page: one from each link to the next trial's link.
-QList<Entry> cutEntries(QStringView page, QStringView trialHost)
-{
-    QList<Entry> entries;
-    for (const AppliedTrialLink &link : appliedTrialLinks(page, trialHost)) {
-        const qsizetype tagStart = linkTagStart(page, link.at);
-        if (entries.isEmpty() || entries.constLast().id != link.id) {
-            if (!entries.isEmpty())
-                entries.last().end = tagStart;
-            entries.append({link.id, tagStart, page.size(), {}});
-        }
-        entries.last().linkTags.append(tagStart);
-    }
-    return entries;
-}
-
-// The last entry closes this far at most after its link, whatever its markup says: the rest of
-// the page is never one trial's.
-constexpr qsizetype lastEntryReach = 6000;
 
 } // namespace
 
@@ -683,47 +355,27 @@ AppliedStatesRead readAppliedStates(QStringView page, QStringView trialHost,
 {
     AppliedStatesRead read;
     read.pageTemplate = pageTemplate;
-    QList<Entry> entries = cutEntries(page, trialHost);
+    const AppliedEntries cut = cutAppliedEntries(page, trialHost, pageTemplate.entryDepth);
+    const QList<AppliedEntry> &entries = cut.entries;
     if (entries.isEmpty())
         return read;
 
-    // The last entry ends where the list of entries closes.
-    Entry &last = entries.last();
-    const qsizetype reach = qMin(page.size(), last.start + lastEntryReach);
-    if (entries.size() >= 2) {
-        const Entry &before = entries.at(entries.size() - 2);
-        const int entryDepth = lowestDepth(page, before.start, last.start);
-        // Counted from the entry before, whose walk to the last one never fell below it.
-        last.end = whereDepthFallsBelow(page, before.start, reach, entryDepth);
-        read.pageTemplate.learned = true;
-        read.pageTemplate.entryDepth = entryDepth;
-    } else if (pageTemplate.learned) {
-        last.end = whereDepthFallsBelow(page, last.start, reach, pageTemplate.entryDepth);
-    } else {
-        last.end = rowEnd(page, last.start, reach);
-    }
-
-    QList<EntryText> texts;
-    texts.reserve(entries.size());
-    for (const Entry &entry : std::as_const(entries))
-        texts.append(readEntry(page, entry.start, entry.end, entry.linkTags));
-
     QSet<QString> boilerplate = pageTemplate.boilerplate;
     if (entries.size() >= 2) {
-        QSet<QString> everyEntryHolds(texts.constFirst().sentences.cbegin(),
-                                      texts.constFirst().sentences.cend());
-        for (qsizetype k = 1; k < texts.size() && !everyEntryHolds.isEmpty(); ++k) {
-            const QSet<QString> held(texts.at(k).sentences.cbegin(), texts.at(k).sentences.cend());
-            everyEntryHolds.intersect(held);
+        QSet<QString> everyEntryHolds(entries.constFirst().sentences.cbegin(),
+                                      entries.constFirst().sentences.cend());
+        for (qsizetype k = 1; k < entries.size() && !everyEntryHolds.isEmpty(); ++k) {
+            const QStringList &sentences = entries.at(k).sentences;
+            everyEntryHolds.intersect(QSet<QString>(sentences.cbegin(), sentences.cend()));
         }
         for (const QString &sentence : std::as_const(everyEntryHolds)) {
             if (tellsSomething(sentence) && !isLabel(sentence))
                 boilerplate.insert(sentence);
         }
-        read.pageTemplate.boilerplate = boilerplate;
-    } else if (!pageTemplate.learned) {
+        read.pageTemplate = {cut.entryDepth, boilerplate};
+    } else if (!pageTemplate.entryDepth) {
         // Its only entry is every entry the page has.
-        for (const QString &sentence : std::as_const(texts.constFirst().sentences)) {
+        for (const QString &sentence : entries.constFirst().sentences) {
             if (tellsSomething(sentence) && !isLabel(sentence))
                 boilerplate.insert(sentence);
         }
@@ -731,13 +383,13 @@ AppliedStatesRead readAppliedStates(QStringView page, QStringView trialHost,
 
     // A trial with two entries on the page takes the state of its first.
     QSet<QString> taken;
-    for (qsizetype k = 0; k < entries.size(); ++k) {
-        if (taken.contains(entries.at(k).id))
+    for (const AppliedEntry &entry : entries) {
+        if (taken.contains(entry.id))
             continue;
-        taken.insert(entries.at(k).id);
-        AppliedTrial trial {entries.at(k).id, texts.at(k).name, AppliedState::Unknown, {}};
+        taken.insert(entry.id);
+        AppliedTrial trial {entry.id, entry.name, AppliedState::Unknown, {}};
         QString deadline;
-        for (const QString &sentence : std::as_const(texts.at(k).sentences)) {
+        for (const QString &sentence : entry.sentences) {
             if (boilerplate.contains(sentence))
                 continue;
             trial.state = settlingMost(trial.state, stateNamedBy(sentence));

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
+
 // What became of an application, as the user's applied-trials page tells it.
 enum class AppliedState {
     ToClaim, // 待领取: won, and waiting to be claimed (领取, 确认, an address to fill in)
@@ -40,16 +42,15 @@ struct AppliedTrial
 
 // What a scan has learned about its service's applied-trials pages so far, so that a page it
 // cannot learn them from (a page of one entry, as the last page often is) is still read right.
+// Both come from a page of two entries or more.
 struct AppliedPageTemplate
 {
-    bool learned = false; // a page of two entries or more has been read
+    // How far the markup closes from one entry to the next (see cutAppliedEntries); none before
+    // such a page has been read.
+    std::optional<int> entryDepth;
     // The sentences of boilerplate: prose that every entry of a page holds (see
     // readAppliedStates).
     QSet<QString> boilerplate;
-    // How far the markup closes, counted from an entry's link, before the next entry begins
-    // (a negative depth): the last entry of a page ends where the markup closes further, at the
-    // end of the list that holds the entries.
-    int entryDepth = 0;
 };
 
 struct AppliedStatesRead
@@ -65,13 +66,9 @@ struct AppliedStatesRead
 // host of the trial centre; the links are those that readAppliedPage reads ids from.
 //
 // A trial's entry is its part of the page, from its link to the next trial's link, read as text
-// in sentences (cut at the markup's blocks and links and at "。！？；，" and their ASCII forms).
-// The entry's state is named by the words of the tables in its sentences; where it names several,
-// the one that settles most goes first: not won, finished, claimed, expired, to claim, in review.
-// The trial's own name is not read for a state. The last entry ends where the list that holds the
-// entries closes (as the entries before it show; on a page of one entry, as the template learned
-// from earlier pages shows, else at the end of the table row or list item that holds its link),
-// so that the notes and footer below the list are nobody's state.
+// in sentences (see cutAppliedEntries). The entry's state is named by the words of the tables in
+// its sentences; where it names several, the one that settles most goes first: not won, finished,
+// claimed, expired, to claim, in review. The trial's own name is not read for a state.
 //
 // Boilerplate: a sentence that every entry of the page holds, such as "本活动由商家提供试用品，
 // 申请成功后商家将免费寄送", says nothing about any one trial, so its words are no entry's state.
