@@ -66,7 +66,7 @@ bool takeScreenshots(const QString &folder)
     if (!window.logIn(u"demo"_s, u"demo"_s)
         || !window.waitFor(
             [&] {
-                return window.status() == scanLine(window.settings(), query.seededApplied().size());
+                return window.status() == scanLine(window.settings(), query);
             },
             Patience))
         return fail("the login or the scan did not finish");
