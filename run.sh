@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts Mossbell against the bundled demo service.
-# Any arguments are passed to mossbell instead of --demo (for example: ./run.sh --settings my.ini).
+# Its arguments are passed to mossbell, after --demo unless they name a settings file of their own
+# (./run.sh --day runs a day of the demo; ./run.sh --settings my.ini --day one of the service).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -8,8 +9,14 @@ source scripts/common.sh
 mossbell_install_missing "${MOSSBELL_PACKAGES[@]}"
 mossbell_build build
 
-if [ $# -eq 0 ]; then
-    set -- --demo
+demo=yes
+for argument in "$@"; do
+    case "$argument" in
+        --settings | --settings=*) demo=no ;;
+    esac
+done
+if [ $demo = yes ]; then
+    set -- --demo "$@"
     echo "Mossbell demo: log in with any user name and the password \"demo\". For the real service run build/mossbell (see README.md)."
 fi
 if [ "$(id -u)" -eq 0 ]; then

@@ -27,13 +27,13 @@ case "${1:-}" in
 esac
 
 if [ $quick = yes ]; then
-    mossbell_install_missing "${MOSSBELL_PACKAGES[@]}"
+    mossbell_install_missing "${MOSSBELL_PACKAGES[@]}" "${MOSSBELL_TEST_PACKAGES[@]}"
     exec tests/sanitizer/run.sh --quick
 fi
 
 stage "installing what is missing"
-mossbell_install_missing "${MOSSBELL_PACKAGES[@]}" "${MOSSBELL_FUZZ_PACKAGES[@]}" \
-    "${MOSSBELL_BENCH_PACKAGES[@]}"
+mossbell_install_missing "${MOSSBELL_PACKAGES[@]}" "${MOSSBELL_TEST_PACKAGES[@]}" \
+    "${MOSSBELL_FUZZ_PACKAGES[@]}" "${MOSSBELL_BENCH_PACKAGES[@]}"
 stage "building the sanitized tests"
 mossbell_configure_sanitized build-asan
 cmake --build build-asan

@@ -44,7 +44,13 @@ int main(int argc, char *argv[])
         u"The batch's pace: MIN-MAX seconds between one trial settled and the next opened, drawn "
         "anew each time (default 4-4)."_s,
         u"MIN-MAX"_s);
-    parser.addOptions({helpOption, settingsOption, demoOption, verboseOption, paceOption});
+    const QCommandLineOption dayOption(
+        u"day"_s,
+        u"Run the day's work (今日一键申请) by itself: once the login is recognised and the scan "
+        "of the applied trials has ended, collect the day's categories, tick the rows the day's "
+        "rule picks and apply for them (see the Day keys of the settings file)."_s);
+    parser.addOptions(
+        {helpOption, settingsOption, demoOption, verboseOption, paceOption, dayOption});
     if (!parser.parse(arguments))
         return failWith(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -97,5 +103,7 @@ int main(int argc, char *argv[])
     // Declared after the application, so that the window, its pages and their profile go first.
     WiredWindow window(settings, Timing {}, PageFetcher::defaultTimeLimit, journal);
     window.form().show();
+    if (parser.isSet(dayOption))
+        window.form().startDay();
     return QApplication::exec();
 }

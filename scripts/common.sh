@@ -6,6 +6,9 @@ MOSSBELL_PACKAGES=(
     qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libqt6svg6 libgl-dev
     fonts-noto-cjk
 )
+# The tests of the desktop's notifications: a private session bus (dbus-run-session) and a mock
+# notification service on it.
+MOSSBELL_TEST_PACKAGES=(dbus-daemon python3-dbusmock)
 # fuzz.sh: clang with its libFuzzer and sanitizer runtimes, and llvm-symbolizer for readable stacks.
 MOSSBELL_FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 # bench/: Google Benchmark.

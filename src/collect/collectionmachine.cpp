@@ -37,10 +37,10 @@ CollectionMachine::CollectionMachine(Browser *listBrowser, const QString &trialH
     connect(m_listBrowser, &Browser::documentComplete, this, &CollectionMachine::listPageLoaded);
 }
 
-void CollectionMachine::collectAnew(int categoryId)
+void CollectionMachine::collectAnew(const QList<int> &categoryIds)
 {
     m_driver.listEmptied();
-    start({category(categoryId)});
+    start(categoryIds);
 }
 
 void CollectionMachine::addCategory(int categoryId)
@@ -52,15 +52,15 @@ void CollectionMachine::addCategory(int categoryId)
         m_driver.append(category(categoryId));
         showProgress();
     } else {
-        start({category(categoryId)});
+        start({categoryId});
     }
 }
 
 void CollectionMachine::collectAll()
 {
-    QList<CollectionDriver::Category> all;
+    QList<int> all;
     for (const TrialCategory &each : TrialCategories::all())
-        all.append(category(each.oCatId));
+        all.append(each.oCatId);
     start(all);
 }
 
@@ -111,6 +111,7 @@ void CollectionMachine::take(const CollectionDriver::Tick &tick)
         m_journal.categoryEnd(*tick.categoryEnd);
     if (tick.finished) {
         finish();
+        Q_EMIT collected();
         return;
     }
     if (tick.request && tick.request->newDocument)
@@ -123,8 +124,11 @@ void CollectionMachine::take(const CollectionDriver::Tick &tick)
         showProgress();
 }
 
-void CollectionMachine::start(const QList<CollectionDriver::Category> &categories)
+void CollectionMachine::start(const QList<int> &categoryIds)
 {
+    QList<CollectionDriver::Category> categories;
+    for (const int id : categoryIds)
+        categories.append(category(id));
     if (const auto left = m_driver.start(categories))
         m_journal.categoryEnd(*left);
     showNotice();

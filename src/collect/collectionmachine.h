@@ -36,9 +36,10 @@ public:
                       int pageLoadLimitMs, IdsToLeaveOut idsToLeaveOut, const Journal &journal,
                       QObject *parent = nullptr);
 
-    // A plain click on the button of category `categoryId`: the list has just been emptied, and
-    // the category is collected into it from its first page, in place of any collection under way.
-    void collectAnew(int categoryId);
+    // A plain click on a category's button, or the day's collection: the list has just been
+    // emptied, and the categories numbered `categoryIds` are collected into it in their order,
+    // each from its first page, in place of any collection under way.
+    void collectAnew(const QList<int> &categoryIds);
     // A Ctrl+click: the category is added to the list as it stands, after those the collection
     // under way has still to read. One listed since the list was last emptied (or read now, or to
     // come) is not read again: a note says so.
@@ -67,6 +68,9 @@ Q_SIGNALS:
     void noteShown(const QString &note);
     // The collection began (true) or ended, at its last category's end or stopped (false).
     void runningChanged(bool running);
+    // The collection came to its last category's end (after runningChanged(false)); a collection
+    // stopped, or ended with the window, does not.
+    void collected();
 
 private:
     // The list browser's documentComplete.
@@ -74,7 +78,7 @@ private:
     // Lists the offers of a page that has arrived, and says in the journal what it took.
     void ParseTrialList(const CollectionDriver::PageRead &read);
     void take(const CollectionDriver::Tick &tick);
-    void start(const QList<CollectionDriver::Category> &categories);
+    void start(const QList<int> &categoryIds);
     void end(const QString &reason);
     void finish();
     void showNotice();

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 
 #include <array>
 #include <climits>
@@ -178,6 +179,13 @@ void TrialListView::createTickMenu()
             Q_EMIT collectAllRequested();
     });
     m_collectAll = m_tickMenu->actions().constLast();
+    add(u"day"_s, u"今日一键申请"_s, [this] {
+        if (m_dayRunning)
+            Q_EMIT stopDayRequested();
+        else
+            Q_EMIT dayRequested();
+    });
+    m_day = m_tickMenu->actions().constLast();
     m_tickMenu->addSeparator();
     add(u"tickAll"_s, u"全部勾选"_s, [this, every] { setTicks(every, Qt::Checked); });
     add(u"untickAll"_s, u"全部取消勾选"_s, [this, every] { setTicks(every, Qt::Unchecked); });
@@ -233,7 +241,22 @@ void TrialListView::setCollecting(bool collecting)
 
 void TrialListView::setBatchRunning(bool running)
 {
+    m_batchRunning = running;
     m_stopBatch->setVisible(running);
+    showDayItem();
+}
+
+void TrialListView::setDayRunning(bool running)
+{
+    m_dayRunning = running;
+    showDayItem();
+}
+
+// The day's batch is the day's to stop; a batch of the user's own is not the day's to replace.
+void TrialListView::showDayItem()
+{
+    m_day->setText(m_dayRunning ? u"停止今日申请"_s : u"今日一键申请"_s);
+    m_day->setEnabled(m_dayRunning || !m_batchRunning);
 }
 
 QList<TickCandidate> TrialListView::tickCandidates() const
@@ -431,6 +454,24 @@ int TrialListView::addEntry(const TrialEntry &entry)
 void TrialListView::removeAllRows()
 {
     clear();
+}
+
+QStringList TrialListView::rowIds() const
+{
+    QStringList ids;
+    ids.reserve(topLevelItemCount());
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        ids.append(topLevelItem(i)->text(1));
+    return ids;
+}
+
+void TrialListView::tickExactly(const QStringList &ids)
+{
+    const QSet<QString> ticked(ids.cbegin(), ids.cend());
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = topLevelItem(i);
+        row->setCheckState(0, ticked.contains(row->text(1)) ? Qt::Checked : Qt::Unchecked);
+    }
 }
 
 QStringList TrialListView::checkedIds() const

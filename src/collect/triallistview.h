@@ -28,8 +28,9 @@ struct TickCandidate;
 // tab-separated text: the columns but the row number, then each row's outcome (its mark's
 // description); its last item, 复制已申请, asks for the trials applied for to be copied. Its first
 // item collects every category into the list, and stops a collection under way; while a batch runs,
-// an item above it stops the batch. Its submenu 申请节奏 offers the batch's paces, the current one
-// checked.
+// an item above it stops the batch. The item after it, 今日一键申请, starts the day's work, and
+// stops it while it runs; a batch of the user's own that runs or waits to go on keeps it from
+// starting. Its submenu 申请节奏 offers the batch's paces, the current one checked.
 //
 // Sorting: the list does not sort by itself. The window connects header()->sectionClicked to its
 // ListView1_ColumnClick handler, which calls sortByColumnClick() once per click; Qt's own header
@@ -67,6 +68,12 @@ public:
 
     // The ids (column 1) of the ticked rows in display order.
     QStringList checkedIds() const;
+    // The ids of every row, in display order.
+    QStringList rowIds() const;
+    // What the ticking rules read of every row, in display order.
+    QList<TickCandidate> tickCandidates() const;
+    // Ticks the rows of exactly the trials `ids`, and unticks every other row.
+    void tickExactly(const QStringList &ids);
 
     // Marks the row of the trial `id` with an icon in its first cell and a description that is the
     // tooltip of each of its cells and the row's accessible description; a null icon and an empty
@@ -97,6 +104,8 @@ public:
     void setCollecting(bool collecting);
     // Whether a batch is running: the menu's first item then stops it.
     void setBatchRunning(bool running);
+    // Whether the day's work runs: its item then stops it.
+    void setDayRunning(bool running);
     // The submenu 申请节奏: one checkable item per choice, the one whose range is `current`
     // checked.
     void setPaceChoices(const QList<PaceChoice> &choices, const PaceRange &current);
@@ -109,6 +118,9 @@ Q_SIGNALS:
     void stopCollectionRequested();
     // The menu's item that stops a running batch was chosen.
     void stopBatchRequested();
+    // The menu's item of the day was chosen: to start the day's work, or to stop it.
+    void dayRequested();
+    void stopDayRequested();
     // A pace was chosen in the submenu 申请节奏.
     void paceChosen(const PaceRange &range);
     // The menu's 复制已申请 was chosen: the trials applied for, which the list does not hold, are
@@ -124,7 +136,7 @@ private:
 
     void createTickMenu();
     void openTickMenuAtCurrentRow();
-    QList<TickCandidate> tickCandidates() const;
+    void showDayItem();
     // Sets the check marks of the rows `rule` picks to `state`, leaving the others as they are.
     void setTicks(const TickRule &rule, Qt::CheckState state);
     void askForWord(const QString &label, Qt::CheckState state);
@@ -149,5 +161,8 @@ private:
     QMenu *m_paceMenu = nullptr;
     QAction *m_collectAll = nullptr;
     QAction *m_stopBatch = nullptr;
+    QAction *m_day = nullptr;
     bool m_collecting = false;
+    bool m_batchRunning = false;
+    bool m_dayRunning = false;
 };

@@ -9,6 +9,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString BatchPaceKey = u"BatchPace"_s;
+const QString NotificationsKey = u"Notifications"_s;
+
+std::optional<bool> onOrOff(QStringView value)
+{
+    if (value.compare(u"on", Qt::CaseInsensitive) == 0)
+        return true;
+    if (value.compare(u"off", Qt::CaseInsensitive) == 0)
+        return false;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -72,11 +82,31 @@ std::optional<Settings> Settings::fromIni(QStringView text, const QString &origi
             }
             continue;
         }
+        if (DayRule::keys().contains(key)) {
+            QString why;
+            if (!settings.Day.read(key, value, &why)) {
+                *error = u"%1:%2: %3: %4"_s.arg(origin).arg(lineNumber).arg(key, why);
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (key == NotificationsKey) {
+            const std::optional<bool> on = onOrOff(value);
+            if (!on) {
+                *error = u"%1:%2: %3: \"%4\" is neither on nor off"_s.arg(origin)
+                             .arg(lineNumber)
+                             .arg(key, value);
+                return std::nullopt;
+            }
+            settings.Notifications = *on;
+            continue;
+        }
         QString *const target = settings.field(key);
         if (!target) {
+            const QStringList known = keys() << BatchPaceKey << DayRule::keys() << NotificationsKey;
             *error = u"%1:%2: unknown key \"%3\" (known keys: %4)"_s.arg(origin)
                          .arg(lineNumber)
-                         .arg(key, (keys() << BatchPaceKey).join(u", "_s));
+                         .arg(key, known.join(u", "_s));
             return std::nullopt;
         }
         *target = value.toString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dayrule.h"
 #include "pacerange.h"
 
 #include <QString>
@@ -26,6 +27,12 @@ struct Settings
     // The batch's pace, key BatchPace=MIN-MAX in seconds (see parsePaceRange); none: the default
     // pace of 4 s.
     std::optional<PaceRange> BatchPace;
+    // The day's rule, keys DayCategories, DayMinPrice, DayMinUnits, DayMaxApplicants, DayWords,
+    // DaySkipWords and DayCount (see DayRule).
+    DayRule Day;
+    // Whether the desktop is told when work ends or waits for the user, key Notifications=on or
+    // off (in any letter case).
+    bool Notifications = true;
 
     // The status line's idle text.
     QString CreditsLine() const;
@@ -36,13 +43,15 @@ struct Settings
     // path and query.
     static QString address(QStringView host, QStringView pathAndQuery = {});
 
-    // The keys of the texts an INI file may set, in the order above; it may set BatchPace too.
+    // The keys of the texts an INI file may set, in the order above; it may set BatchPace, the
+    // day's keys and Notifications too.
     static QStringList keys();
 
     // Reads settings from INI text: "Key=Value" lines, blank lines, ";" or "#" comments and
     // "[section]" headers (ignored). Keys left out keep their built-in values. On a malformed line
-    // or an unknown key, or a BatchPace that parsePaceRange does not take, returns nothing and sets
-    // `error` to one line naming `origin`, the line and the key.
+    // or an unknown key, a BatchPace that parsePaceRange does not take, a bad value of a day's key
+    // (see DayRule::read) or of Notifications, returns nothing and sets `error` to one line naming
+    // `origin`, the line and the key.
     static std::optional<Settings> fromIni(QStringView text, const QString &origin, QString *error);
 
     // As fromIni, from a UTF-8 file; an unreadable file is an error too.

@@ -3,6 +3,8 @@
 #include "batchrunner.h"
 #include "browser.h"
 #include "clickablelabel.h"
+#include "collectionwiring.h"
+#include "daywiring.h"
 #include "documentsnapshot.h"
 #include "leadingnumber.h"
 #include "mainbrowserpage.h"
@@ -10,17 +12,14 @@
 #include "outcomemarks.h"
 #include "outcomerows.h"
 #include "singleapplication.h"
-#include "tabseparatedtext.h"
-#include "trialcategories.h"
-#include "trialentry.h"
 #include "triallistview.h"
 #include "twips.h"
 #include "windowlayout.h"
+#include "winsnotifier.h"
+#include "worknotices.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -37,7 +36,7 @@ const QString Charset = u"gb2312"_s;
 } // namespace
 
 Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFetch fetchPage,
-             const Timing &timing, Journal journal, QWidget *parent)
+             const Timing &timing, Journal journal, Notifier *notifier, QWidget *parent)
     : QWidget(parent)
     , m_settings(settings)
     , m_timing(timing)
@@ -59,8 +58,15 @@ Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFe
     createMachines();
     createApplication();
     connectBrowsing();
-    connectCollection();
+    m_collecting = new CollectionWiring({categoryButtons, ListView1, RichTextBox2, m_rows,
+                                         m_collection, m_scan, &m_state, &m_status,
+                                         [this] {
+                                             showStatus();
+                                             enableStopKey();
+                                         }},
+                                        this);
     connectApplication();
+    createDay(notifier);
     Form_Load();
 }
 
@@ -68,6 +74,8 @@ Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFe
 // model, which would otherwise reach a batch whose outcomes record has already gone.
 Form1::~Form1()
 {
+    delete m_day;
+    delete m_collecting;
     delete m_single;
     delete m_batch;
     delete m_collection;
@@ -78,6 +86,16 @@ Form1::~Form1()
 const BatchDriver &Form1::batch() const
 {
     return m_batch->driver();
+}
+
+const DayMachine &Form1::day() const
+{
+    return m_day->machine();
+}
+
+void Form1::startDay()
+{
+    m_day->machine().start();
 }
 
 Browser *Form1::browser(int number) const
@@ -148,33 +166,6 @@ void Form1::connectBrowsing()
     connect(WebBrowser1, &Browser::newWindow2, this, &Form1::WebBrowser1_NewWindow2);
 }
 
-void Form1::connectCollection()
-{
-    for (int i = 0; i < categoryButtons.size(); ++i) {
-        connect(categoryButtons[i], &QPushButton::clicked, this, [this, i] {
-            CategoryButton_Click(i, QGuiApplication::keyboardModifiers() & Qt::ControlModifier);
-        });
-    }
-    connect(ListView1, &TrialListView::collectAllRequested, m_collection,
-            &CollectionMachine::collectAll);
-    connect(ListView1, &TrialListView::stopCollectionRequested, m_collection,
-            &CollectionMachine::stop);
-    connect(m_collection, &CollectionMachine::entryFound, this, &Form1::AddTrialEntry);
-    connect(m_collection, &CollectionMachine::noticeChanged, this, [this](const QString &notice) {
-        m_status.showCollection(notice);
-        showStatus();
-    });
-    connect(m_collection, &CollectionMachine::progressChanged, this,
-            &Form1::showCollectionProgress);
-    connect(m_collection, &CollectionMachine::noteShown, this, [this](const QString &note) {
-        m_status.showCollectionNote(note);
-        showStatus();
-    });
-    connect(m_collection, &CollectionMachine::runningChanged, this, &Form1::showCollectionRunning);
-    connect(m_scan, &AppliedScanMachine::ended, this, &Form1::showAppliedScanEnd);
-    connect(ListView1, &TrialListView::copyAppliedRequested, this, &Form1::copyAppliedTrials);
-}
-
 void Form1::connectApplication()
 {
     connect(Command19, &QPushButton::clicked, this, &Form1::Command19_Click);
@@ -204,6 +195,27 @@ void Form1::connectApplication()
     connect(m_batch, &BatchRunner::stopped, this, &Form1::showBatch);
 }
 
+void Form1::createDay(Notifier *notifier)
+{
+    const auto showPiece = [this](const QString &piece) {
+        m_status.showDay(piece);
+        showStatus();
+        enableStopKey();
+    };
+    m_day = new DayWiring(
+        m_settings.Day, {ListView1, Command19, m_stopKey, m_collecting, m_scan, m_batch, showPiece},
+        m_journal, this);
+    if (!notifier || !m_settings.Notifications)
+        return;
+    m_wins = new WinsNotifier(notifier, this);
+    new WorkNotices(m_wins, m_batch, &m_day->machine(), m_outcomes, {this, Frame1, Frame2}, this);
+    connect(m_scan, &AppliedScanMachine::ended, m_wins,
+            [this] { m_wins->showWins(m_scan->driver().appliedTrials()); });
+    // As if the user pressed 已申请; the notification's choice has brought the window and the
+    // browser panel to the front.
+    connect(m_wins, &WinsNotifier::winsChosen, this, &Form1::Command5_Click);
+}
+
 // Start-up: the first pages requested (not awaited), the list prepared. The browsers show no
 // dialog of their own from birth (QuietPage), so there is nothing to switch off here.
 void Form1::Form_Load()
@@ -230,11 +242,13 @@ void Form1::resizeEvent(QResizeEvent *event)
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    m_day->machine().windowClosing();
     m_batch->windowClosing();
     m_single->end();
     m_collection->windowClosed();
-    // A scan that the close ends is no news for a window that goes.
-    disconnect(m_scan, &AppliedScanMachine::ended, this, nullptr);
+    // A scan that the close ends is no news for the desktop.
+    if (m_wins)
+        disconnect(m_scan, nullptr, m_wins, nullptr);
     m_scan->windowClosed();
     QWidget::closeEvent(event);
 }
@@ -344,70 +358,12 @@ void Form1::ListView1_ColumnClick(int column)
 
 // ---- Collection ----------------------------------------------------------------------------
 
-// A plain click empties the list, the offers it held with it, and collects the category; held with
-// Ctrl, the click adds the category to the list.
-void Form1::CategoryButton_Click(int category, bool addToList)
-{
-    const int categoryId = TrialCategories::all().at(category).oCatId;
-    if (addToList) {
-        m_collection->addCategory(categoryId);
-        return;
-    }
-    ListView1->removeAllRows();
-    m_rows->listEmptied();
-    m_state.TrialCount = 0;
-    m_collection->collectAnew(categoryId);
-}
-
 // The trials that stay out of the list whatever it held before: those applied for before this run
 // (as the scan has found them so far), and those sent in it or that the service said, at their
 // submit, were applied for already.
 QSet<QString> Form1::appliedOrSentIds() const
 {
     return m_scan->driver().appliedIdSet() + m_outcomes.appliedIds();
-}
-
-void Form1::AddTrialEntry(const TrialEntry &entry)
-{
-    ++m_state.TrialCount;
-    if (m_state.TrialIds.size() <= m_state.TrialCount)
-        m_state.TrialIds.resize(m_state.TrialCount + 1);
-    m_state.TrialIds[m_state.TrialCount] = entry.id;
-    ListView1->addEntry(entry);
-}
-
-void Form1::showCollectionProgress(int categoryNumber, int categoryCount, int page)
-{
-    m_status.showCollectionProgress(categoryNumber, categoryCount, page, m_state.TrialCount);
-    showStatus();
-}
-
-void Form1::showCollectionRunning(bool running)
-{
-    ListView1->setCollecting(running);
-    enableStopKey();
-    if (!running) {
-        m_status.clearCollection();
-        showStatus();
-    }
-}
-
-void Form1::showAppliedScanEnd(const QString &appliedIds, qsizetype count,
-                               const QList<int> &missingPages)
-{
-    RichTextBox2->setPlainText(appliedIds);
-    m_status.showScanCount(count, toClaimCount(m_scan->driver().appliedTrials()), missingPages);
-    showStatus();
-}
-
-void Form1::copyAppliedTrials()
-{
-    const QList<AppliedTrial> &trials = m_scan->driver().appliedTrials();
-    QGuiApplication::clipboard()->setText(tabSeparatedText(appliedTrialLines(trials)));
-    if (m_scan->phase() != AppliedScanMachine::Phase::Ended) {
-        m_status.showEarlyAppliedCopy(trials.size());
-        showStatus();
-    }
 }
 
 void Form1::showStatus()
@@ -455,7 +411,9 @@ void Form1::showBatch()
 
 void Form1::enableStopKey()
 {
-    m_stopKey->setEnabled(m_collection->running() || m_batch->driver().holdsMainBrowser());
+    // The day is made after the batch, whose pace is shown as it is made.
+    m_stopKey->setEnabled(m_collection->running() || m_batch->driver().holdsMainBrowser()
+                          || (m_day && m_day->machine().running()));
 }
 
 void Form1::WebBrowser1_DocumentComplete()
@@ -472,6 +430,7 @@ void Form1::WebBrowser1_DocumentComplete()
     if (actions.startScan) {
         m_state.LoginSeen = true;
         m_scan->loginSeen();
+        m_day->machine().loginSeen();
     }
     if (actions.loggedIn)
         m_batch->loggedIn();

@@ -20,12 +20,16 @@
 #include <memory>
 
 class BatchRunner;
+class CollectionWiring;
+class DayMachine;
+class DayWiring;
 class MainBrowserPage;
+class Notifier;
 class OutcomeRows;
 class SingleApplication;
+class WinsNotifier;
 class QLineEdit;
 class QShortcut;
-struct TrialEntry;
 
 // The one window of Mossbell: two stacked panels (single-page apply with the main browser, batch
 // apply with the trial list), the status line, and a few controls beneath the panels that serve
@@ -45,8 +49,11 @@ public:
     // Fetches a page and answers later (see pagefetch.h).
     using PageFetch = ::PageFetch;
 
+    // The desktop is told of the work's ends through `notifier` (none: it is not told), unless the
+    // settings turn notifications off.
     Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFetch fetchPage,
-          const Timing &timing = {}, Journal journal = {}, QWidget *parent = nullptr);
+          const Timing &timing = {}, Journal journal = {}, Notifier *notifier = nullptr,
+          QWidget *parent = nullptr);
     ~Form1() override;
 
     const WindowState &state() const { return m_state; }
@@ -56,6 +63,9 @@ public:
     const AppliedScanDriver &scan() const { return m_scan->driver(); }
     const AppliedScanMachine &scanMachine() const { return *m_scan; }
     const QuestionLookup &lookup() const { return m_lookup; }
+    const DayMachine &day() const;
+    // --day: the day's work starts as its menu item starts it, waiting for the login and the scan.
+    void startDay();
     Browser *browser(int number) const; // 1 to 4
 
 protected:
@@ -70,8 +80,10 @@ private:
     // The batch and the single application, on the main browser.
     void createApplication();
     void connectBrowsing();
-    void connectCollection();
     void connectApplication();
+    // The day's work, and the desktop's notices of the work's ends and of the wins that the
+    // applied-trials scan found waiting to be claimed.
+    void createDay(Notifier *notifier);
 
     void Form_Load();
 
@@ -92,16 +104,8 @@ private:
     void ListView1_DblClick();
     void ListView1_ColumnClick(int column);
 
-    // Collection and scan: what the machines hand on.
-    void CategoryButton_Click(int category, bool addToList);
+    // The trials the collection leaves out of the list: see CollectionMachine::IdsToLeaveOut.
     QSet<QString> appliedOrSentIds() const;
-    void AddTrialEntry(const TrialEntry &entry);
-    void showCollectionProgress(int categoryNumber, int categoryCount, int page);
-    void showCollectionRunning(bool running);
-    void showAppliedScanEnd(const QString &appliedIds, qsizetype count,
-                            const QList<int> &missingPages);
-    // 复制已申请: every trial the scan has found so far, with what became of it.
-    void copyAppliedTrials();
 
     // Application: the batch and the single application run themselves; the window passes them
     // the user's and the main browser's events and shows what they tell.
@@ -150,6 +154,9 @@ private:
     SingleApplication *m_single = nullptr;
     CollectionMachine *m_collection = nullptr;
     AppliedScanMachine *m_scan = nullptr;
+    CollectionWiring *m_collecting = nullptr; // the collection and the scan, wired to the window
+    DayWiring *m_day = nullptr;
+    WinsNotifier *m_wins = nullptr; // none where the desktop is not told
     QuestionLookup m_lookup;
     OutcomeRows *m_rows = nullptr; // the list's rows as they show the outcomes
     StatusLine m_status;

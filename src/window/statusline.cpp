@@ -85,7 +85,7 @@ QString StatusLine::text() const
     QString text = lead + m_scanCount;
     const QString batchStop = &lead == &m_batchStop ? QString() : m_batchStop;
     for (const QString &piece :
-         {m_collectionProgress, m_batch, batchStop, m_collectionNote, m_scanNote}) {
+         {m_day, m_collectionProgress, m_batch, batchStop, m_collectionNote, m_scanNote}) {
         if (!piece.isEmpty())
             text += u"  ["_s + piece + u']';
     }

@@ -10,6 +10,7 @@
 // - the lead: the notice of the collection under way, else why the last batch stopped, else the
 //   credits line;
 // - the applied-trials count with the wins waiting to be claimed, from the end of the scan on;
+// - the day's stage and rule, while it runs;
 // - how far the collection and the batch have come, while they run;
 // - why the last batch stopped, after the collection's progress when the collection's notice
 //   leads;
@@ -39,6 +40,9 @@ public:
     void showBatchStop(const QString &why) { m_batchStop = why; }
     void clearBatchStop() { m_batchStop.clear(); }
 
+    // The day's stage and rule while it runs (see dayStatusText); empty: none.
+    void showDay(const QString &piece) { m_day = piece; }
+
     // The applied-trials scan ended with `count` ids, `toClaim` of them wins waiting to be
     // claimed; `missingPages` are the pages it could not read, so that the count may be short.
     void showScanCount(qsizetype count, qsizetype toClaim, const QList<int> &missingPages);
@@ -56,4 +60,5 @@ private:
     QString m_batchStop;
     QString m_scanCount;
     QString m_scanNote;
+    QString m_day;
 };

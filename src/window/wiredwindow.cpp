@@ -9,6 +9,7 @@ WiredWindow::WiredWindow(const Settings &settings, const Timing &timing,
                          std::chrono::milliseconds fetchTimeLimit, const Journal &journal)
     : m_cookies(m_profile.cookieStore())
     , m_fetcher(&m_cookies)
+    , m_notifier(journal)
 {
     m_fetcher.setTimeLimit(fetchTimeLimit);
     m_fetcher.setJournal(journal);
@@ -17,7 +18,7 @@ WiredWindow::WiredWindow(const Settings &settings, const Timing &timing,
         [this](const QString &url, const QString &charset, QObject *receiver, PageAnswer answer) {
             m_fetcher.FetchPage(url, charset, receiver, std::move(answer));
         },
-        timing, journal);
+        timing, journal, &m_notifier);
 }
 
 WiredWindow::~WiredWindow()

@@ -4,8 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
-// The program's command line and settings file, read before any window: a pace it cannot take
-// stops it with one line on stderr and exit code 2, as other bad settings do.
+// The program's command line and settings file, read before any window: a pace or a day's rule
+// it cannot take stops it with one line on stderr and exit code 2, as other bad settings do.
 class TestCommandLine : public QObject
 {
     Q_OBJECT
@@ -13,7 +13,10 @@ class TestCommandLine : public QObject
 private Q_SLOTS:
     void badPaceStopsTheProgram_data();
     void badPaceStopsTheProgram();
+    void badDaySettingStopsTheProgram_data();
+    void badDaySettingStopsTheProgram();
     void helpNamesThePace();
+    void helpNamesTheDay();
 
 private:
     struct Ended
@@ -76,6 +79,48 @@ void TestCommandLine::badPaceStopsTheProgram()
     QVERIFY2(ended.standardError.contains(expectedInError), qPrintable(ended.standardError));
     QCOMPARE(ended.standardError.count(u'\n'), 1);
     QVERIFY(ended.standardOutput.isEmpty());
+}
+
+void TestCommandLine::badDaySettingStopsTheProgram_data()
+{
+    QTest::addColumn<QString>("line"); // the settings file's
+    QTest::addColumn<QString>("expectedInError");
+
+    QTest::newRow("an unknown category") << u"DayCategories=美容护肤 数码"_s
+                                         << u"s.ini:1: DayCategories: unknown category \"数码\""_s;
+    QTest::newRow("a price that is no amount")
+        << u"DayMinPrice=50元"_s << u"s.ini:1: DayMinPrice: \"50元\" is not an amount"_s;
+    QTest::newRow("no units") << u"DayMinUnits=0"_s << u"DayMinUnits: \"0\" is below 1"_s;
+    QTest::newRow("a count in words")
+        << u"DayCount=twenty"_s << u"DayCount: \"twenty\" is not a whole number"_s;
+    QTest::newRow("notifications neither on nor off")
+        << u"Notifications=no"_s << u"Notifications: \"no\" is neither on nor off"_s;
+}
+
+// A bad value of the day's rule stops the program as other bad settings do, --day or not.
+void TestCommandLine::badDaySettingStopsTheProgram()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, expectedInError);
+
+    QTemporaryDir dir;
+    QFile settings(dir.filePath(u"s.ini"_s));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write((line + u'\n').toUtf8());
+    settings.close();
+    const Ended ended = run({u"--settings"_s, settings.fileName(), u"--day"_s});
+    QCOMPARE(ended.exitCode, 2);
+    QVERIFY2(ended.standardError.startsWith(u"mossbell: "_s), qPrintable(ended.standardError));
+    QVERIFY2(ended.standardError.contains(expectedInError), qPrintable(ended.standardError));
+    QCOMPARE(ended.standardError.count(u'\n'), 1);
+    QVERIFY(ended.standardOutput.isEmpty());
+}
+
+void TestCommandLine::helpNamesTheDay()
+{
+    const Ended ended = run({u"--help"_s});
+    QCOMPARE(ended.exitCode, 0);
+    QVERIFY2(ended.standardOutput.contains(u"--day "_s), qPrintable(ended.standardOutput));
 }
 
 void TestCommandLine::helpNamesThePace()

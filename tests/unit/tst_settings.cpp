@@ -3,7 +3,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(DayRule)
 
 class TestSettings : public QObject
 {
@@ -14,6 +18,10 @@ private Q_SLOTS:
     void addresses_data();
     void addresses();
     void readsKeysAndKeepsDefaults();
+    void readsTheDaysRule_data();
+    void readsTheDaysRule();
+    void readsNotifications_data();
+    void readsNotifications();
     void rejectsBadInput_data();
     void rejectsBadInput();
     void readsFile();
@@ -74,6 +82,81 @@ void TestSettings::readsKeysAndKeepsDefaults()
     QVERIFY(!Settings::fromIni(u"TrialHost=a"_s, u"test.ini"_s, &error)->BatchPace);
 }
 
+void TestSettings::readsTheDaysRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<DayRule>("rule");
+
+    const auto rule = [](const std::function<void(DayRule &)> &change) {
+        DayRule changed;
+        change(changed);
+        return changed;
+    };
+    QTest::newRow("left out: every category, the best 20")
+        << u"TrialHost=a"_s << rule([](DayRule &r) {
+               r.categoryIds = {1, 100, 58, 40, 21, 82, 110, 75, 122};
+               r.count = 20;
+           });
+    QTest::newRow("categories in the order written, each once, every separator")
+        << u"DayCategories = 手机数码、美容护肤,服装/配饰，手机数码\u3000其他试用"_s
+        << rule([](DayRule &r) {
+               r.categoryIds = {40, 1, 100, 122};
+           });
+    QTest::newRow("every condition")
+        << u"DayMinPrice=99.5\nDayMinUnits=2\nDayMaxApplicants=0\nDayWords=耳机, Case\n"
+           "DaySkipWords=样品、二手\nDayCount=5"_s
+        << rule([](DayRule &r) {
+               r.minPrice = 99.5;
+               r.minUnits = 2;
+               r.maxApplicants = 0;
+               r.words = {u"耳机"_s, u"Case"_s};
+               r.skipWords = {u"样品"_s, u"二手"_s};
+               r.count = 5;
+           });
+    QTest::newRow("an amount in full-width digits")
+        << u"DayMinPrice=５０．５"_s << rule([](DayRule &r) { r.minPrice = 50.5; });
+    QTest::newRow("no words: no condition") << u"DayWords=\nDaySkipWords= ，"_s << DayRule();
+    QTest::newRow("the last of a key twice")
+        << u"DayCount=5\nDayCount=7"_s << rule([](DayRule &r) { r.count = 7; });
+}
+
+void TestSettings::readsTheDaysRule()
+{
+    QFETCH(QString, text);
+    QFETCH(DayRule, rule);
+    QString error;
+    const auto settings = Settings::fromIni(text, u"test.ini"_s, &error);
+    QVERIFY2(settings, qPrintable(error));
+    QCOMPARE(settings->Day.categoryIds, rule.categoryIds);
+    QCOMPARE(settings->Day.minPrice, rule.minPrice);
+    QCOMPARE(settings->Day.minUnits, rule.minUnits);
+    QCOMPARE(settings->Day.maxApplicants, rule.maxApplicants);
+    QCOMPARE(settings->Day.words, rule.words);
+    QCOMPARE(settings->Day.skipWords, rule.skipWords);
+    QCOMPARE(settings->Day.count, rule.count);
+}
+
+void TestSettings::readsNotifications_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("on");
+
+    QTest::newRow("left out: on") << u"TrialHost=a"_s << true;
+    QTest::newRow("on") << u"Notifications=on"_s << true;
+    QTest::newRow("off") << u"Notifications = off"_s << false;
+    QTest::newRow("letter case aside") << u"Notifications=Off"_s << false;
+}
+
+void TestSettings::readsNotifications()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, on);
+    QString error;
+    const auto settings = Settings::fromIni(text, u"test.ini"_s, &error);
+    QVERIFY2(settings, qPrintable(error));
+    QCOMPARE(settings->Notifications, on);
+}
+
 void TestSettings::rejectsBadInput_data()
 {
     QTest::addColumn<QString>("text");
@@ -92,7 +175,33 @@ void TestSettings::rejectsBadInput_data()
         << u"BatchPace=0-5"_s << u"BatchPace: pace \"0-5\": MIN must be at least 1"_s;
     QTest::newRow("the known keys are named")
         << u"Pace=5-10"_s
-        << u"(known keys: TrialHost, LoginHost, PersonalHost, MemberHost, ItemHost, MissionHost, PublisherSite, CreditsAuthor, CreditsContact, BatchPace)"_s;
+        << u"(known keys: TrialHost, LoginHost, PersonalHost, MemberHost, ItemHost, MissionHost, PublisherSite, CreditsAuthor, CreditsContact, BatchPace, DayCategories, DayMinPrice, DayMinUnits, DayMaxApplicants, DayWords, DaySkipWords, DayCount, Notifications)"_s;
+    QTest::newRow("a day's key differs in case")
+        << u"daycount=5"_s << u"unknown key \"daycount\""_s;
+    QTest::newRow("an unknown category")
+        << u"TrialHost=a\nDayCategories=美容护肤 美食"_s
+        << u"test.ini:2: DayCategories: unknown category \"美食\" (the categories: 美容护肤、"_s;
+    QTest::newRow("a category caption in part")
+        << u"DayCategories=服装"_s << u"unknown category \"服装\""_s;
+    QTest::newRow("no category") << u"DayCategories=，、 "_s
+                                 << u"test.ini:1: DayCategories: names no category"_s;
+    QTest::newRow("an empty list of categories") << u"DayCategories="_s << u"names no category"_s;
+    QTest::newRow("a price with a currency mark")
+        << u"DayMinPrice=¥50"_s << u"test.ini:1: DayMinPrice: \"¥50\" is not an amount"_s;
+    QTest::newRow("a negative price") << u"DayMinPrice=-5"_s << u"is not an amount"_s;
+    QTest::newRow("no price") << u"DayMinPrice="_s << u"DayMinPrice: \"\" is not an amount"_s;
+    QTest::newRow("units of 0") << u"DayMinUnits=0"_s << u"DayMinUnits: \"0\" is below 1"_s;
+    QTest::newRow("units in part") << u"DayMinUnits=1.5"_s << u"is not a whole number"_s;
+    QTest::newRow("applicants below 0")
+        << u"DayMaxApplicants=-1"_s << u"DayMaxApplicants: \"-1\" is not a whole number"_s;
+    QTest::newRow("applicants in words") << u"DayMaxApplicants=many"_s << u"not a whole number"_s;
+    QTest::newRow("a count of 0") << u"DayCount=0"_s << u"test.ini:1: DayCount: \"0\" is below 1"_s;
+    QTest::newRow("a count too large for the program")
+        << u"DayCount=12345678901"_s << u"is not a whole number"_s;
+    QTest::newRow("no count") << u"DayCount="_s << u"DayCount: \"\" is not a whole number"_s;
+    QTest::newRow("notifications yes")
+        << u"Notifications=yes"_s << u"test.ini:1: Notifications: \"yes\" is neither on nor off"_s;
+    QTest::newRow("no notifications value") << u"Notifications="_s << u"is neither on nor off"_s;
 }
 
 void TestSettings::rejectsBadInput()

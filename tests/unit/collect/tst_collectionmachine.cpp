@@ -52,6 +52,9 @@ struct Rig
                          [this](const TrialEntry &entry) { listed.append(entry.id); });
         QObject::connect(&machine, &CollectionMachine::runningChanged,
                          [this](bool running) { runningChanges.append(running); });
+        // No event of the table reads a collection to its end: a stop or the close is none.
+        QObject::connect(&machine, &CollectionMachine::collected,
+                         [] { QFAIL("collected without its last category's end"); });
         QObject::connect(&machine, &CollectionMachine::noteShown,
                          [this](const QString &note) { notes.append(note); });
         QObject::connect(&machine, &CollectionMachine::noticeChanged,
@@ -97,7 +100,7 @@ const QList<Offer> OtherPage {{u"10003"_s}, {u"10004"_s}};
 
 void bringTo(Rig &rig, Phase phase)
 {
-    rig.machine.collectAnew(1);
+    rig.machine.collectAnew({1});
     if (phase == Phase::Idle) {
         rig.machine.Timer2_Timer();
         rig.machine.stop();
@@ -126,7 +129,7 @@ void give(Rig &rig, Event event)
         rig.machine.stop();
         break;
     case Event::PlainClick:
-        rig.machine.collectAnew(100);
+        rig.machine.collectAnew({100});
         break;
     case Event::CtrlClick:
         rig.machine.addCategory(100);
@@ -323,6 +326,8 @@ void TestCollectionMachine::runsItselfAtItsPace()
             [&listed](const TrialEntry &entry) { listed.append(entry.id); });
     connect(&machine, &CollectionMachine::runningChanged,
             [&running](bool now) { running.append(now); });
+    // The end of its last category, told after the collection stopped running.
+    connect(&machine, &CollectionMachine::collected, [&running] { running.append(true); });
     const QList<QList<Offer>> pages {
         {{u"10001"_s}, {u"10002"_s}}, {{u"10003"_s}}, {{u"10004"_s}, {u"10009"_s, u"1"_s, true}}};
     browser.onNavigate = [&browser, &pages](const QString &address) {
@@ -336,10 +341,10 @@ void TestCollectionMachine::runsItselfAtItsPace()
             browser.setDocument(html);
     };
 
-    machine.collectAnew(1);
+    machine.collectAnew({1});
     QTRY_VERIFY(!machine.running());
     QCOMPARE(listed, QStringList({u"10001"_s, u"10003"_s, u"10004"_s}));
-    QCOMPARE(running, QList<bool>({true, false}));
+    QCOMPARE(running, QList<bool>({true, false, true}));
     QCOMPARE(browser.actions(),
              QStringList({u"navigateAnew "_s + pageAddress(1, 1),
                           u"navigate "_s + pageAddress(1, 2), u"navigate "_s + pageAddress(1, 3)}));
@@ -373,7 +378,7 @@ void TestCollectionMachine::pageStillLoadingEndsAtItsBound()
     CollectionMachine machine(
         &browser, u"try.test"_s, pageMs, limitMs, [] { return QSet<QString>(); },
         Journal([&journal](const QString &line) { journal.append(line); }));
-    machine.collectAnew(1);
+    machine.collectAnew({1});
     machine.Timer2_Timer(); // asks for the first page, which never comes
     QCOMPARE(browser.document(), nullptr);
     for (int tick = 1; tick < ticks; ++tick) {

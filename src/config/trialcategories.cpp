@@ -35,6 +35,15 @@ std::optional<TrialCategory> TrialCategories::byId(int oCatId)
     return found == categories.cend() ? std::nullopt : std::optional(*found);
 }
 
+std::optional<TrialCategory> TrialCategories::byCaption(QStringView caption)
+{
+    const QList<TrialCategory> &categories = all();
+    const auto found
+        = std::find_if(categories.cbegin(), categories.cend(),
+                       [caption](const TrialCategory &c) { return c.caption == caption; });
+    return found == categories.cend() ? std::nullopt : std::optional(*found);
+}
+
 QString TrialCategories::pageAddressPrefix(QStringView trialHost, int oCatId)
 {
     return Settings::address(trialHost, ListPath).append(QString::number(oCatId)).append(PageKey);

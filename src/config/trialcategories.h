@@ -22,6 +22,8 @@ public:
     static const QList<TrialCategory> &all();
     // The category numbered `oCatId`; nothing for a number that is none of them.
     static std::optional<TrialCategory> byId(int oCatId);
+    // The category whose button reads `caption`, exactly; nothing for any other text.
+    static std::optional<TrialCategory> byCaption(QStringView caption);
 
     // The address of a category's list pages up to and including "&page=": the scheme,
     // `trialHost`, "/list.htm?&catid=40#!/search/?o_cat_id=", the category's number and "&page=".
