@@ -1,5 +1,6 @@
 #include "batchrunner.h"
 #include "fakebrowser.h"
+#include "fakenotifier.h"
 #include "form1.h"
 #include "listpagehtml.h"
 #include "listpagerules.h"
@@ -124,7 +125,7 @@ public:
                 else
                     QTimer::singleShot(0, receiver, [answer, text] { answer(text); });
             },
-            timing, Journal([this](const QString &line) { journal.append(line); }));
+            timing, Journal([this](const QString &line) { journal.append(line); }), &notifier);
     }
 
     FakeBrowser *browser(int number) const { return browsers[number - 1]; }
@@ -260,6 +261,7 @@ public:
     QHash<QString, int> failures; // fetches of an address that fail before it is served
     bool holdAnswers = false; // the fetches' answers wait for releaseAnswers()
     QList<std::pair<QPointer<QObject>, std::function<void()>>> heldAnswers;
+    FakeNotifier notifier; // the desktop
     std::unique_ptr<Form1> form;
     std::vector<std::unique_ptr<QStringList>> recorded;
 };
@@ -355,6 +357,7 @@ private Q_SLOTS:
     void appliedScanTriesAFailedPageAgain();
     void appliedScanWaitsForALateFetch();
     void appliedScanCountsTheWinsToClaim();
+    void appliedScanTellsTheDesktopOfTheWins();
     void closingEndsTheCollectionAndTheScan();
     void doubleClickOpensTheRowsTrial();
 
@@ -1306,6 +1309,64 @@ void TestForm1::appliedScanCountsTheWinsToClaim()
              "22222\t'=台灯\t审核中\t\n"
              "33333\t面霜\t待领取\t3 天内\n"_s);
     QCOMPARE(h.status(), testSettings().CreditsLine() + u" [扫描到申请试用: 3个，待领取 2 个]"_s);
+}
+
+// At the scan's end the desktop is told of the wins waiting to be claimed, each by its name (its
+// id where the page shows none) with its deadline, and of no other trial; choosing the
+// notification opens 已申请 in the browser panel, in front. A scan without wins tells nothing.
+void TestForm1::appliedScanTellsTheDesktopOfTheWins()
+{
+    Harness h;
+    const QString filler(900, u' ');
+    h.pages.insert(
+        appliedPage(1),
+        u"<ul><li><a href=\"http://try.test/item.htm?id=11111\">保温杯</a> 待领取，请于 "
+        "2027-01-20 前领取</li>"_s
+            + filler + u"<li><a href=\"http://try.test/item.htm?id=22222\">台灯</a> 审核中</li>"_s
+            + filler
+            + u"<li><a href=\"http://try.test/item.htm?id=33333\"><img src=\"x.png\"></a>"
+              " 恭喜您获得试用资格，请在 3 天内确认领取</li>"_s
+            + filler
+            + u"<li><a href=\"http://try.test/item.htm?id=44444\">面霜</a> 已领取</li></ul>"
+              "到第 1 页"_s);
+    h.form->show();
+    h.clickLabel(u"Label2"_s);
+    QVERIFY(h.inFront(u"Frame2"_s));
+    h.logInAndScan();
+    const Notifier::Notification wins {u"2 个试用待领取"_s,
+                                       u"保温杯：期限 2027-01-20\n33333：期限 3 天内"_s,
+                                       Notifier::Panel::Browser};
+    QCOMPARE(h.notifier.shown(), QList<Notifier::Notification> {wins});
+
+    h.browser(1)->takeActions();
+    h.notifier.chooseDefaultAction(0);
+    QVERIFY(h.inFront(u"Frame1"_s));
+    QCOMPARE(h.browser(1)->actions(),
+             QStringList {u"navigate http://try.test/item/my_try_item.htm?type=2"_s});
+
+    Harness none;
+    none.pages.insert(appliedPage(1),
+                      u"<a href=\"http://try.test/item.htm?id=22222\">台灯</a> 审核中 到第 1 页"_s);
+    none.logInAndScan();
+    QCOMPARE(none.status(), testSettings().CreditsLine() + u" [扫描到申请试用: 1个]"_s);
+    QVERIFY(none.notifier.shown().isEmpty());
+
+    // A scan that the window's close ends, with a win found, tells the desktop nothing.
+    Harness closing;
+    closing.pages.insert(appliedPage(1),
+                         u"<ul><li><a href=\"http://try.test/item.htm?id=11111\">保温杯</a> 待领取"
+                         "</li></ul>到第 1 页 下一页"_s);
+    closing.holdAnswers = true;
+    closing.form->show();
+    closing.browser(1)->load(u"http://i.test/home.htm"_s,
+                             u"<html><body><a>查看我的会员特权</a></body></html>"_s);
+    QTRY_COMPARE(closing.heldAnswers.size(), 1);
+    closing.heldAnswers.takeFirst().second();
+    QTRY_COMPARE(closing.heldAnswers.size(), 1); // page 2's fetch is out
+    QCOMPARE(toClaimCount(closing.form->scan().appliedTrials()), 1);
+    closing.form->close();
+    QCOMPARE(closing.form->scanMachine().phase(), AppliedScanMachine::Phase::Ended);
+    QVERIFY(closing.notifier.shown().isEmpty());
 }
 
 // The window's close ends a collection under way and the scan, whose fetch still out is
