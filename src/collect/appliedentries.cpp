@@ -92,15 +92,22 @@ std::optional<Tag> tagAt(QStringView page, qsizetype at)
         return tag;
     }
     tag.name = page.sliced(from, nameEnd - from).toString().toLower();
-    // Attribute values may hold ">".
+    // A quoted attribute value may hold ">"; a quote elsewhere (alt=it's) is a letter.
     qsizetype i = nameEnd;
+    bool valueNext = false;
     while (i < page.size() && page[i] != u'>') {
-        if (page[i] == u'"' || page[i] == u'\'') {
-            const qsizetype close = page.indexOf(page[i], i + 1);
+        const QChar c = page[i];
+        if (valueNext && (c == u'"' || c == u'\'')) {
+            const qsizetype close = page.indexOf(c, i + 1);
             i = close < 0 ? page.size() : close + 1;
-        } else {
-            ++i;
+            valueNext = false;
+            continue;
         }
+        if (c == u'=')
+            valueNext = true;
+        else if (!c.isSpace())
+            valueNext = false;
+        ++i;
     }
     tag.end = qMin(i + 1, page.size());
     const bool selfClosed = i > nameEnd && i < page.size() && page[i - 1] == u'/';
@@ -187,12 +194,17 @@ QString decodedText(QStringView raw)
         return raw.toString();
     QString text;
     text.reserve(raw.size());
+    // The longest entity read, "&#x10FFFF;", and its ";" are this close to its "&".
+    constexpr qsizetype entityReach = 10;
     for (qsizetype at = 0; at < raw.size(); ++at) {
-        const qsizetype semicolon = raw[at] == u'&' ? raw.indexOf(u';', at) : -1;
-        if (semicolon < 0 || semicolon - at > 10) {
+        const qsizetype inReach = raw[at] == u'&'
+            ? raw.sliced(at, qMin(entityReach, raw.size() - at)).indexOf(u';')
+            : -1;
+        if (inReach < 0) {
             text += raw[at];
             continue;
         }
+        const qsizetype semicolon = at + inReach;
         const QStringView entity = raw.sliced(at + 1, semicolon - at - 1);
         std::optional<char32_t> decoded;
         if (entity == u"nbsp")

@@ -13,8 +13,8 @@ namespace {
 using Text::isAsciiDigit;
 
 // The words by which a trial service tells what became of an application; a new one is a line
-// of its state's table. Longer words are read before the shorter ones they hold, wherever they
-// stand in the tables.
+// of its state's table. A text is read from its start, and where words of several tables begin at
+// one place the longest is read ("已领取", not "领取"), wherever it stands in the tables.
 
 // Won, and to be claimed: an address to fill in or confirm, a claim to make.
 constexpr QStringView toClaimWords[] = {

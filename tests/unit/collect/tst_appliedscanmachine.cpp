@@ -230,13 +230,19 @@ void TestAppliedScanMachine::everyEventInEveryPhase()
 }
 
 // On its own timer, from the login on: each page once its fetch before has answered, a page that
-// did not come tried again, up to the last page; what became of each trial journalled with its
-// page, and its ids handed on at the end.
+// did not come tried again, up to the last page; what became of each trial journalled with the
+// first page that lists it, and its ids handed on at the end.
 void TestAppliedScanMachine::runsItselfOnceLoggedIn()
 {
     QHash<QString, QStringList> answers {
         {page(1), {appliedPage(u"11111"_s, false, u"待领取，请于 2027-01-20 前领取"_s)}},
-        {page(2), {QString(), appliedPage(u"22222"_s, true)}},
+        // The first page's trial again, in another state: it keeps the state of its first.
+        {page(2),
+         {QString(),
+          appliedPage(u"22222"_s, true)
+              .replace(u"</ul>"_s,
+                       u"<li><a href=\"http://try.test/item.htm?id=11111\">试用</a> 已过期</li>"
+                       "</ul>"_s)}},
     };
     QStringList fetched;
     const PageFetch fetch

@@ -276,6 +276,11 @@ void TestAppliedStateRules::statesOfEntries_data()
         << QList<AppliedTrial> {
                trial(u"30000001"_s, u"A&B 杯"_s, AppliedState::ToClaim, u"2027-01-20"_s),
                trial(u"30000002"_s, u"台灯"_s, AppliedState::Pending)};
+    QTest::newRow("a quote in a bare attribute, an ampersand of no entity")
+        << spanLayout({{u"30000001"_s, u"保温杯 & 杯盖"_s, u"<img alt=it's src=x.png>待领取"_s},
+                       {u"30000002"_s, u"台灯"_s, u"<i title=\"a>b\">审核中</i>"_s}})
+        << QList<AppliedTrial> {trial(u"30000001"_s, u"保温杯 & 杯盖"_s, AppliedState::ToClaim),
+                                trial(u"30000002"_s, u"台灯"_s, AppliedState::Pending)};
     QTest::newRow("a date for a trial in review is no deadline")
         << spanLayout({{u"30000001"_s, u"保温杯"_s, u"审核中，2027-01-20 前公布"_s},
                        {u"30000002"_s, u"台灯"_s, u"待领取"_s}})
