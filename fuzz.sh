@@ -24,7 +24,7 @@ if [ $# -gt 1 ] || ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
     echo "usage: ./fuzz.sh [--build-only | --no-build] [SECONDS]" >&2
     exit 2
 fi
-targets=(leadingnumber listpage appliedpage listcopy mainpage answerlookup replyrules sortkeys bytestotext documentsnapshot)
+targets=(leadingnumber listpage appliedpage listcopy daypicks mainpage answerlookup replyrules sortkeys bytestotext documentsnapshot)
 parallel=2
 
 if [ $build = yes ]; then

@@ -74,6 +74,7 @@ Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFe
 // model, which would otherwise reach a batch whose outcomes record has already gone.
 Form1::~Form1()
 {
+    delete m_notices;
     delete m_day;
     delete m_collecting;
     delete m_single;
@@ -208,7 +209,8 @@ void Form1::createDay(Notifier *notifier)
     if (!notifier || !m_settings.Notifications)
         return;
     m_wins = new WinsNotifier(notifier, this);
-    new WorkNotices(m_wins, m_batch, &m_day->machine(), m_outcomes, {this, Frame1, Frame2}, this);
+    m_notices = new WorkNotices(m_wins, m_batch, &m_day->machine(), m_outcomes,
+                                {this, Frame1, Frame2}, this);
     connect(m_scan, &AppliedScanMachine::ended, m_wins,
             [this] { m_wins->showWins(m_scan->driver().appliedTrials()); });
     // As if the user pressed 已申请; the notification's choice has brought the window and the

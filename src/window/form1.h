@@ -25,6 +25,7 @@ class DayMachine;
 class DayWiring;
 class MainBrowserPage;
 class Notifier;
+class WorkNotices;
 class OutcomeRows;
 class SingleApplication;
 class WinsNotifier;
@@ -156,7 +157,8 @@ private:
     AppliedScanMachine *m_scan = nullptr;
     CollectionWiring *m_collecting = nullptr; // the collection and the scan, wired to the window
     DayWiring *m_day = nullptr;
-    WinsNotifier *m_wins = nullptr; // none where the desktop is not told
+    WorkNotices *m_notices = nullptr; // none while the desktop is not told
+    WinsNotifier *m_wins = nullptr; // none while the desktop is not told
     QuestionLookup m_lookup;
     OutcomeRows *m_rows = nullptr; // the list's rows as they show the outcomes
     StatusLine m_status;
