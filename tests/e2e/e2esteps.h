@@ -189,8 +189,7 @@ inline void logInAndCollect(LiveWindow &window, ServiceQuery &query)
 {
     QVERIFY(window.logIn(u"e2e"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(window.status(),
-                              scanLine(window.settings(), query), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(window.settings(), query), Patience);
     window.click(u"Label2"_s);
     QVERIFY(window.inFront(u"Frame2"_s));
     window.click(BeautyButton);

@@ -81,9 +81,10 @@ void TestE2eAppliedStates::winsCountedAndEveryTrialCopied()
         QCOMPARE(cells.at(2), caption(trial->state));
         QCOMPARE(cells.at(3), trial->deadline);
         QCOMPARE(journalled.at(k),
-                 Journal::line(u"applied-trial"_s, {{u"id"_s, trial->id},
-                                                    {u"state"_s, trial->state},
-                                                    {u"deadline"_s, trial->deadline}}));
+                 Journal::line(u"applied-trial"_s,
+                               {{u"id"_s, trial->id},
+                                {u"state"_s, trial->state},
+                                {u"deadline"_s, trial->deadline}}));
     }
     QCOMPARE(window.status(), scanned);
 }

@@ -57,8 +57,7 @@ void TestE2eCollection::logInScanAndCollectCategory()
     QVERIFY(window.logIn(u"e2e"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
     QCOMPARE(service.events(u"login"_s).size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(service.settings(), query),
-                              Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(service.settings(), query), Patience);
     QVERIFY(!window.timer(1)->isActive());
     qInfo("logged in and scanned after %lld ms", clock.elapsed());
 

@@ -196,8 +196,7 @@ void TestE2eRefusals::submitAnsweredByTheLoginPage()
              u"mossbell: apply trial=%1 outcome=submitted answer=%2 cause=login-ended"_s.arg(
                  ids.at(2), answer));
     QCOMPARE(window.status(),
-             u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s
-                 + scanPiece(query));
+             u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s + scanPiece(query));
 
     // A new login: the batch goes on by itself with the trial it had not reached; the one whose
     // submit went out is not sent again.

@@ -129,8 +129,7 @@ void TestE2eTickMenu::aDayAcrossAllCategories()
     QVERIFY(window.logIn(u"e2e"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
     const QStringList applied = query.seededApplied();
-    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(window.settings(), query),
-                              Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(window.settings(), query), Patience);
     window.click(u"Label2"_s);
 
     // Every category into one list, from the empty list's menu with the keyboard.
