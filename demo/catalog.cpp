@@ -346,6 +346,27 @@ void Catalog::seedAppliedTrials()
         m_seededApplied.append(m_listedForApplied.at(k));
 }
 
+AppliedOutcome Catalog::seededOutcome(qsizetype k)
+{
+    switch (k) {
+    case 0:
+        return {u"to-claim"_s, u"已中奖，待领取"_s, u"请于 2027-01-20 前填写收货地址并确认领取"_s,
+                u"2027-01-20"_s};
+    case 2:
+        return {u"claimed"_s, u"已领取"_s, u"试用品已发货，收到后请提交试用报告"_s, {}};
+    case 3:
+        return {u"to-claim"_s, u"恭喜您获得试用资格"_s, u"请在 3 天内确认领取"_s, u"3 天内"_s};
+    case 5:
+        return {u"not-won"_s, u"未通过"_s, {}, {}};
+    case 7:
+        return {u"expired"_s, u"领取已过期"_s, u"未在期限内确认领取，名额已顺延给其他用户"_s, {}};
+    case 13:
+        return {u"to-claim"_s, u"待领取"_s, u"领取截止：2027-01-25 23:59"_s, u"2027-01-25 23:59"_s};
+    default:
+        return {u"pending"_s, u"审核中"_s, {}, {}};
+    }
+}
+
 const Category *Catalog::category(int id) const
 {
     for (const Category &category : m_categories)

@@ -65,6 +65,17 @@ struct Trial
 // has ended.
 QJsonObject offerFigures(const Trial &trial);
 
+// What became of a trial applied for before this run, as the applied-trials pages show it.
+struct AppliedOutcome
+{
+    // "to-claim", "claimed", "pending", "not-won", "expired" or "done": the state a reader of the
+    // page must find, in the words of Mossbell's journal.
+    QString state;
+    QString status; // the status cell's words
+    QString note; // a line under them where the service adds one, with the deadline
+    QString deadline; // the deadline as the note writes it; empty when there is none
+};
+
 struct Category
 {
     int id = 0; // o_cat_id
@@ -92,6 +103,9 @@ public:
 
     // The trials the demo user applied for before this run, newest first.
     const QStringList &seededApplied() const { return m_seededApplied; }
+    // What became of the `k`-th of them: some wins wait to be claimed (two by a date, one within
+    // "3 天内"), one is claimed, one expired, one not won, and the rest are still in review.
+    static AppliedOutcome seededOutcome(qsizetype k);
 
     // The answer for a report trial: the text the trial asks to be written into the answer field.
     static QString reportAnswer();

@@ -13,9 +13,6 @@ namespace {
 const QByteArray SessionCookie = "_demo_sid";
 constexpr int AppliedPerPage = 10;
 
-// Statuses of the trials applied for before this run, as the list shows them.
-const QStringList SeededStatuses = {u"审核中"_s, u"未通过"_s, u"已通过，待提交报告"_s, u"已结束"_s};
-
 // A key nobody can guess: of a session's cookie, or of a result page's address.
 QByteArray newToken()
 {
@@ -343,29 +340,23 @@ HttpResponse DemoService::appliedPages(const HttpRequest &request, const QString
     if (user.isEmpty() || faults.appliedLoginPage)
         return html(HtmlPages::loginPage(context({}), {}, {}));
 
-    struct Row
-    {
-        QString id;
-        QString appliedOn;
-        QString status;
-    };
-    QList<Row> rows;
+    // This run's applications first, the newest at the top, then those of before.
+    QList<HtmlPages::AppliedRow> rows;
     const UserState &state = m_users[user];
     for (qsizetype k = state.appliedThisRun.size() - 1; k >= 0; --k)
-        rows.append(
-            {state.appliedThisRun.at(k), state.appliedDay.toString(u"yyyy-MM-dd"_s), u"审核中"_s});
+        rows.append({m_catalog.trial(state.appliedThisRun.at(k)),
+                     state.appliedDay.toString(u"yyyy-MM-dd"_s), u"审核中"_s});
     const QDate seededDay(2012, 5, 30);
-    for (qsizetype k = 0; k < m_catalog.seededApplied().size(); ++k)
-        rows.append({m_catalog.seededApplied().at(k),
-                     seededDay.addDays(-2 * k).toString(u"yyyy-MM-dd"_s),
-                     SeededStatuses.at(k % SeededStatuses.size())});
+    for (qsizetype k = 0; k < m_catalog.seededApplied().size(); ++k) {
+        rows.append(HtmlPages::appliedRow(m_catalog.trial(m_catalog.seededApplied().at(k)),
+                                          seededDay.addDays(-2 * k).toString(u"yyyy-MM-dd"_s),
+                                          Catalog::seededOutcome(k)));
+    }
 
     const int pages = qMax(1, int((rows.size() + AppliedPerPage - 1) / AppliedPerPage));
     const int page = pageNumber(request.queryValue(u"page"_s));
-    QList<HtmlPages::AppliedRow> shown;
-    for (qsizetype k = qsizetype(page - 1) * AppliedPerPage;
-         k < rows.size() && k < qsizetype(page) * AppliedPerPage; ++k)
-        shown.append({m_catalog.trial(rows.at(k).id), rows.at(k).appliedOn, rows.at(k).status});
+    const QList<HtmlPages::AppliedRow> shown
+        = rows.mid(qsizetype(page - 1) * AppliedPerPage, AppliedPerPage);
 
     const auto encoded
         = GbCodec::toGb2312(HtmlPages::appliedPage(context(user), shown, page, pages));
@@ -600,6 +591,13 @@ HttpResponse DemoService::stateJson() const
                                   {u"applied"_s, QJsonArray::fromStringList(it->appliedThisRun)},
                                   {u"appliedToday"_s, it->appliedThatDay},
                                   {u"coins"_s, it->coins}});
+    QJsonArray seededStates;
+    for (qsizetype k = 0; k < m_catalog.seededApplied().size(); ++k) {
+        const AppliedOutcome outcome = Catalog::seededOutcome(k);
+        seededStates.append(QJsonObject {{u"id"_s, m_catalog.seededApplied().at(k)},
+                                         {u"state"_s, outcome.state},
+                                         {u"deadline"_s, outcome.deadline}});
+    }
     QJsonArray categories;
     for (const Category &category : m_catalog.categories()) {
         QJsonArray pages;
@@ -611,6 +609,7 @@ HttpResponse DemoService::stateJson() const
     return jsonReply({{u"users"_s, users},
                       {u"dailyLimit"_s, m_options.dailyLimit},
                       {u"seededApplied"_s, QJsonArray::fromStringList(m_catalog.seededApplied())},
+                      {u"seededStates"_s, seededStates},
                       {u"categories"_s, categories}});
 }
 

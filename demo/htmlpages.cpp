@@ -1220,6 +1220,14 @@ var g_item = { itemId: "{{id}}", shopName: "{{shop}}" };
     return document(head(escaped(item.title) + u"-淘宝网"_s), u"item"_s, body + footer(context));
 }
 
+AppliedRow appliedRow(const Trial *trial, const QString &appliedOn, const AppliedOutcome &outcome)
+{
+    const QString action = outcome.state == u"to-claim" ? u"立即领取"_s
+        : outcome.state == u"claimed"                   ? u"写试用报告"_s
+                                                        : u"查看详情"_s;
+    return {trial, appliedOn, outcome.status, outcome.note, action};
+}
+
 QString appliedPage(const Context &context, const QList<AppliedRow> &rows, int page, int pages)
 {
     // Written as the service's older pages are: indented by hand, GB2312, a table per list.
@@ -1233,10 +1241,13 @@ QString appliedPage(const Context &context, const QList<AppliedRow> &rows, int p
         // carry both.
         const int style = (page * 10 + int(k)) % 3;
         const QString titleLink = style == 1 ? detailLink : itemLink;
+        const AppliedRow &row = rows.at(k);
         const QString operation = style == 2
-            ? u"<a href=\"%1/i/report.htm?tid=%2\" target=\"_blank\">写试用报告</a>"_s.arg(
-                context.origin, trial.id)
-            : u"<a href=\"%1\" target=\"_blank\">查看详情</a>"_s.arg(detailLink);
+            ? u"<a href=\"%1/i/report.htm?tid=%2\" target=\"_blank\">%3</a>"_s.arg(
+                context.origin, trial.id, row.action)
+            : u"<a href=\"%1\" target=\"_blank\">%2</a>"_s.arg(detailLink, row.action);
+        const QString note
+            = row.note.isEmpty() ? QString() : u"<p class=\"deadline\">%1</p>"_s.arg(row.note);
         list += fill(uR"HTML(
         <tr class="trial-row">
           <td class="col-item">
@@ -1256,8 +1267,9 @@ QString appliedPage(const Context &context, const QList<AppliedRow> &rows, int p
             <span class="date">{{appliedOn}}</span>
           </td>
           <td class="col-status">
-            <span class="status">{{status}}</span>
+            <span class="status">{{status}}</span>{{note}}
             <p class="tip">审核结果将在试用结束后三个工作日内公布，请留意站内信。</p>
+            <p class="tip">本活动由商家提供试用品，申请成功后商家将免费寄送，请按要求提交试用报告。</p>
           </td>
           <td class="col-op">
             {{operation}}
@@ -1279,8 +1291,9 @@ QString appliedPage(const Context &context, const QList<AppliedRow> &rows, int p
                       {u"units"_s, QString::number(trial.units)},
                       {u"applicants"_s, QString::number(trial.applicants)},
                       {u"price"_s, trial.price},
-                      {u"appliedOn"_s, rows.at(k).appliedOn},
-                      {u"status"_s, rows.at(k).status},
+                      {u"appliedOn"_s, row.appliedOn},
+                      {u"status"_s, row.status},
+                      {u"note"_s, note},
                       {u"operation"_s, operation},
                       {u"origin"_s, context.origin}});
     }

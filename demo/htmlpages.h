@@ -32,7 +32,13 @@ struct AppliedRow
     const Trial *trial = nullptr;
     QString appliedOn; // yyyy-MM-dd
     QString status;
+    QString note {}; // a line under the status, or nothing
+    QString action = QStringLiteral("查看详情"); // the words of the row's operation link
 };
+
+// The row of a trial applied for on `appliedOn` whose application came to `outcome`: its status and
+// note, and a link to claim a win or to write the report of one claimed.
+AppliedRow appliedRow(const Trial *trial, const QString &appliedOn, const AppliedOutcome &outcome);
 
 // The login page reports its page view once it has loaded, as the real one does; the report is
 // a GET of loginPageViewPath under the origin, answered with pixelImage().

@@ -6,6 +6,8 @@
 
 #include <QStringTokenizer>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -69,6 +71,18 @@ qsizetype indexOfMarker(QStringView page, qsizetype from, const LinkMarker &mark
     return -1;
 }
 
+// The id that the marker found at `at` links to: the number right after it, of at least four
+// digits; empty when there is none.
+QString linkedId(QStringView page, qsizetype at, const LinkMarker &marker)
+{
+    // Lowering changes no character a number is read from ("E" and "D" of an exponent are
+    // read in either case), so the number is read from the page itself.
+    const QString id = NumberText(LeadingNumber(page.sliced(at + marker.text.size())));
+    // The entry is a blank and the id: ids of fewer than four digits (and "0", where no number
+    // follows the marker) are not trial ids.
+    return id.size() + 1 > 4 ? id : QString();
+}
+
 struct LinkedIds
 {
     qsizetype leftAt = 0; // where what is left of the page after the last skip begins
@@ -86,13 +100,8 @@ LinkedIds takeLinkedIds(QStringView page, const LinkMarker &marker, QStringView 
         if (at < 0)
             break; // the rest is unchanged, so the remaining searches would find nothing either
         linkFound = true;
-        // Lowering changes no character a number is read from ("E" and "D" of an exponent are
-        // read in either case), so the number is read from the page itself.
-        const QString id = NumberText(LeadingNumber(page.sliced(at + marker.text.size())));
-        // The entry is a blank and the id: ids of fewer than four digits (and "0", where no number
-        // follows the marker) are not trial ids.
-        const bool longEnough = id.size() + 1 > 4;
-        if (longEnough && !containsAppliedId(appliedIds, id) && !taken.contains(id))
+        const QString id = linkedId(page, at, marker);
+        if (!id.isEmpty() && !containsAppliedId(appliedIds, id) && !taken.contains(id))
             taken.append(id);
         from = qMin(at + linkBlockSkip, page.size());
     }
@@ -152,6 +161,22 @@ AppliedPageRead readAppliedPage(QStringView page, QStringView trialHost, QString
     read.recognised
         = detailLinks.linkFound || itemLinks.linkFound || holdsReadingTheEndFirst(page, u"到第");
     return read;
+}
+
+QList<AppliedTrialLink> appliedTrialLinks(QStringView page, QStringView trialHost)
+{
+    QList<AppliedTrialLink> links;
+    for (const QStringView path : {detailLinkPath, itemLinkPath}) {
+        const LinkMarker marker = linkMarker(trialHost, path);
+        for (qsizetype at = indexOfMarker(page, 0, marker); at >= 0;
+             at = indexOfMarker(page, at + 1, marker)) {
+            if (const QString id = linkedId(page, at, marker); !id.isEmpty())
+                links.append({at, id});
+        }
+    }
+    std::sort(links.begin(), links.end(),
+              [](const AppliedTrialLink &a, const AppliedTrialLink &b) { return a.at < b.at; });
+    return links;
 }
 
 bool containsAppliedId(QStringView appliedIds, QStringView id)

@@ -35,6 +35,19 @@ inline constexpr int appliedPagesMissingToEnd = 2;
 // link found.
 AppliedPageRead readAppliedPage(QStringView page, QStringView trialHost, QStringView appliedIds);
 
+// A link to a trial on an applied-trials page, of either form.
+struct AppliedTrialLink
+{
+    qsizetype at = 0; // where its marker begins in the page
+    QString id;
+
+    friend bool operator==(const AppliedTrialLink &, const AppliedTrialLink &) = default;
+};
+
+// Every link to a trial that the page holds, of both forms, in the order of the page: each place
+// where readAppliedPage would read an id of at least four digits, without its skips and limits.
+QList<AppliedTrialLink> appliedTrialLinks(QStringView page, QStringView trialHost);
+
 // Whether `id` is one of the entries of the applied-trials text (the whole id, not a part).
 bool containsAppliedId(QStringView appliedIds, QStringView id);
 

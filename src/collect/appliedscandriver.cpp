@@ -1,5 +1,6 @@
 #include "appliedscandriver.h"
 
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +22,17 @@ AppliedScanDriver::PageTaken AppliedScanDriver::take(QStringView page, QStringVi
     PageTaken taken;
     taken.read = readAppliedPage(page, trialHost, m_appliedIds);
     taken.attempt = m_tries;
+    const AppliedStatesRead states = readAppliedStates(page, trialHost, m_pageTemplate);
+    m_pageTemplate = states.pageTemplate;
+    for (const QString &id : std::as_const(taken.read.newIds)) {
+        const auto entry
+            = std::find_if(states.trials.cbegin(), states.trials.cend(),
+                           [&id](const AppliedTrial &trial) { return trial.id == id; });
+        taken.newTrials.append(entry != states.trials.cend()
+                                   ? *entry
+                                   : AppliedTrial {id, {}, AppliedState::Unknown, {}});
+    }
+    m_appliedTrials += taken.newTrials;
     m_appliedIds = withAppliedIds(m_appliedIds, taken.read.newIds);
     m_appliedIdSet = ::appliedIdSet(m_appliedIds);
     if (taken.read.recognised) {

@@ -60,6 +60,7 @@ void AppliedScanMachine::pageFetched(const QString &page)
     m_phase = Phase::Resting;
     const AppliedScanDriver::PageTaken taken = m_driver.take(page, m_trialHost);
     m_journal.appliedPage(m_driver.AppliedScanPage(), !page.isEmpty(), taken);
+    m_journal.appliedTrials(taken.newTrials);
     if (taken.end)
         end(*taken.end);
 }

@@ -68,6 +68,16 @@ void CollectionJournal::appliedPage(int page, bool fetched,
                      {u"missing"_s, yesNo(taken.missing)}});
 }
 
+void CollectionJournal::appliedTrials(const QList<AppliedTrial> &trials) const
+{
+    for (const AppliedTrial &trial : trials) {
+        m_journal.write(u"applied-trial"_s,
+                        {{u"id"_s, trial.id},
+                         {u"state"_s, appliedStateName(trial.state)},
+                         {u"deadline"_s, trial.deadline}});
+    }
+}
+
 void CollectionJournal::appliedScanEnd(int pages, qsizetype ids, const QList<int> &missingPages,
                                        const QString &reason) const
 {

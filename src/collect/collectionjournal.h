@@ -6,7 +6,8 @@
 
 // The journal's lines for the collection and the applied-trials scan: what each list page gave,
 // why each offer left out was left out, how each category's reading ended, and what each
-// applied-trials page gave. Each line names the category and page it is about.
+// applied-trials page gave, with what became of each trial it listed. Each line names the category
+// and page it is about.
 class CollectionJournal
 {
 public:
@@ -23,6 +24,9 @@ public:
 
     // "applied-page": what the fetch of applied-trials page `page` brought.
     void appliedPage(int page, bool fetched, const AppliedScanDriver::PageTaken &taken) const;
+    // "applied-trial" for each trial that an applied-trials page added: its id, its state and its
+    // deadline.
+    void appliedTrials(const QList<AppliedTrial> &trials) const;
     // "applied-scan-end": the scan is over, with `ids` ids from `pages` pages; the pages it left
     // out as "2,3", or "none".
     void appliedScanEnd(int pages, qsizetype ids, const QList<int> &missingPages,

@@ -213,6 +213,7 @@ void TrialListView::createTickMenu()
     m_paceMenu->setObjectName(u"paceMenu"_s);
     m_tickMenu->addSeparator();
     add(u"copyList"_s, u"复制列表"_s, [this] { copyList(); });
+    add(u"copyApplied"_s, u"复制已申请"_s, [this] { Q_EMIT copyAppliedRequested(); });
 }
 
 void TrialListView::setPaceChoices(const QList<PaceChoice> &choices, const PaceRange &current)

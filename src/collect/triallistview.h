@@ -24,13 +24,13 @@ struct TickCandidate;
 // (right click, the menu key or Shift+F10) ticks rows by rule: all, none, the inverse, by words
 // in the name, the best chances of being picked, the highest prices, a price floor. These change
 // check marks only. A rule that needs words or a number asks for it in a small popup; Escape
-// cancels it. The menu's last item copies the whole list, as shown, to the clipboard as
+// cancels it. The menu's 复制列表 copies the whole list, as shown, to the clipboard as
 // tab-separated text: the columns but the row number, then each row's outcome (its mark's
-// description). Its first item collects every category into the list, and stops a collection
-// under way; while a batch runs, an item above it stops the batch. The item after it, 今日一键申请,
-// starts the day's work, and stops it while it runs; a batch of the user's own that runs or
-// waits to go on keeps it from starting. Its submenu 申请节奏 offers the batch's paces, the
-// current one checked.
+// description); its last item, 复制已申请, asks for the trials applied for to be copied. Its first
+// item collects every category into the list, and stops a collection under way; while a batch runs,
+// an item above it stops the batch. The item after it, 今日一键申请, starts the day's work, and
+// stops it while it runs; a batch of the user's own that runs or waits to go on keeps it from
+// starting. Its submenu 申请节奏 offers the batch's paces, the current one checked.
 //
 // Sorting: the list does not sort by itself. The window connects header()->sectionClicked to its
 // ListView1_ColumnClick handler, which calls sortByColumnClick() once per click; Qt's own header
@@ -123,6 +123,9 @@ Q_SIGNALS:
     void stopDayRequested();
     // A pace was chosen in the submenu 申请节奏.
     void paceChosen(const PaceRange &range);
+    // The menu's 复制已申请 was chosen: the trials applied for, which the list does not hold, are
+    // to be copied.
+    void copyAppliedRequested();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -4,11 +4,13 @@
 #include "collectionmachine.h"
 #include "outcomerows.h"
 #include "statusline.h"
+#include "tabseparatedtext.h"
 #include "trialcategories.h"
 #include "trialentry.h"
 #include "triallistview.h"
 #include "windowstate.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,6 +43,8 @@ CollectionWiring::CollectionWiring(const Parts &parts, QObject *parent)
     connect(collection, &CollectionMachine::runningChanged, this,
             &CollectionWiring::showCollectionRunning);
     connect(m_parts.scan, &AppliedScanMachine::ended, this, &CollectionWiring::showAppliedScanEnd);
+    connect(m_parts.list, &TrialListView::copyAppliedRequested, this,
+            &CollectionWiring::copyAppliedTrials);
 }
 
 // A plain click empties the list, the offers it held with it, and collects the category; held with
@@ -93,6 +97,17 @@ void CollectionWiring::showAppliedScanEnd(const QString &appliedIds, qsizetype c
                                           const QList<int> &missingPages)
 {
     m_parts.appliedIds->setPlainText(appliedIds);
-    m_parts.status->showScanCount(count, missingPages);
+    m_parts.status->showScanCount(count, toClaimCount(m_parts.scan->driver().appliedTrials()),
+                                  missingPages);
     m_parts.changed();
+}
+
+void CollectionWiring::copyAppliedTrials()
+{
+    const QList<AppliedTrial> &trials = m_parts.scan->driver().appliedTrials();
+    QGuiApplication::clipboard()->setText(tabSeparatedText(appliedTrialLines(trials)));
+    if (m_parts.scan->phase() != AppliedScanMachine::Phase::Ended) {
+        m_parts.status->showEarlyAppliedCopy(trials.size());
+        m_parts.changed();
+    }
 }

@@ -19,8 +19,9 @@ struct WindowState;
 // The collection and the applied-trials scan wired to the window: the category buttons (a plain
 // click empties the list and collects its category; held with Ctrl, the click adds the category
 // to the list), the list menu's collection items, the offers into the list and the trial table,
-// the collection's notices and progress on the status line, and the scan's end in RichTextBox2
-// and on the status line.
+// the collection's notices and progress on the status line, the scan's end in RichTextBox2 and
+// on the status line (its count with the wins waiting to be claimed), and the list menu's
+// 复制已申请.
 class CollectionWiring : public QObject
 {
     Q_OBJECT
@@ -59,6 +60,9 @@ private:
     void showCollectionRunning(bool running);
     void showAppliedScanEnd(const QString &appliedIds, qsizetype count,
                             const QList<int> &missingPages);
+    // 复制已申请: every trial the scan has found so far, with what became of it; before the
+    // scan's end the status line says that it had not ended.
+    void copyAppliedTrials();
 
     const Parts m_parts;
 };

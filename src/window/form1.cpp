@@ -15,6 +15,7 @@
 #include "triallistview.h"
 #include "twips.h"
 #include "windowlayout.h"
+#include "winsnotifier.h"
 #include "worknotices.h"
 
 #include <QCloseEvent>
@@ -205,9 +206,16 @@ void Form1::createDay(Notifier *notifier)
     m_day = new DayWiring(
         m_settings.Day, {ListView1, Command19, m_stopKey, m_collecting, m_scan, m_batch, showPiece},
         m_journal, this);
-    if (notifier && m_settings.Notifications)
-        m_notices = new WorkNotices(notifier, m_batch, &m_day->machine(), m_outcomes,
-                                    {this, Frame1, Frame2}, this);
+    if (!notifier || !m_settings.Notifications)
+        return;
+    m_wins = new WinsNotifier(notifier, this);
+    m_notices = new WorkNotices(m_wins, m_batch, &m_day->machine(), m_outcomes,
+                                {this, Frame1, Frame2}, this);
+    connect(m_scan, &AppliedScanMachine::ended, m_wins,
+            [this] { m_wins->showWins(m_scan->driver().appliedTrials()); });
+    // As if the user pressed 已申请; the notification's choice has brought the window and the
+    // browser panel to the front.
+    connect(m_wins, &WinsNotifier::winsChosen, this, &Form1::Command5_Click);
 }
 
 // Start-up: the first pages requested (not awaited), the list prepared. The browsers show no
@@ -240,6 +248,9 @@ void Form1::closeEvent(QCloseEvent *event)
     m_batch->windowClosing();
     m_single->end();
     m_collection->windowClosed();
+    // A scan that the close ends is no news for the desktop.
+    if (m_wins)
+        disconnect(m_scan, nullptr, m_wins, nullptr);
     m_scan->windowClosed();
     QWidget::closeEvent(event);
 }

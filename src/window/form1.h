@@ -28,6 +28,7 @@ class Notifier;
 class WorkNotices;
 class OutcomeRows;
 class SingleApplication;
+class WinsNotifier;
 class QLineEdit;
 class QShortcut;
 
@@ -81,7 +82,8 @@ private:
     void createApplication();
     void connectBrowsing();
     void connectApplication();
-    // The day's work, and the desktop's notices of the work's ends.
+    // The day's work, and the desktop's notices of the work's ends and of the wins that the
+    // applied-trials scan found waiting to be claimed.
     void createDay(Notifier *notifier);
 
     void Form_Load();
@@ -156,6 +158,7 @@ private:
     CollectionWiring *m_collecting = nullptr; // the collection and the scan, wired to the window
     DayWiring *m_day = nullptr;
     WorkNotices *m_notices = nullptr; // none while the desktop is not told
+    WinsNotifier *m_wins = nullptr; // none while the desktop is not told
     QuestionLookup m_lookup;
     OutcomeRows *m_rows = nullptr; // the list's rows as they show the outcomes
     StatusLine m_status;

@@ -57,9 +57,12 @@ void StatusLine::showBatch(int position, int count, const QString &pace, bool sl
         m_batch += u" · 约剩 "_s + durationText(*msLeft);
 }
 
-void StatusLine::showScanCount(qsizetype count, const QList<int> &missingPages)
+void StatusLine::showScanCount(qsizetype count, qsizetype toClaim, const QList<int> &missingPages)
 {
+    m_scanNote.clear();
     m_scanCount = u" [扫描到申请试用:"_s + u" "_s + NumberText(double(count)) + u"个"_s;
+    if (toClaim > 0)
+        m_scanCount += u"，待领取 %1 个"_s.arg(toClaim);
     if (!missingPages.isEmpty()) {
         QStringList pages;
         for (const int page : missingPages)
@@ -67,6 +70,11 @@ void StatusLine::showScanCount(qsizetype count, const QList<int> &missingPages)
         m_scanCount += u"，第 "_s + pages.join(u'、') + u" 页未能读取"_s;
     }
     m_scanCount += u']';
+}
+
+void StatusLine::showEarlyAppliedCopy(qsizetype copied)
+{
+    m_scanNote = u"已复制目前扫描到的 %1 个已申请试用，扫描尚未结束"_s.arg(copied);
 }
 
 QString StatusLine::text() const
@@ -77,7 +85,7 @@ QString StatusLine::text() const
     QString text = lead + m_scanCount;
     const QString batchStop = &lead == &m_batchStop ? QString() : m_batchStop;
     for (const QString &piece :
-         {m_day, m_collectionProgress, m_batch, batchStop, m_collectionNote}) {
+         {m_day, m_collectionProgress, m_batch, batchStop, m_collectionNote, m_scanNote}) {
         if (!piece.isEmpty())
             text += u"  ["_s + piece + u']';
     }

@@ -9,12 +9,13 @@
 // stay until that work says they end, so that no notice erases another:
 // - the lead: the notice of the collection under way, else why the last batch stopped, else the
 //   credits line;
-// - the applied-trials count, from the end of the scan on;
+// - the applied-trials count with the wins waiting to be claimed, from the end of the scan on;
 // - the day's stage and rule, while it runs;
 // - how far the collection and the batch have come, while they run;
 // - why the last batch stopped, after the collection's progress when the collection's notice
 //   leads;
-// - a note on the collection (a category asked for again), until the collection's next change.
+// - a note on the collection (a category asked for again), until the collection's next change;
+// - a note that the applied trials copied were those found before the scan's end, until its end.
 class StatusLine
 {
 public:
@@ -42,9 +43,11 @@ public:
     // The day's stage and rule while it runs (see dayStatusText); empty: none.
     void showDay(const QString &piece) { m_day = piece; }
 
-    // The applied-trials scan ended with `count` ids; `missingPages` are the pages it could not
-    // read, so that the count may be short.
-    void showScanCount(qsizetype count, const QList<int> &missingPages);
+    // The applied-trials scan ended with `count` ids, `toClaim` of them wins waiting to be
+    // claimed; `missingPages` are the pages it could not read, so that the count may be short.
+    void showScanCount(qsizetype count, qsizetype toClaim, const QList<int> &missingPages);
+    // 复制已申请 copied the `copied` applied trials found before the scan's end.
+    void showEarlyAppliedCopy(qsizetype copied);
 
     QString text() const;
 
@@ -56,5 +59,6 @@ private:
     QString m_batch;
     QString m_batchStop;
     QString m_scanCount;
+    QString m_scanNote;
     QString m_day;
 };

@@ -4,6 +4,7 @@
 
 #include "answerlookup.h"
 #include "appliedpagerules.h"
+#include "appliedstaterules.h"
 #include "catalog.h"
 #include "demooptions.h"
 #include "documentsnapshot.h"
@@ -134,6 +135,7 @@ private Q_SLOTS:
     void coinPageShowsTheTotal();
     void personalCentreRecognisesLogin();
     void appliedPagesYieldEveryId();
+    void appliedPagesTellEachState();
     void everyNameIsGb2312();
     void pagesWithoutMarkersAreNotRecognised();
     void trialPagesCarryChangingLines_data();
@@ -343,6 +345,44 @@ void TestDemoPages::appliedPagesYieldEveryId()
         QCOMPARE(read.newIds.size(), rows.size());
     }
     QCOMPARE(appliedIdCount(applied), ids.size());
+}
+
+// Every seeded trial's state and deadline come out of its entry as the service means them, though
+// every entry says "申请成功" in its boilerplate and the last page has one entry only, above notes
+// that say it too.
+void TestDemoPages::appliedPagesTellEachState()
+{
+    const Catalog catalog(Seed);
+    const QStringList &ids = catalog.seededApplied();
+    const int pages = int((ids.size() + 9) / 10);
+    QVERIFY(ids.size() % 10 == 1);
+    AppliedPageTemplate pageTemplate;
+    QList<AppliedTrial> trials;
+    for (int page = 1; page <= pages; ++page) {
+        QList<HtmlPages::AppliedRow> rows;
+        for (qsizetype k = (page - 1) * 10; k < ids.size() && k < page * 10; ++k)
+            rows.append(HtmlPages::appliedRow(catalog.trial(ids.at(k)), u"2012-05-30"_s,
+                                              Catalog::seededOutcome(k)));
+        const QString html = HtmlPages::appliedPage({Origin, u"alice"_s, false}, rows, page, pages);
+        QVERIFY(html.count(u"申请成功"_s) > rows.size());
+        const AppliedStatesRead read
+            = readAppliedStates(html, demoSettings().TrialHost, pageTemplate);
+        pageTemplate = read.pageTemplate;
+        trials += read.trials;
+    }
+    QCOMPARE(trials.size(), ids.size());
+    QStringList wins;
+    for (qsizetype k = 0; k < ids.size(); ++k) {
+        const AppliedOutcome outcome = Catalog::seededOutcome(k);
+        const AppliedTrial &trial = trials.at(k);
+        QCOMPARE(trial.id, ids.at(k));
+        QCOMPARE(trial.name, catalog.trial(ids.at(k))->name);
+        QCOMPARE(appliedStateName(trial.state), outcome.state);
+        QCOMPARE(trial.deadline, outcome.deadline);
+        if (trial.state == AppliedState::ToClaim)
+            wins.append(trial.deadline);
+    }
+    QCOMPARE(wins, (QStringList {u"2027-01-20"_s, u"3 天内"_s, u"2027-01-25 23:59"_s}));
 }
 
 void TestDemoPages::everyNameIsGb2312()

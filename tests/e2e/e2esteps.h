@@ -3,6 +3,7 @@
 #include "livetestconstants.h"
 #include "livewindow.h"
 #include "runningservice.h"
+#include "scancount.h"
 #include "servicequery.h"
 #include "triallistview.h"
 #include "webenginebrowser.h"
@@ -22,19 +23,6 @@ using namespace Qt::StringLiterals;
 
 // Steps and expectations shared by the end-to-end tests: the demo user's login through the form,
 // and what the service says a category's collection must yield.
-
-// The piece of the status line that tells the applied-trials scan's count, once it has counted
-// `count` trials; it stays for the rest of the run.
-inline QString scanPiece(qsizetype count)
-{
-    return u" [扫描到申请试用: "_s + QString::number(count) + u"个]"_s;
-}
-
-// The status line at rest once the applied-trials scan has counted `count` trials.
-inline QString scanLine(const Settings &settings, qsizetype count)
-{
-    return settings.CreditsLine() + scanPiece(count);
-}
 
 // What the collection of a category must list for the demo user, in order.
 inline QStringList expectedCollection(ServiceQuery &query, int oCatId)
@@ -201,13 +189,12 @@ inline void logInAndCollect(LiveWindow &window, ServiceQuery &query)
 {
     QVERIFY(window.logIn(u"e2e"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(window.status(),
-                              scanLine(window.settings(), query.seededApplied().size()), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(window.settings(), query), Patience);
     window.click(u"Label2"_s);
     QVERIFY(window.inFront(u"Frame2"_s));
     window.click(BeautyButton);
     QVERIFY(window.timer(2)->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), Patience);
-    QCOMPARE(window.status(), scanLine(window.settings(), query.seededApplied().size()));
+    QCOMPARE(window.status(), scanLine(window.settings(), query));
     QCOMPARE(window.columnTexts(1), expectedCollection(query, BeautyCategory));
 }

@@ -64,11 +64,8 @@ bool takeScreenshots(const QString &folder)
         return false;
 
     if (!window.logIn(u"demo"_s, u"demo"_s)
-        || !window.waitFor(
-            [&] {
-                return window.status() == scanLine(window.settings(), query.seededApplied().size());
-            },
-            Patience))
+        || !window.waitFor([&] { return window.status() == scanLine(window.settings(), query); },
+                           Patience))
         return fail("the login or the scan did not finish");
     window.click(u"Label2"_s);
     window.click(BeautyButton);

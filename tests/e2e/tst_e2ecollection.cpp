@@ -57,8 +57,7 @@ void TestE2eCollection::logInScanAndCollectCategory()
     QVERIFY(window.logIn(u"e2e"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
     QCOMPARE(service.events(u"login"_s).size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(service.settings(), applied.size()),
-                              Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(service.settings(), query), Patience);
     QVERIFY(!window.timer(1)->isActive());
     qInfo("logged in and scanned after %lld ms", clock.elapsed());
 
@@ -67,11 +66,11 @@ void TestE2eCollection::logInScanAndCollectCategory()
     clock.restart();
     window.click(BeautyButton);
     QCOMPARE(window.status(),
-             u"正在采集[淘宝试用][美容护肤]栏目信息中,请稍等......."_s + scanPiece(applied.size()));
+             u"正在采集[淘宝试用][美容护肤]栏目信息中,请稍等......."_s + scanPiece(query));
     QVERIFY(window.timer(2)->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(2)->isActive(), Patience);
     qInfo("collected %d offers in %lld ms", window.list()->topLevelItemCount(), clock.elapsed());
-    QCOMPARE(window.status(), scanLine(service.settings(), applied.size()));
+    QCOMPARE(window.status(), scanLine(service.settings(), query));
 
     // Exactly the running offers that pass, each once, in page order, numbered from 1.
     QCOMPARE(window.columnTexts(1), expected);

@@ -2,7 +2,8 @@
 // desktop told through its notification service on a private session bus (dbus-run-session):
 // --day with a rule in the settings file, then the demo user's login; the day reads only its
 // categories, submits exactly the rule's picks, the best chance first, up to the service's daily
-// limit, and the desktop hears of its end.
+// limit, and the desktop hears of the wins that the scan found waiting to be claimed, and of the
+// day's end.
 
 #include "daymachine.h"
 #include "e2esteps.h"
@@ -136,9 +137,24 @@ void TestE2eDay::dayFromTheLoginToTheLimit()
     });
     QVERIFY(categoriesRead(QList<QJsonObject>(firstApply, events.cend())).isEmpty());
 
-    // The desktop heard once, at the end, with what was sent.
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.notifyCalls().size(), 1, Patience);
-    const QVariantList notify = desktop.notifyCalls().constFirst();
+    // The desktop heard twice: at the scan's end, of the demo user's wins waiting to be claimed,
+    // each by its name with its deadline, in the order the scan found them; at the end, with what
+    // was sent.
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.notifyCalls().size(), 2, Patience);
+    QStringList wins;
+    const QList<ServiceQuery::SeededState> seeded = query.seededStates();
+    for (const QString &id : window.form().scan().AppliedIds().split(u' ', Qt::SkipEmptyParts)) {
+        for (const ServiceQuery::SeededState &trial : seeded) {
+            if (trial.id == id && trial.state == u"to-claim")
+                wins.append(query.trial(id).value(u"name"_s).toString() + u"：期限 "_s
+                            + trial.deadline);
+        }
+    }
+    QCOMPARE(wins.size(), 3);
+    const QVariantList winsNotify = desktop.notifyCalls().constFirst();
+    QCOMPARE(winsNotify.at(3).toString(), u"3 个试用待领取"_s);
+    QCOMPARE(winsNotify.at(4).toString(), wins.join(u'\n').toHtmlEscaped());
+    const QVariantList notify = desktop.notifyCalls().constLast();
     QCOMPARE(notify.at(0).toString(), u"Mossbell"_s);
     QCOMPARE(notify.at(3).toString(), u"今日一键申请已结束"_s);
     QCOMPARE(

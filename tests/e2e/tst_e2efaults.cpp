@@ -187,8 +187,7 @@ void TestE2eFaults::openedTrialWaitsForItsAnswer()
     LiveWindow window(service.settings(), FastTiming);
     QVERIFY(window.logIn(u"e2e"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        window.status(), scanLine(window.settings(), m_query->seededApplied().size()), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(window.settings(), *m_query), Patience);
 
     // The trial opened through the address box.
     const QString address = u"http://"_s + window.settings().TrialHost + u"/item.htm?id="_s + id;

@@ -45,18 +45,15 @@ void TestE2eJourney::wholeJourneyAtRealPace()
 
     QVERIFY(window.logIn(u"journey"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, RealPatience);
-    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(settings, query.seededApplied().size()),
-                              RealPatience);
+    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(settings, query), RealPatience);
     qInfo("logged in and scanned at %lld ms", clock.elapsed());
 
     window.click(u"Label2"_s);
     QVERIFY(window.inFront(u"Frame2"_s));
     window.click(BeautyButton);
     QCOMPARE(window.status(),
-             u"正在采集[淘宝试用][美容护肤]栏目信息中,请稍等......."_s
-                 + scanPiece(query.seededApplied().size()));
-    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(settings, query.seededApplied().size()),
-                              RealPatience);
+             u"正在采集[淘宝试用][美容护肤]栏目信息中,请稍等......."_s + scanPiece(query));
+    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(settings, query), RealPatience);
     QVERIFY(!window.timer(2)->isActive());
     const QStringList expected = expectedCollection(query, BeautyCategory);
     QCOMPARE(window.columnTexts(1).size(), expected.size());

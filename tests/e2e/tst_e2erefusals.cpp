@@ -144,7 +144,7 @@ void TestE2eRefusals::loginEndsMidBatchThenTheBatchFinishesByItself()
     QCOMPARE(outcomeOf(window, ids.at(3)), std::optional(unreached));
     QCOMPARE(rowOutcomeText(window, ids.at(2)), OutcomeMarks::description(ended));
     QCOMPARE(rowOutcomeText(window, ids.at(3)), OutcomeMarks::description(unreached));
-    const QString scanCount = scanPiece(query.seededApplied().size());
+    const QString scanCount = scanPiece(query);
     QCOMPARE(window.status(),
              OutcomeMarks::batchStopped(TrialOutcome::Cause::LoginEnded, {}, true) + scanCount);
 
@@ -192,8 +192,7 @@ void TestE2eRefusals::submitAnsweredByTheLoginPage()
              u"mossbell: apply trial=%1 outcome=not-sent cause=login-ended resumes=yes"_s.arg(
                  ids.at(2)));
     QCOMPARE(window.status(),
-             u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s
-                 + scanPiece(query.seededApplied().size()));
+             u"批量申请已停止：登录已失效，请重新登录，登录后将自动继续"_s + scanPiece(query));
 
     // A new login: the batch goes on by itself with the trial whose submit met the ended session,
     // which goes out once now, and then the one it had not reached. Every trial is taken once.
@@ -235,7 +234,7 @@ void TestE2eRefusals::submitRefusedWithAReason()
         batch.applyLine(refused),
         u"mossbell: apply trial=%1 outcome=not-sent cause=refused reply=%2"_s.arg(refused, reason));
     QVERIFY(batch.applyLine(ids.at(0)).endsWith(u" reply="_s + AcceptedReply));
-    QCOMPARE(window.status(), scanLine(window.settings(), query.seededApplied().size()));
+    QCOMPARE(window.status(), scanLine(window.settings(), query));
 
     // 批量申请 again leaves out what went out, turned away with a reason or not.
     const qsizetype mark = allEvents(service).size();
@@ -305,7 +304,7 @@ void TestE2eRefusals::repliesReadAsTheServiceGivesThem()
     QVERIFY(window.batch().waitsForLogin());
     QCOMPARE(window.status(),
              OutcomeMarks::batchStopped(TrialOutcome::Cause::LoginEnded, {}, true)
-                 + scanPiece(batch.query.seededApplied().size()));
+                 + scanPiece(batch.query));
     QCOMPARE(acceptedTrials(service), QStringList {ids.at(2)});
 }
 
@@ -334,7 +333,7 @@ void TestE2eRefusals::verificationWallSolvedThenTheBatchGoesOn()
     QCOMPARE(outcomeOf(window, ids.at(1)), std::optional(shown));
     QCOMPARE(rowOutcomeText(window, ids.at(1)), OutcomeMarks::description(shown));
     QVERIFY(rowOutcomeText(window, ids.at(1)).contains(title));
-    const QString scanCount = scanPiece(batch.query.seededApplied().size());
+    const QString scanCount = scanPiece(batch.query);
     QCOMPARE(window.status(),
              OutcomeMarks::batchStopped(TrialOutcome::Cause::OtherPage, title, true) + scanCount);
 
@@ -351,7 +350,7 @@ void TestE2eRefusals::verificationWallSolvedThenTheBatchGoesOn()
     QCOMPARE(refusalPageClicks(service), QStringList());
     for (const QString &id : ids)
         QCOMPARE(rowOutcomeText(window, id), submittedRowText(rightAnswer(batch.query, id)));
-    QCOMPARE(window.status(), scanLine(window.settings(), batch.query.seededApplied().size()));
+    QCOMPARE(window.status(), scanLine(window.settings(), batch.query));
 }
 
 void TestE2eRefusals::escStopsTheBatch()
@@ -377,7 +376,7 @@ void TestE2eRefusals::escStopsTheBatch()
     const qsizetype mark = allEvents(service).size();
     QCOMPARE(window.status(),
              u"批量申请已停止：你停止了批量申请；再按“批量申请”会接着提交还没有提交的试用"_s
-                 + scanPiece(batch.query.seededApplied().size()));
+                 + scanPiece(batch.query));
 
     // Nothing is sent after it: by the time the page the user opens next has come, the service
     // has seen no application since.

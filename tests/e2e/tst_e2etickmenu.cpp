@@ -129,8 +129,7 @@ void TestE2eTickMenu::aDayAcrossAllCategories()
     QVERIFY(window.logIn(u"e2e"_s, u"demo"_s));
     QTRY_COMPARE_WITH_TIMEOUT(window.caption(), LoggedInCaption, Patience);
     const QStringList applied = query.seededApplied();
-    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(window.settings(), applied.size()),
-                              Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(window.status(), scanLine(window.settings(), query), Patience);
     window.click(u"Label2"_s);
 
     // Every category into one list, from the empty list's menu with the keyboard.
@@ -149,7 +148,7 @@ void TestE2eTickMenu::aDayAcrossAllCategories()
         }
     }
     QCOMPARE(window.columnTexts(1), expectedList);
-    QCOMPARE(window.status(), scanLine(window.settings(), applied.size()));
+    QCOMPARE(window.status(), scanLine(window.settings(), query));
 
     // The best chances across all categories, then the batch.
     const QStringList expected = bestChances(query, expectedList, Picked);

@@ -1,8 +1,38 @@
 // Fuzzes the applied-trials rules with a fetched page, the trial host and the applied-trials text
-// (three parts of the input, cut at NUL bytes).
+// (three parts of the input, cut at NUL bytes): the ids a page adds, and what became of each trial
+// it links to.
 
 #include "appliedpagerules.h"
+#include "appliedstaterules.h"
 #include "fuzzinput.h"
+
+namespace {
+
+void requireStatesHold(const QString &page, const QString &trialHost, const AppliedPageRead &read)
+{
+    const AppliedStatesRead states = readAppliedStates(page, trialHost, {});
+    QStringList ids;
+    for (const AppliedTrial &trial : states.trials) {
+        ids.append(trial.id);
+        const bool mayHaveDeadline = trial.state == AppliedState::ToClaim
+            || trial.state == AppliedState::Claimed || trial.state == AppliedState::Expired;
+        FuzzInput::require(mayHaveDeadline || trial.deadline.isEmpty(),
+                           "only a win or its claim run out has a deadline", trial.id);
+        FuzzInput::require(trial.name == trial.name.simplified(), "a name is one line of words",
+                           trial.name);
+    }
+    QStringList distinct = ids;
+    FuzzInput::require(distinct.removeDuplicates() == 0, "each trial is read once");
+    for (const QString &id : read.newIds)
+        FuzzInput::require(ids.contains(id), "every id taken has its state read", id);
+
+    // What the page taught reads it the same way again: its boilerplate is its own.
+    FuzzInput::require(readAppliedStates(page, trialHost, states.pageTemplate).trials
+                           == states.trials,
+                       "a page read with what it taught reads the same");
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -31,5 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FuzzInput::require(containsAppliedId(extended, id), "an added id is known", id);
     FuzzInput::require(readAppliedPage(page, trialHost, extended).newIds.isEmpty(),
                        "a page read again adds nothing");
+
+    requireStatesHold(page, trialHost, read);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "clickprobe.h"
 #include "enginetestmain.h"
 #include "reliabilitysteps.h"
+#include "scancount.h"
 #include "triallistview.h"
 #include "webenginebrowser.h"
 #include "windowwatch.h"
@@ -170,10 +171,10 @@ void TestServiceFaults::appliedPageFaults()
     // Whatever the pages bring, the scan ends as its last page ends it, with the count it found;
     // pages it could not read after all their tries are named.
     QTRY_VERIFY_WITH_TIMEOUT(!window.timer(1)->isActive(), Patience);
-    QCOMPARE(window.status(),
-             window.settings().CreditsLine() + u" [扫描到申请试用: "_s
-                 + (scanFinds ? QString::number(m_seededApplied.size()) + u"个]"_s
-                              : u"0个，第 1、2 页未能读取]"_s));
+    QCOMPARE(
+        window.status(),
+        window.settings().CreditsLine()
+            + (scanFinds ? scanPiece(*m_query) : u" [扫描到申请试用: 0个，第 1、2 页未能读取]"_s));
     if (!scanFinds) {
         QCOMPARE(window.form().scan().AppliedIds(), QString());
         QVERIFY2(appliedRequests(service) >= 6,

@@ -48,6 +48,21 @@ QStringList ServiceQuery::seededApplied()
     return ids;
 }
 
+QList<ServiceQuery::SeededState> ServiceQuery::seededStates()
+{
+    if (!m_seededStates) {
+        QList<SeededState> states;
+        for (const QJsonValue &trial : state().value(u"seededStates"_s).toArray()) {
+            states.append({trial[u"id"_s].toString(), trial[u"state"_s].toString(),
+                           trial[u"deadline"_s].toString()});
+        }
+        if (states.isEmpty())
+            return states; // the service did not answer: ask again next time
+        m_seededStates = states;
+    }
+    return *m_seededStates;
+}
+
 QJsonObject ServiceQuery::get(const QString &pathAndQuery)
 {
     QNetworkReply *reply = m_network.get(QNetworkRequest(QUrl(m_origin + pathAndQuery)));

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +29,15 @@ public:
     QList<QStringList> categoryPages(int oCatId);
     // The trials applied for before this run.
     QStringList seededApplied();
+    // What became of each of them as the applied-trials pages show it, in the same order; asked for
+    // once, since it stays as it is for the service's life.
+    struct SeededState
+    {
+        QString id;
+        QString state; // as the journal names it: "to-claim", "pending", …
+        QString deadline;
+    };
+    QList<SeededState> seededStates();
 
     // What the collection of a category must list, in order, worked out from the service's own
     // data: every offer of the category's pages up to the page that shows an ended offer, each
@@ -49,6 +59,7 @@ private:
 
     QString m_origin;
     QNetworkAccessManager m_network;
+    std::optional<QList<SeededState>> m_seededStates;
 };
 
 // The address of the running service's own pages, "http://127.0.0.1:PORT".

@@ -1,5 +1,6 @@
 #include "batchrunner.h"
 #include "fakebrowser.h"
+#include "fakenotifier.h"
 #include "form1.h"
 #include "listpagehtml.h"
 #include "listpagerules.h"
@@ -124,7 +125,7 @@ public:
                 else
                     QTimer::singleShot(0, receiver, [answer, text] { answer(text); });
             },
-            timing, Journal([this](const QString &line) { journal.append(line); }));
+            timing, Journal([this](const QString &line) { journal.append(line); }), &notifier);
     }
 
     FakeBrowser *browser(int number) const { return browsers[number - 1]; }
@@ -260,6 +261,7 @@ public:
     QHash<QString, int> failures; // fetches of an address that fail before it is served
     bool holdAnswers = false; // the fetches' answers wait for releaseAnswers()
     QList<std::pair<QPointer<QObject>, std::function<void()>>> heldAnswers;
+    FakeNotifier notifier; // the desktop
     std::unique_ptr<Form1> form;
     std::vector<std::unique_ptr<QStringList>> recorded;
 };
@@ -354,6 +356,8 @@ private Q_SLOTS:
     void appliedScanTriesAFailedPageAgain_data();
     void appliedScanTriesAFailedPageAgain();
     void appliedScanWaitsForALateFetch();
+    void appliedScanCountsTheWinsToClaim();
+    void appliedScanTellsTheDesktopOfTheWins();
     void closingEndsTheCollectionAndTheScan();
     void doubleClickOpensTheRowsTrial();
 
@@ -1243,6 +1247,128 @@ void TestForm1::appliedScanWaitsForALateFetch()
              QStringList({appliedPage(1) + u" gb2312"_s, appliedPage(2) + u" gb2312"_s}));
     QCOMPARE(h.form->scan().AppliedIds(), u" 11111  22222 "_s);
     QCOMPARE(h.status(), testSettings().CreditsLine() + u" [扫描到申请试用: 2个]"_s);
+}
+
+// What became of each applied trial: the wins to claim counted on the status line at the end of
+// the scan, every trial found so far copied by 复制已申请, the last item of the list's menu, and
+// each in the journal.
+void TestForm1::appliedScanCountsTheWinsToClaim()
+{
+    Harness h;
+    const QString rule = u"<p>本活动由商家提供试用品，申请成功后商家将免费寄送。</p>"_s;
+    // A row as long as the service's own, whose markup keeps the links 900 characters apart.
+    const auto row = [&rule](const QString &id, const QString &name, const QString &status) {
+        return u"<tr><td><a href=\"http://try.test/item.htm?id=%1\">%2</a></td><td>%3</td>"
+               "<td>%4</td></tr>"_s.arg(id, name, status, rule)
+            + QString(900, u' ');
+    };
+    h.pages.insert(appliedPage(1),
+                   u"<table>"_s + row(u"11111"_s, u"保温杯"_s, u"待领取，请于 2027-01-20 前领取"_s)
+                       + row(u"22222"_s, u"=台灯"_s, u"审核中"_s) + u"</table>到第 1 页 下一页"_s);
+    h.pages.insert(appliedPage(2),
+                   u"<table>"_s
+                       + row(u"33333"_s, u"面霜"_s, u"恭喜您获得试用资格，请在 3 天内领取"_s)
+                       + u"</table>"_s + rule + u"到第 2 页"_s);
+    h.holdAnswers = true;
+    h.browser(1)->load(u"http://i.test/home.htm"_s,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
+    QTRY_COMPARE(h.heldAnswers.size(), 1);
+    h.heldAnswers.takeFirst().second();
+    QTRY_COMPARE(h.heldAnswers.size(), 1); // page 2's fetch is out
+
+    // Before the scan's end, what it found so far, and the status line says so.
+    const QList<QAction *> menu = h.list()->tickMenu()->actions();
+    QCOMPARE(menu.constLast(), h.menuItem(u"copyApplied"_s));
+    QCOMPARE(menu.at(menu.size() - 2), h.menuItem(u"copyList"_s));
+    QCOMPARE(h.menuItem(u"copyApplied"_s)->text(), u"复制已申请"_s);
+    QGuiApplication::clipboard()->clear();
+    h.menuItem(u"copyApplied"_s)->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             u"编号\t试品名称\t状态\t期限\n"
+             "11111\t保温杯\t待领取\t2027-01-20\n"
+             "22222\t'=台灯\t审核中\t\n"_s);
+    QCOMPARE(h.status(),
+             testSettings().CreditsLine()
+                 + u"  [已复制目前扫描到的 2 个已申请试用，扫描尚未结束]"_s);
+
+    QCOMPARE(h.releaseAnswers(), 1);
+    QTRY_VERIFY(!h.timer(1)->isActive());
+    QCOMPARE(h.status(), testSettings().CreditsLine() + u" [扫描到申请试用: 3个，待领取 2 个]"_s);
+    QCOMPARE(
+        h.journal.filter(u"applied-trial "_s),
+        QStringList({u"mossbell: applied-trial id=11111 state=to-claim deadline=2027-01-20"_s,
+                     u"mossbell: applied-trial id=22222 state=pending deadline=\"\""_s,
+                     u"mossbell: applied-trial id=33333 state=to-claim deadline=\"3 天内\""_s}));
+
+    // Once it has ended, every trial it found, in the order found, with nothing more said.
+    QGuiApplication::clipboard()->clear();
+    h.list()->setFocus();
+    QVERIFY(chooseFromTickMenuByKeyboard(*h.list(), u"copyApplied"_s));
+    QTRY_VERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             u"编号\t试品名称\t状态\t期限\n"
+             "11111\t保温杯\t待领取\t2027-01-20\n"
+             "22222\t'=台灯\t审核中\t\n"
+             "33333\t面霜\t待领取\t3 天内\n"_s);
+    QCOMPARE(h.status(), testSettings().CreditsLine() + u" [扫描到申请试用: 3个，待领取 2 个]"_s);
+}
+
+// At the scan's end the desktop is told of the wins waiting to be claimed, each by its name (its
+// id where the page shows none) with its deadline, and of no other trial; choosing the
+// notification opens 已申请 in the browser panel, in front. A scan without wins tells nothing.
+void TestForm1::appliedScanTellsTheDesktopOfTheWins()
+{
+    Harness h;
+    const QString filler(900, u' ');
+    h.pages.insert(
+        appliedPage(1),
+        u"<ul><li><a href=\"http://try.test/item.htm?id=11111\">保温杯</a> 待领取，请于 "
+        "2027-01-20 前领取</li>"_s
+            + filler + u"<li><a href=\"http://try.test/item.htm?id=22222\">台灯</a> 审核中</li>"_s
+            + filler
+            + u"<li><a href=\"http://try.test/item.htm?id=33333\"><img src=\"x.png\"></a>"
+              " 恭喜您获得试用资格，请在 3 天内确认领取</li>"_s
+            + filler
+            + u"<li><a href=\"http://try.test/item.htm?id=44444\">面霜</a> 已领取</li></ul>"
+              "到第 1 页"_s);
+    h.form->show();
+    h.clickLabel(u"Label2"_s);
+    QVERIFY(h.inFront(u"Frame2"_s));
+    h.logInAndScan();
+    const Notifier::Notification wins {u"2 个试用待领取"_s,
+                                       u"保温杯：期限 2027-01-20\n33333：期限 3 天内"_s,
+                                       Notifier::Panel::Browser};
+    QCOMPARE(h.notifier.shown(), QList<Notifier::Notification> {wins});
+
+    h.browser(1)->takeActions();
+    h.notifier.chooseDefaultAction(0);
+    QVERIFY(h.inFront(u"Frame1"_s));
+    QCOMPARE(h.browser(1)->actions(),
+             QStringList {u"navigate http://try.test/item/my_try_item.htm?type=2"_s});
+
+    Harness none;
+    none.pages.insert(appliedPage(1),
+                      u"<a href=\"http://try.test/item.htm?id=22222\">台灯</a> 审核中 到第 1 页"_s);
+    none.logInAndScan();
+    QCOMPARE(none.status(), testSettings().CreditsLine() + u" [扫描到申请试用: 1个]"_s);
+    QVERIFY(none.notifier.shown().isEmpty());
+
+    // A scan that the window's close ends, with a win found, tells the desktop nothing.
+    Harness closing;
+    closing.pages.insert(appliedPage(1),
+                         u"<ul><li><a href=\"http://try.test/item.htm?id=11111\">保温杯</a> 待领取"
+                         "</li></ul>到第 1 页 下一页"_s);
+    closing.holdAnswers = true;
+    closing.form->show();
+    closing.browser(1)->load(u"http://i.test/home.htm"_s,
+                             u"<html><body><a>查看我的会员特权</a></body></html>"_s);
+    QTRY_COMPARE(closing.heldAnswers.size(), 1);
+    closing.heldAnswers.takeFirst().second();
+    QTRY_COMPARE(closing.heldAnswers.size(), 1); // page 2's fetch is out
+    QCOMPARE(toClaimCount(closing.form->scan().appliedTrials()), 1);
+    closing.form->close();
+    QCOMPARE(closing.form->scanMachine().phase(), AppliedScanMachine::Phase::Ended);
+    QVERIFY(closing.notifier.shown().isEmpty());
 }
 
 // The window's close ends a collection under way and the scan, whose fetch still out is

@@ -89,7 +89,8 @@ void TestStatusLine::piecesEndOnlyWithTheirWork()
         change();
         shown.append(line.text());
     };
-    step([&] { line.showScanCount(12, {}); });
+    step([&] { line.showEarlyAppliedCopy(4); });
+    step([&] { line.showScanCount(12, 0, {}); });
     step([&] { line.showCollection(u"采集A"_s); });
     step([&] { line.showCollectionProgress(1, 1, 2, 30); });
     step([&] { line.showBatch(1, 3, u"4 秒"_s, false, std::nullopt); });
@@ -101,6 +102,8 @@ void TestStatusLine::piecesEndOnlyWithTheirWork()
     step([&] { line.clearBatchStop(); });
     QCOMPARE(shown,
              QStringList({
+                 u"信息  [已复制目前扫描到的 4 个已申请试用，扫描尚未结束]"_s,
+                 // The count takes the note's place.
                  u"信息 [扫描到申请试用: 12个]"_s,
                  u"采集A [扫描到申请试用: 12个]"_s,
                  u"采集A [扫描到申请试用: 12个]  [第 2 页 · 已列出 30 个]"_s,
@@ -121,26 +124,36 @@ void TestStatusLine::piecesEndOnlyWithTheirWork()
 void TestStatusLine::scanCount_data()
 {
     QTest::addColumn<qsizetype>("count");
+    QTest::addColumn<qsizetype>("toClaim");
     QTest::addColumn<QList<int>>("missingPages");
     QTest::addColumn<QString>("text");
 
     QTest::newRow("every page read")
-        << qsizetype(12) << QList<int> {} << u" [扫描到申请试用: 12个]"_s;
-    QTest::newRow("none") << qsizetype(0) << QList<int> {} << u" [扫描到申请试用: 0个]"_s;
-    QTest::newRow("a page missing")
-        << qsizetype(12) << QList<int> {2} << u" [扫描到申请试用: 12个，第 2 页未能读取]"_s;
-    QTest::newRow("pages missing")
-        << qsizetype(3) << QList<int> {2, 5} << u" [扫描到申请试用: 3个，第 2、5 页未能读取]"_s;
+        << qsizetype(12) << qsizetype(0) << QList<int> {} << u" [扫描到申请试用: 12个]"_s;
+    QTest::newRow("none") << qsizetype(0) << qsizetype(0) << QList<int> {}
+                          << u" [扫描到申请试用: 0个]"_s;
+    QTest::newRow("wins to claim") << qsizetype(12) << qsizetype(3) << QList<int> {}
+                                   << u" [扫描到申请试用: 12个，待领取 3 个]"_s;
+    QTest::newRow("one win to claim") << qsizetype(1) << qsizetype(1) << QList<int> {}
+                                      << u" [扫描到申请试用: 1个，待领取 1 个]"_s;
+    QTest::newRow("a page missing") << qsizetype(12) << qsizetype(0) << QList<int> {2}
+                                    << u" [扫描到申请试用: 12个，第 2 页未能读取]"_s;
+    QTest::newRow("pages missing") << qsizetype(3) << qsizetype(0) << QList<int> {2, 5}
+                                   << u" [扫描到申请试用: 3个，第 2、5 页未能读取]"_s;
+    QTest::newRow("wins to claim and a page missing")
+        << qsizetype(12) << qsizetype(2) << QList<int> {2}
+        << u" [扫描到申请试用: 12个，待领取 2 个，第 2 页未能读取]"_s;
 }
 
 void TestStatusLine::scanCount()
 {
     QFETCH(qsizetype, count);
+    QFETCH(qsizetype, toClaim);
     QFETCH(QList<int>, missingPages);
     QFETCH(QString, text);
     StatusLine line;
     line.setCreditsLine(u"信息"_s);
-    line.showScanCount(count, missingPages);
+    line.showScanCount(count, toClaim, missingPages);
     QCOMPARE(line.text(), u"信息"_s + text);
 }
 

@@ -9,11 +9,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An applied-trials page with a link to `id`, its page-jump box, and a next-page link unless it
-// is the last page.
-QString appliedPage(const QString &id, bool last)
+// An applied-trials page with a link to `id` in a list item that says `status`, its page-jump
+// box, and a next-page link unless it is the last page.
+QString appliedPage(const QString &id, bool last, const QString &status = u"审核中"_s)
 {
-    return u"<a href=\"http://try.test/item.htm?id=%1\">试用</a> 到第 1 页"_s.arg(id)
+    return u"<ul><li><a href=\"http://try.test/item.htm?id=%1\">试用</a> %2</li></ul> 到第 1 页"_s
+               .arg(id, status)
         + (last ? QString() : u"<a>下一页</a>"_s);
 }
 
@@ -151,7 +152,7 @@ void TestAppliedScanMachine::everyEventInEveryPhase_data()
     const QStringList first {page(1)};
     const QString found = u"11111"_s;
     const QStringList endedAtLast {u"11111 1 0"_s};
-    const QStringList scanEnd {u"applied-page"_s, u"applied-scan-end"_s};
+    const QStringList scanEnd {u"applied-page"_s, u"applied-trial"_s, u"applied-scan-end"_s};
 
     // Waiting: only the login starts the scan; nothing is fetched before it.
     QTest::newRow("waiting, login") << Phase::Waiting << Event::LoginSeen << After::Resting << none
@@ -179,7 +180,7 @@ void TestAppliedScanMachine::everyEventInEveryPhase_data()
         << none;
     QTest::newRow("fetching, the page comes")
         << Phase::Fetching << Event::PageComes << After::Resting << first << true << u"22222"_s
-        << none << QStringList {u"applied-page"_s};
+        << none << QStringList {u"applied-page"_s, u"applied-trial"_s};
     QTest::newRow("fetching, the fetch fails")
         << Phase::Fetching << Event::FetchFails << After::Resting << first << true << QString()
         << none << QStringList {u"applied-page"_s};
@@ -229,12 +230,19 @@ void TestAppliedScanMachine::everyEventInEveryPhase()
 }
 
 // On its own timer, from the login on: each page once its fetch before has answered, a page that
-// did not come tried again, up to the last page; its ids handed on at the end.
+// did not come tried again, up to the last page; what became of each trial journalled with the
+// first page that lists it, and its ids handed on at the end.
 void TestAppliedScanMachine::runsItselfOnceLoggedIn()
 {
     QHash<QString, QStringList> answers {
-        {page(1), {appliedPage(u"11111"_s, false)}},
-        {page(2), {QString(), appliedPage(u"22222"_s, true)}},
+        {page(1), {appliedPage(u"11111"_s, false, u"待领取，请于 2027-01-20 前领取"_s)}},
+        // The first page's trial again, in another state: it keeps the state of its first.
+        {page(2),
+         {QString(),
+          appliedPage(u"22222"_s, true)
+              .replace(u"</ul>"_s,
+                       u"<li><a href=\"http://try.test/item.htm?id=11111\">试用</a> 已过期</li>"
+                       "</ul>"_s)}},
     };
     QStringList fetched;
     const PageFetch fetch
@@ -255,9 +263,15 @@ void TestAppliedScanMachine::runsItselfOnceLoggedIn()
     QTRY_COMPARE(machine.phase(), AppliedScanMachine::Phase::Ended);
     QCOMPARE(fetched, QStringList({page(1), page(2), page(2)}));
     QCOMPARE(ended, QStringList {u" 11111  22222 2"_s});
+    QCOMPARE(journal.filter(u"applied-trial"_s),
+             QStringList({u"mossbell: applied-trial id=11111 state=to-claim deadline=2027-01-20"_s,
+                          u"mossbell: applied-trial id=22222 state=pending deadline=\"\""_s}));
     QCOMPARE(journal.filter(u"applied-scan-end"_s),
              QStringList {u"mossbell: applied-scan-end pages=2 ids=2 missing-pages=none "
                           "reason=last-page"_s});
+    QCOMPARE(machine.driver().appliedTrials(),
+             QList<AppliedTrial>({{u"11111"_s, u"试用"_s, AppliedState::ToClaim, u"2027-01-20"_s},
+                                  {u"22222"_s, u"试用"_s, AppliedState::Pending, {}}}));
 }
 
 QTEST_GUILESS_MAIN(TestAppliedScanMachine)
