@@ -64,7 +64,7 @@ void TestE2eLateReplies::lateRepliesMeanWhatTheyWouldInTime()
 
     // The day's limit is the service's ordinary end of the day: the rows tell it, the status line
     // is at rest.
-    QCOMPARE(window.status(), scanLine(window.settings(), query.seededApplied().size()));
+    QCOMPARE(window.status(), scanLine(window.settings(), query));
 
     // Nothing was submitted after the late limit, and the fifth trial's page was never asked for.
     QVERIFY(openTrialCentreAsMark(window, service));
