@@ -32,8 +32,8 @@ if [ $quick = yes ]; then
 fi
 
 stage "installing what is missing"
-mossbell_install_missing "${MOSSBELL_PACKAGES[@]}" "${MOSSBELL_FUZZ_PACKAGES[@]}" \
-    "${MOSSBELL_BENCH_PACKAGES[@]}"
+mossbell_install_missing "${MOSSBELL_PACKAGES[@]}" "${MOSSBELL_TEST_PACKAGES[@]}" \
+    "${MOSSBELL_FUZZ_PACKAGES[@]}" "${MOSSBELL_BENCH_PACKAGES[@]}"
 stage "building the sanitized tests"
 mossbell_configure_sanitized build-asan
 cmake --build build-asan

@@ -6,6 +6,9 @@ MOSSBELL_PACKAGES=(
     qt6-base-dev qt6-webengine-dev libqt6webenginecore6-bin libqt6svg6 libgl-dev
     fonts-noto-cjk
 )
+# The tests over https: openssl makes their certificates at run time, certutil trusts one for the
+# browser engine in a test's own NSS database.
+MOSSBELL_TEST_PACKAGES=(openssl libnss3-tools)
 # fuzz.sh: clang with its libFuzzer and sanitizer runtimes, and llvm-symbolizer for readable stacks.
 MOSSBELL_FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 # bench/: Google Benchmark.

@@ -9,6 +9,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString BatchPaceKey = u"BatchPace"_s;
+const QString SchemeKey = u"Scheme"_s;
+
+// The scheme named by a Scheme value, written as in an address: "https" or "http", nothing else.
+std::optional<Settings::AddressScheme> schemeNamed(QStringView value)
+{
+    if (value == u"https")
+        return Settings::AddressScheme::Https;
+    if (value == u"http")
+        return Settings::AddressScheme::Http;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -18,11 +29,17 @@ QString Settings::CreditsLine() const
         + PublisherSite + u" QQ:"_s + CreditsContact;
 }
 
-QString Settings::address(QStringView host, QStringView pathAndQuery)
+QString Settings::schemePrefix() const
 {
+    return Scheme == AddressScheme::Https ? u"https://"_s : u"http://"_s;
+}
+
+QString Settings::address(QStringView host, QStringView pathAndQuery) const
+{
+    const QString scheme = schemePrefix();
     QString address;
-    address.reserve(AddressScheme.size() + host.size() + pathAndQuery.size());
-    address.append(AddressScheme).append(host).append(pathAndQuery);
+    address.reserve(scheme.size() + host.size() + pathAndQuery.size());
+    address.append(scheme).append(host).append(pathAndQuery);
     return address;
 }
 
@@ -63,6 +80,17 @@ std::optional<Settings> Settings::fromIni(QStringView text, const QString &origi
         }
         const QStringView key = line.first(equals).trimmed();
         const QStringView value = line.sliced(equals + 1).trimmed();
+        if (key == SchemeKey) {
+            const std::optional<AddressScheme> scheme = schemeNamed(value);
+            if (!scheme) {
+                *error = u"%1:%2: %3: \"%4\" is neither https nor http"_s.arg(origin)
+                             .arg(lineNumber)
+                             .arg(key, value);
+                return std::nullopt;
+            }
+            settings.Scheme = *scheme;
+            continue;
+        }
         if (key == BatchPaceKey) {
             QString why;
             settings.BatchPace = parsePaceRange(value, &why);
@@ -76,7 +104,7 @@ std::optional<Settings> Settings::fromIni(QStringView text, const QString &origi
         if (!target) {
             *error = u"%1:%2: unknown key \"%3\" (known keys: %4)"_s.arg(origin)
                          .arg(lineNumber)
-                         .arg(key, (keys() << BatchPaceKey).join(u", "_s));
+                         .arg(key, (keys() << SchemeKey << BatchPaceKey).join(u", "_s));
             return std::nullopt;
         }
         *target = value.toString();

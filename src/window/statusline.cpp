@@ -69,6 +69,11 @@ void StatusLine::showScanCount(qsizetype count, const QList<int> &missingPages)
     m_scanCount += u']';
 }
 
+void StatusLine::showCertificateError(const QString &address, const QString &error)
+{
+    m_certificateError = u"证书错误，未能打开 "_s + address + u"（"_s + error + u"）"_s;
+}
+
 QString StatusLine::text() const
 {
     const QString &lead = !m_collectionNotice.isEmpty() ? m_collectionNotice
@@ -76,7 +81,8 @@ QString StatusLine::text() const
                                                         : m_credits;
     QString text = lead + m_scanCount;
     const QString batchStop = &lead == &m_batchStop ? QString() : m_batchStop;
-    for (const QString &piece : {m_collectionProgress, m_batch, batchStop, m_collectionNote}) {
+    for (const QString &piece :
+         {m_collectionProgress, m_batch, batchStop, m_collectionNote, m_certificateError}) {
         if (!piece.isEmpty())
             text += u"  ["_s + piece + u']';
     }

@@ -13,7 +13,8 @@
 // - how far the collection and the batch have come, while they run;
 // - why the last batch stopped, after the collection's progress when the collection's notice
 //   leads;
-// - a note on the collection (a category asked for again), until the collection's next change.
+// - a note on the collection (a category asked for again), until the collection's next change;
+// - a page of the main browser refused for its certificate, until the main browser's next page.
 class StatusLine
 {
 public:
@@ -42,6 +43,11 @@ public:
     // read, so that the count may be short.
     void showScanCount(qsizetype count, const QList<int> &missingPages);
 
+    // The main browser's page at `address` did not load because its certificate failed the check
+    // (`error`, the engine's words), until the main browser's next page.
+    void showCertificateError(const QString &address, const QString &error);
+    void clearCertificateError() { m_certificateError.clear(); }
+
     QString text() const;
 
 private:
@@ -52,4 +58,5 @@ private:
     QString m_batch;
     QString m_batchStop;
     QString m_scanCount;
+    QString m_certificateError;
 };
