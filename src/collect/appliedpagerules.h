@@ -5,10 +5,10 @@
 #include <QStringList>
 #include <QStringView>
 
+struct Settings;
+
 // The applied-trials text lists the ids of the trials the user has already applied for, each
 // entry a blank, the id and a blank: " 12345678  23456789 ".
-
-struct Settings;
 
 // The address of page `page` of the user's applied trials, with the settings' scheme.
 QString appliedPageAddress(const Settings &settings, int page);
