@@ -32,7 +32,7 @@ int runIdleWaitChild()
     settings.TrialHost = u"try.test"_s;
     TrialOutcomes outcomes;
     MainBrowserPage page(&browser, settings, outcomes);
-    BatchRunner batch(&browser, page, outcomes, settings.TrialHost, {IdleWaitMs, 1500, 3000});
+    BatchRunner batch(&browser, page, outcomes, settings, {IdleWaitMs, 1500, 3000});
     // The pace has run out once the batch opens its trial.
     QObject::connect(&batch, &BatchRunner::trialOpened, QCoreApplication::instance(),
                      &QCoreApplication::quit);

@@ -227,7 +227,8 @@ QString DemoOptions::usage()
     QStringList faults;
     for (const KnownFault &fault : KnownFaults)
         faults.append(QString::fromUtf16(fault.form) + u": "_s + QString::fromUtf16(fault.effect));
-    return u"usage: mossbell-demo-service [--port N] [--log FILE] [--seed N] [--daily-limit N] "
+    return u"usage: mossbell-demo-service [--port N] [--tls-cert FILE --tls-key FILE] [--log FILE] "
+           "[--seed N] [--daily-limit N] "
            "[--password TEXT] [--pages N --offers-per-page M] [--fault NAME[:ARG]]... "
            "(faults: %1)"_s.arg(faults.join(u"; "_s));
 }
@@ -237,13 +238,9 @@ std::variant<DemoOptions, QString> DemoOptions::parse(const QStringList &argumen
     DemoOptions options;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &option = arguments.at(i);
-        static const QStringList known = {u"--port"_s,
-                                          u"--log"_s,
-                                          u"--seed"_s,
-                                          u"--daily-limit"_s,
-                                          u"--password"_s,
-                                          u"--pages"_s,
-                                          u"--offers-per-page"_s,
+        static const QStringList known = {u"--port"_s,     u"--tls-cert"_s, u"--tls-key"_s,
+                                          u"--log"_s,      u"--seed"_s,     u"--daily-limit"_s,
+                                          u"--password"_s, u"--pages"_s,    u"--offers-per-page"_s,
                                           u"--fault"_s};
         if (!known.contains(option))
             return u"unknown option \"%1\"; %2"_s.arg(option, usage());
@@ -256,6 +253,10 @@ std::variant<DemoOptions, QString> DemoOptions::parse(const QStringList &argumen
             if (!port)
                 return u"--port needs a number from 0 to 65535, not \"%1\""_s.arg(value);
             options.port = quint16(*port);
+        } else if (option == u"--tls-cert" || option == u"--tls-key") {
+            if (value.isEmpty())
+                return u"%1 needs a file name"_s.arg(option);
+            (option == u"--tls-cert" ? options.tlsCertificate : options.tlsKey) = value;
         } else if (option == u"--log") {
             if (value.isEmpty())
                 return u"--log needs a file name"_s;
@@ -292,5 +293,7 @@ std::variant<DemoOptions, QString> DemoOptions::parse(const QStringList &argumen
     }
     if ((options.pages == 0) != (options.offersPerPage == 0))
         return u"--pages and --offers-per-page go together"_s;
+    if (options.tlsCertificate.isEmpty() != options.tlsKey.isEmpty())
+        return u"--tls-cert and --tls-key go together"_s;
     return options;
 }

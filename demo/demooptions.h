@@ -81,6 +81,9 @@ struct DemoOptions
     static constexpr int rerenderMs = 2000;
 
     quint16 port = 0;
+    // --tls-cert FILE --tls-key FILE: served over https with this certificate and key (PEM)
+    QString tlsCertificate;
+    QString tlsKey;
     QString logFile;
     quint32 seed = 20120601;
     int dailyLimit = 50;

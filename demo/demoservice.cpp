@@ -132,27 +132,51 @@ QString DemoService::faultProblem() const
 
 bool DemoService::listen()
 {
-    return m_server.listen(m_options.port);
+    if (servesTls()
+        && !m_server.serveTls(m_options.tlsCertificate, m_options.tlsKey, &m_listenError))
+        return false;
+    if (m_server.listen(m_options.port))
+        return true;
+    m_listenError
+        = u"cannot listen on 127.0.0.1:%1: %2"_s.arg(m_options.port).arg(m_server.errorString());
+    return false;
+}
+
+QByteArray DemoService::sessionCookie(const QByteArray &token) const
+{
+    // Over https the session goes nowhere else, as a real service's does.
+    return SessionCookie + '=' + token + "; Path=/; HttpOnly" + (servesTls() ? "; Secure" : "");
+}
+
+bool DemoService::servesTls() const
+{
+    return !m_options.tlsCertificate.isEmpty();
+}
+
+QString DemoService::scheme() const
+{
+    return servesTls() ? u"https"_s : u"http"_s;
 }
 
 QString DemoService::origin() const
 {
-    return u"http://127.0.0.1:"_s + QString::number(m_server.port());
+    return scheme() + u"://127.0.0.1:"_s + QString::number(m_server.port());
 }
 
 QString DemoService::settingsIni() const
 {
     const QString host = u"127.0.0.1:"_s + QString::number(m_server.port());
-    return u"TrialHost=%1/try\n"
+    return u"Scheme=%2\n"
+           "TrialHost=%1/try\n"
            "LoginHost=%1/login\n"
            "PersonalHost=%1/i\n"
            "MemberHost=%1/vip\n"
            "ItemHost=%1/item\n"
            "MissionHost=%1/mission\n"
-           "PublisherSite=http://%1/publisher\n"
+           "PublisherSite=%2://%1/publisher\n"
            "CreditsAuthor=Mossbell 演示\n"
            "CreditsContact=10001\n"
-           "\n"_s.arg(host);
+           "\n"_s.arg(host, scheme());
 }
 
 HtmlPages::Context DemoService::context(const QString &user) const
@@ -221,7 +245,7 @@ HttpResponse DemoService::route(const HttpRequest &request, const QString &user)
     if (path == "/login/logout.htm") {
         m_sessions.remove(request.cookie(SessionCookie));
         HttpResponse response = toLogin();
-        response.headers.append({"Set-Cookie", SessionCookie + "=; Path=/; Max-Age=0; HttpOnly"});
+        response.headers.append({"Set-Cookie", sessionCookie({}) + "; Max-Age=0"});
         return response;
     }
     if (path == "/try/json/apply.htm" && request.method == "POST")
@@ -323,7 +347,7 @@ HttpResponse DemoService::loginPost(const HttpRequest &request)
         m_users.insert(user, {});
     m_log->write({{u"event"_s, u"login"_s}, {u"user"_s, user}});
     HttpResponse response = HttpResponse::redirect((origin() + u"/i/my_taobao.htm"_s).toUtf8());
-    response.headers.append({"Set-Cookie", SessionCookie + '=' + token + "; Path=/; HttpOnly"});
+    response.headers.append({"Set-Cookie", sessionCookie(token)});
     return response;
 }
 

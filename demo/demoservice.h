@@ -28,8 +28,10 @@ public:
     // What is wrong with the faults asked for, given this catalogue; empty when nothing is.
     QString faultProblem() const;
 
+    // Listens on the port asked for, over TLS when a certificate and key were given; false, with
+    // errorString() set, when it cannot.
     bool listen();
-    QString errorString() const { return m_server.errorString(); }
+    QString errorString() const { return m_listenError; }
     quint16 port() const { return m_server.port(); }
 
     // The settings text for `mossbell --settings`, ending with a blank line.
@@ -91,7 +93,11 @@ private:
     int appliedToday(const QString &user);
     bool hasApplied(const QString &user, const QString &trialId) const;
     HtmlPages::Context context(const QString &user) const;
-    QString origin() const;
+    bool servesTls() const;
+    // The Set-Cookie value of the session `token` (empty: the session's end).
+    QByteArray sessionCookie(const QByteArray &token) const;
+    QString scheme() const; // "https" over TLS, else "http"
+    QString origin() const; // the scheme, "://127.0.0.1:" and the port
     HttpResponse html(const QString &page, int status = 200) const;
     // The login page's address, leading back to `from` (a path and query) after the login.
     QByteArray loginAddress(const QByteArray &from = {}) const;
@@ -101,6 +107,7 @@ private:
     EventLog *m_log;
     Catalog m_catalog;
     HttpServer m_server;
+    QString m_listenError;
     QString m_failingShopItem; // the shop item whose page answers an error status
     QHash<QByteArray, QString> m_sessions; // session cookie -> user name
     int m_applicationsTaken = 0; // by every user, since the service started

@@ -1,11 +1,18 @@
 #include "httpserver.h"
 
+#include <QFile>
 #include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 
 #include <sys/socket.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -99,6 +106,17 @@ bool parseRequest(const QByteArray &buffer, HttpRequest &request, int &status)
     return true;
 }
 
+// The private key in PEM `encoded`, of whichever algorithm it is.
+QSslKey privateKeyFrom(const QByteArray &encoded)
+{
+    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec}) {
+        const QSslKey key(encoded, algorithm, QSsl::Pem, QSsl::PrivateKey);
+        if (!key.isNull())
+            return key;
+    }
+    return {};
+}
+
 } // namespace
 
 QByteArray HttpRequest::cookie(const QByteArray &name) const
@@ -132,19 +150,48 @@ HttpResponse HttpResponse::redirect(const QByteArray &location)
 
 HttpServer::HttpServer(Handler handler, QObject *parent)
     : QObject(parent)
+    , m_server(std::make_unique<QTcpServer>())
     , m_handler(std::move(handler))
+{ }
+
+bool HttpServer::serveTls(const QString &certificatePath, const QString &keyPath, QString *error)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &HttpServer::accept);
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificatePath, QSsl::Pem);
+    if (chain.isEmpty()) {
+        *error = u"no PEM certificate in %1"_s.arg(certificatePath);
+        return false;
+    }
+    QFile keyFile(keyPath);
+    if (!keyFile.open(QIODevice::ReadOnly)) {
+        *error = u"cannot read the key %1: %2"_s.arg(keyPath, keyFile.errorString());
+        return false;
+    }
+    const QSslKey key = privateKeyFrom(keyFile.readAll());
+    if (key.isNull()) {
+        *error = u"no unencrypted PEM private key in %1"_s.arg(keyPath);
+        return false;
+    }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificateChain(chain);
+    configuration.setPrivateKey(key);
+    // A server asks nothing of its clients' certificates.
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(configuration);
+    m_server = std::move(server);
+    return true;
 }
 
 bool HttpServer::listen(quint16 port)
 {
-    return m_server.listen(QHostAddress::LocalHost, port);
+    // A TLS connection is pending once its handshake is done; a plain one at once.
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &HttpServer::accept);
+    return m_server->listen(QHostAddress::LocalHost, port);
 }
 
 void HttpServer::accept()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }

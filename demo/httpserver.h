@@ -9,6 +9,7 @@
 #include <QTcpServer>
 
 #include <functional>
+#include <memory>
 
 class QTcpSocket;
 
@@ -50,7 +51,8 @@ struct HttpResponse
 };
 
 // A small HTTP/1.1 server for loopback use: one request per connection, answered by a handler
-// on the event loop's thread, so the handler needs no locking.
+// on the event loop's thread, so the handler needs no locking. It speaks plain HTTP, or HTTPS
+// once it has been given a certificate and its key.
 class HttpServer : public QObject
 {
     Q_OBJECT
@@ -60,10 +62,15 @@ public:
 
     explicit HttpServer(Handler handler, QObject *parent = nullptr);
 
+    // Serves every connection over TLS with the certificate (PEM, the server's own first, then
+    // any intermediate ones) and the private key (PEM, RSA or EC, unencrypted) in these files.
+    // Before listen(); false, with `error` set, when either cannot be read.
+    bool serveTls(const QString &certificatePath, const QString &keyPath, QString *error);
+
     // Listens on 127.0.0.1 only; port 0 takes a free port.
     bool listen(quint16 port);
-    quint16 port() const { return m_server.serverPort(); }
-    QString errorString() const { return m_server.errorString(); }
+    quint16 port() const { return m_server->serverPort(); }
+    QString errorString() const { return m_server->errorString(); }
 
     // Every reply waits this long before it is sent.
     void setReplyDelay(int ms) { m_replyDelayMs = ms; }
@@ -73,7 +80,7 @@ private:
     void readFrom(QTcpSocket *socket);
     void deliver(QTcpSocket *socket, const HttpResponse &response);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server; // a QSslServer once serveTls has taken its files
     Handler m_handler;
     int m_replyDelayMs = 0;
 };

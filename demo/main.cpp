@@ -90,8 +90,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     if (!service.listen()) {
-        std::fprintf(stderr, "mossbell-demo-service: cannot listen on 127.0.0.1:%u: %s\n",
-                     unsigned(options.port), service.errorString().toLocal8Bit().constData());
+        std::fprintf(stderr, "mossbell-demo-service: %s\n",
+                     service.errorString().toLocal8Bit().constData());
         return 2;
     }
     const QByteArray ini = service.settingsIni().toUtf8();

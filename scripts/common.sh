@@ -7,8 +7,9 @@ MOSSBELL_PACKAGES=(
     fonts-noto-cjk
 )
 # The tests of the desktop's notifications: a private session bus (dbus-run-session) and a mock
-# notification service on it.
-MOSSBELL_TEST_PACKAGES=(dbus-daemon python3-dbusmock)
+# notification service on it. The tests over https: openssl makes their certificates at run time,
+# certutil trusts one for the browser engine in a test's own NSS database.
+MOSSBELL_TEST_PACKAGES=(dbus-daemon python3-dbusmock openssl libnss3-tools)
 # fuzz.sh: clang with its libFuzzer and sanitizer runtimes, and llvm-symbolizer for readable stacks.
 MOSSBELL_FUZZ_PACKAGES=(clang libclang-rt-14-dev llvm)
 # bench/: Google Benchmark.

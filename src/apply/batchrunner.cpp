@@ -34,13 +34,13 @@ bool serviceSaysNo(const ShownPage &page)
 } // namespace
 
 BatchRunner::BatchRunner(Browser *mainBrowser, MainBrowserPage &page, TrialOutcomes &outcomes,
-                         const QString &trialHost, const Periods &periods, Journal journal,
+                         const Settings &settings, const Periods &periods, Journal journal,
                          QObject *parent)
     : QObject(parent)
     , m_browser(mainBrowser)
     , m_page(page)
     , m_outcomes(outcomes)
-    , m_trialHost(trialHost)
+    , m_settings(settings)
     , m_periods(periods)
     , m_journal(std::move(journal))
     , m_pace(singleShotTimer(this))
@@ -167,7 +167,7 @@ void BatchRunner::openNext()
     Q_EMIT trialOpened(m_driver.BatchIndex(), m_driver.BatchCount(), m_driver.timeLeftMs());
     // The trial's page and its answer get a full period to come.
     m_phaseTime->start(m_periods.paceMs);
-    m_browser->navigate(trialItemAddress(m_trialHost, *next));
+    m_browser->navigate(trialItemAddress(m_settings, *next));
 }
 
 void BatchRunner::phaseTimeElapsed()

@@ -2,6 +2,7 @@
 
 #include "batchdriver.h"
 #include "journal.h"
+#include "settings.h"
 #include "trialoutcome.h"
 
 #include <QDeadlineTimer>
@@ -46,7 +47,7 @@ public:
     };
 
     BatchRunner(Browser *mainBrowser, MainBrowserPage &page, TrialOutcomes &outcomes,
-                const QString &trialHost, const Periods &periods, Journal journal = {},
+                const Settings &settings, const Periods &periods, Journal journal = {},
                 QObject *parent = nullptr);
     ~BatchRunner() override;
 
@@ -139,7 +140,7 @@ private:
     Browser *const m_browser;
     MainBrowserPage &m_page;
     TrialOutcomes &m_outcomes;
-    const QString m_trialHost;
+    const Settings m_settings;
     const Periods m_periods;
     const Journal m_journal;
     BatchDriver m_driver;

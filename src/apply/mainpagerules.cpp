@@ -4,6 +4,7 @@
 #include "leadingnumber.h"
 #include "lowercase.h"
 #include "mossbellversion.h"
+#include "serviceaddress.h"
 #include "textpos.h"
 
 using namespace Qt::StringLiterals;
@@ -81,7 +82,7 @@ QString cutTrialSnippet(QStringView page, qsizetype valuePosition, const Setting
     rest = Text::fromPosition(rest, b + 8);
     rest = Text::fromPosition(rest, Text::positionOf(rest, u"id=") + 3);
     if (const qsizetype d = Text::positionOf(rest, u"&"); d >= 1 && actions.questionKey) {
-        actions.lookupAddress = Settings::address(settings.ItemHost, u"/item.htm?id=")
+        actions.lookupAddress = settings.address(settings.ItemHost, u"/item.htm?id=")
             + Text::firstChars(rest, d - 1).toString();
     }
     return rest.toString();
@@ -132,9 +133,8 @@ MainPageActions decideMainPage(const MainPageInput &input, const Settings &setti
 
     actions.stopBatch = showsDailyLimit(page);
 
-    const QString personalCentre = Settings::address(settings.PersonalHost, u"/");
-    actions.loggedIn
-        = input.address.contains(personalCentre) && page.contains(memberPrivilegesLink);
+    actions.loggedIn = addressAfter(input.address, settings.PersonalHost, u"/").has_value()
+        && page.contains(memberPrivilegesLink);
     if (!input.loginSeen && actions.loggedIn) {
         actions.startScan = true;
         // A coin caption read before the login already says "[已登录]" and keeps the total.
@@ -152,8 +152,7 @@ MainPageActions decideMainPage(const MainPageInput &input, const Settings &setti
     }
 
     const qsizetype valuePosition = Text::positionOf(page, trialValueLabel);
-    const QString trialItemPage = settings.TrialHost + u"/item.htm"_s;
-    if (valuePosition > 0 && input.address.contains(trialItemPage))
+    if (valuePosition > 0 && addressAfter(input.address, settings.TrialHost, u"/item.htm"))
         actions.shownText = cutTrialSnippet(page, valuePosition, settings, actions);
     else
         actions.shownText = page.toString();

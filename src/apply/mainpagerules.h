@@ -24,7 +24,7 @@ struct MainPageActions
     bool startScan = false; // login recognised for the first time: remember it and start Timer1
     std::optional<QString> caption; // the new window caption
     std::optional<QString> coinTotal; // the member centre's coin total, when the page shows it
-    bool returnToTrialCentre = false; // navigate the main browser to "http://" + TrialHost
+    bool returnToTrialCentre = false; // navigate the main browser to the trial centre's home
     std::optional<QString> answer; // write into the answer field at once
     std::optional<QString> questionKey; // the new keyword of the trial's question
     bool questionUnreadable = false; // the trial asks a question whose keyword cannot be read
@@ -43,7 +43,8 @@ bool showsDailyLimit(QStringView body);
 bool trialPageAsksQuestion(QStringView body);
 
 // Recognises the daily-limit text, the personal centre after a login, the member centre's coin
-// total and a trial's item page, and says what to do about each.
+// total and a trial's item page, and says what to do about each. A page is known by its address
+// over http and https alike; the shop page's address is built with the settings' scheme.
 MainPageActions decideMainPage(const MainPageInput &input, const Settings &settings);
 
 // The coin total that `text` begins with, in plain decimal notation: blanks, tabs and line feeds

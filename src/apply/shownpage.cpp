@@ -1,32 +1,19 @@
 #include "shownpage.h"
 
 #include "mainpagerules.h"
+#include "serviceaddress.h"
 #include "submitrules.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The address without its scheme ("http://", "https://"), or as it is when it has none.
-QStringView withoutScheme(QStringView address)
-{
-    const qsizetype at = address.indexOf(u"://");
-    return at < 0 ? address : address.sliced(at + 3);
-}
-
-} // namespace
 
 bool isLoginAddress(QStringView address, QStringView loginHost)
 {
     if (loginHost.isEmpty())
         return false;
-    const QStringView rest = withoutScheme(address);
-    if (!rest.startsWith(loginHost, Qt::CaseInsensitive))
-        return false;
+    const std::optional<QStringView> after = addressAfter(address, loginHost);
     // The host (and the path prefix a setting may carry) must end there: "login.test" is not
     // "login.test.example" and "127.0.0.1:80/login" is not "127.0.0.1:80/loginx".
-    const QStringView after = rest.sliced(loginHost.size());
-    return after.isEmpty() || u"/?#:"_s.contains(after.front());
+    return after && (after->isEmpty() || u"/?#:"_s.contains(after->front()));
 }
 
 ShownPage classifyShownPage(const ShownPageInput &input, const Settings &settings)

@@ -39,5 +39,5 @@ struct ShownPageInput
 
 ShownPage classifyShownPage(const ShownPageInput &input, const Settings &settings);
 
-// Whether the address lies on the login host, by whatever scheme it was reached.
+// Whether the address lies on the login host, by http or https.
 bool isLoginAddress(QStringView address, QStringView loginHost);

@@ -3,6 +3,7 @@
 #include "asciidigit.h"
 #include "documentsnapshot.h"
 #include "mainpagerules.h"
+#include "serviceaddress.h"
 #include "settings.h"
 #include "shownpage.h"
 
@@ -50,18 +51,15 @@ constexpr QStringView trialItemPath = u"/item.htm?id=";
 
 } // namespace
 
-QString trialItemAddress(QStringView trialHost, QStringView id)
+QString trialItemAddress(const Settings &settings, QStringView id)
 {
-    return Settings::address(trialHost, trialItemPath).append(id);
+    return settings.address(settings.TrialHost, trialItemPath).append(id);
 }
 
 QString trialIdOfAddress(QStringView address, QStringView trialHost)
 {
-    QString marker = trialHost.toString();
-    marker += trialItemPath;
-    const qsizetype at = address.indexOf(marker);
-    if (trialHost.isEmpty() || at < 0)
+    const std::optional<QStringView> rest = addressAfter(address, trialHost, trialItemPath);
+    if (trialHost.isEmpty() || !rest)
         return {};
-    const QStringView rest = address.sliced(at + marker.size());
-    return rest.first(Text::leadingAsciiDigits(rest)).toString();
+    return rest->first(Text::leadingAsciiDigits(*rest)).toString();
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 class DocumentSnapshot;
+struct Settings;
 struct ShownPage;
 
 // What a trial's item page holds for the application: its answer field and its two passes of
@@ -64,9 +65,10 @@ std::optional<TrialPageFacts> shownTrialFacts(const ShownPage &page, const Trial
                                               const DocumentSnapshot *document,
                                               bool alreadySubmitted);
 
-// The address of a trial's item page: "http://" + trial host + "/item.htm?id=" + id.
-QString trialItemAddress(QStringView trialHost, QStringView id);
+// The address of a trial's item page: the settings' scheme, the trial host, "/item.htm?id=" and
+// the id.
+QString trialItemAddress(const Settings &settings, QStringView id);
 
-// The trial id of a trial item page's address ("http://" + trial host + "/item.htm?id=" + id),
-// or the empty text when the address is no trial item page or carries no id.
+// The trial id of a trial item page's address (http or https, the trial host, "/item.htm?id=" and
+// the id), or the empty text when the address is no trial item page or carries no id.
 QString trialIdOfAddress(QStringView address, QStringView trialHost);

@@ -10,6 +10,8 @@
 QuietPage::QuietPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
 {
+    // A certificate that fails the check against what the system trusts is never accepted, by no
+    // setting or switch: the load fails, and the browser says that it failed on its certificate.
     connect(this, &QWebEnginePage::certificateError, this,
             [](QWebEngineCertificateError error) { error.rejectCertificate(); });
     connect(this, &QWebEnginePage::authenticationRequired, this,

@@ -483,7 +483,10 @@ void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
             if (info.errorCode() >= 400)
                 m_loadFailure = LoadFailure {info.errorCode(), {}};
         } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
-            m_loadFailure = LoadFailure {0, info.errorString()};
+            // A certificate that failed its check was rejected by the page (QuietPage).
+            m_loadFailure
+                = LoadFailure {0, info.errorString(),
+                               info.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain};
         }
         break;
     }

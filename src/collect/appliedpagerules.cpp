@@ -2,6 +2,7 @@
 
 #include "leadingnumber.h"
 #include "lowercase.h"
+#include "serviceaddress.h"
 #include "settings.h"
 
 #include <QStringTokenizer>
@@ -49,9 +50,7 @@ struct LinkMarker
 
 LinkMarker linkMarker(QStringView trialHost, QStringView path)
 {
-    QString marker = trialHost.toString();
-    marker += path;
-    return {marker, trialHost.size() + path.indexOf(u'?')};
+    return {addressMarker(trialHost, path), trialHost.size() + path.indexOf(u'?')};
 }
 
 // The index of the first place at or after `from` where the lowered page reads `marker`; -1 when
@@ -139,9 +138,9 @@ bool holdsReadingTheEndFirst(QStringView text, QStringView what)
 
 } // namespace
 
-QString appliedPageAddress(QStringView trialHost, int page)
+QString appliedPageAddress(const Settings &settings, int page)
 {
-    return Settings::address(trialHost, u"/item/my_try_item.htm?&type=2&area=1&page="_s)
+    return settings.address(settings.TrialHost, u"/item/my_try_item.htm?&type=2&area=1&page="_s)
         + NumberText(page);
 }
 

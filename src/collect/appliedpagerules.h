@@ -5,11 +5,13 @@
 #include <QStringList>
 #include <QStringView>
 
+struct Settings;
+
 // The applied-trials text lists the ids of the trials the user has already applied for, each
 // entry a blank, the id and a blank: " 12345678  23456789 ".
 
-// The address of page `page` of the user's applied trials.
-QString appliedPageAddress(QStringView trialHost, int page);
+// The address of page `page` of the user's applied trials, with the settings' scheme.
+QString appliedPageAddress(const Settings &settings, int page);
 
 // What one applied-trials page adds.
 struct AppliedPageRead
@@ -31,8 +33,8 @@ inline constexpr int appliedPagesMissingToEnd = 2;
 
 // Reads the trial ids linked from one applied-trials page. `page` is the fetched text in any
 // case, `trialHost` the lower-case host of the trial centre. Both link forms, the item-detail
-// link and the item link, are read, each up to 30 times with a 900-character skip after every
-// link found.
+// link and the item link, are read, however a link writes its scheme, each up to 30 times with a
+// 900-character skip after every link found.
 AppliedPageRead readAppliedPage(QStringView page, QStringView trialHost, QStringView appliedIds);
 
 // A link to a trial on an applied-trials page, of either form.

@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<QString> AppliedScanDriver::nextPageAddress(QStringView trialHost)
+std::optional<QString> AppliedScanDriver::nextPageAddress(const Settings &settings)
 {
     if (m_rest > 0) {
         --m_rest;
@@ -14,7 +14,7 @@ std::optional<QString> AppliedScanDriver::nextPageAddress(QStringView trialHost)
     if (m_tries == 0 && m_page < std::numeric_limits<qint16>::max())
         ++m_page;
     ++m_tries;
-    return appliedPageAddress(trialHost, m_page);
+    return appliedPageAddress(settings, m_page);
 }
 
 AppliedScanDriver::PageTaken AppliedScanDriver::take(QStringView page, QStringView trialHost)

@@ -2,6 +2,7 @@
 
 #include "appliedpagerules.h"
 #include "appliedstaterules.h"
+#include "settings.h"
 
 #include <QList>
 #include <QSet>
@@ -34,7 +35,7 @@ public:
     // The address to fetch on this tick: the next page, or the page that did not come when it is
     // tried again; nothing on a tick on which the scan rests before trying again. The page
     // number stays at the last one it can count to.
-    std::optional<QString> nextPageAddress(QStringView trialHost);
+    std::optional<QString> nextPageAddress(const Settings &settings);
     // Takes the fetched text of the page asked for last (empty when the fetch failed).
     PageTaken take(QStringView page, QStringView trialHost);
 

@@ -6,11 +6,11 @@
 
 using namespace Qt::StringLiterals;
 
-AppliedScanMachine::AppliedScanMachine(PageFetch fetchPage, const QString &trialHost, int tickMs,
+AppliedScanMachine::AppliedScanMachine(PageFetch fetchPage, const Settings &settings, int tickMs,
                                        const Journal &journal, QObject *parent)
     : QObject(parent)
     , m_fetchPage(std::move(fetchPage))
-    , m_trialHost(trialHost)
+    , m_settings(settings)
     , m_journal(journal)
     , m_pace(new QTimer(this))
 {
@@ -41,7 +41,7 @@ void AppliedScanMachine::Timer1_Timer()
     if (m_phase != Phase::Resting)
         return;
     // The scan rests between the tries of a page that did not come.
-    const std::optional<QString> address = m_driver.nextPageAddress(m_trialHost);
+    const std::optional<QString> address = m_driver.nextPageAddress(m_settings);
     if (!address)
         return;
     m_phase = Phase::Fetching;
@@ -58,7 +58,7 @@ void AppliedScanMachine::pageFetched(const QString &page)
     m_fetchOut->deleteLater();
     m_fetchOut = nullptr;
     m_phase = Phase::Resting;
-    const AppliedScanDriver::PageTaken taken = m_driver.take(page, m_trialHost);
+    const AppliedScanDriver::PageTaken taken = m_driver.take(page, m_settings.TrialHost);
     m_journal.appliedPage(m_driver.AppliedScanPage(), !page.isEmpty(), taken);
     m_journal.appliedTrials(taken.newTrials);
     if (taken.end)

@@ -31,7 +31,7 @@ public:
     };
 
     // `tickMs` is the pace: the time between two ticks, at most one fetch started per tick.
-    AppliedScanMachine(PageFetch fetchPage, const QString &trialHost, int tickMs,
+    AppliedScanMachine(PageFetch fetchPage, const Settings &settings, int tickMs,
                        const Journal &journal, QObject *parent = nullptr);
 
     // The service showed the page after a login: the scan begins, once per run.
@@ -57,7 +57,7 @@ private:
     void end(const QString &reason);
 
     const PageFetch m_fetchPage;
-    const QString m_trialHost;
+    const Settings m_settings;
     const CollectionJournal m_journal;
     AppliedScanDriver m_driver;
     QTimer *const m_pace; // Timer1

@@ -19,12 +19,12 @@ int ticksWithin(int limitMs, int pageMs)
 
 } // namespace
 
-CollectionMachine::CollectionMachine(Browser *listBrowser, const QString &trialHost, int pageMs,
+CollectionMachine::CollectionMachine(Browser *listBrowser, const Settings &settings, int pageMs,
                                      int pageLoadLimitMs, IdsToLeaveOut idsToLeaveOut,
                                      const Journal &journal, QObject *parent)
     : QObject(parent)
     , m_listBrowser(listBrowser)
-    , m_trialHost(trialHost)
+    , m_settings(settings)
     , m_idsToLeaveOut(std::move(idsToLeaveOut))
     , m_journal(journal)
     , m_driver(ticksWithin(pageLoadLimitMs, pageMs))
@@ -170,5 +170,5 @@ void CollectionMachine::showProgress()
 
 CollectionDriver::Category CollectionMachine::category(int categoryId) const
 {
-    return {categoryId, TrialCategories::pageAddressPrefix(m_trialHost, categoryId)};
+    return {categoryId, TrialCategories::pageAddressPrefix(m_settings, categoryId)};
 }

@@ -2,6 +2,7 @@
 
 #include "collectiondriver.h"
 #include "collectionjournal.h"
+#include "settings.h"
 
 #include <QObject>
 #include <QSet>
@@ -32,7 +33,7 @@ public:
 
     // `pageMs` is the pace: the time between two ticks, at most one page asked for per tick. A
     // page still loading after `pageLoadLimitMs` (counted in ticks) ends its category.
-    CollectionMachine(Browser *listBrowser, const QString &trialHost, int pageMs,
+    CollectionMachine(Browser *listBrowser, const Settings &settings, int pageMs,
                       int pageLoadLimitMs, IdsToLeaveOut idsToLeaveOut, const Journal &journal,
                       QObject *parent = nullptr);
 
@@ -86,7 +87,7 @@ private:
     CollectionDriver::Category category(int categoryId) const;
 
     Browser *const m_listBrowser;
-    const QString m_trialHost;
+    const Settings m_settings;
     const IdsToLeaveOut m_idsToLeaveOut;
     const CollectionJournal m_journal;
     CollectionDriver m_driver;

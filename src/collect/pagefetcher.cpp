@@ -6,8 +6,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSslError>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -95,11 +98,21 @@ void PageFetcher::FetchPage(const QString &url, const QString &charset, QObject 
     deadline->setSingleShot(true);
     deadline->setTimerType(Qt::PreciseTimer); // a coarse timer may end the wait up to 5 % early
 
+    // A certificate that fails the check against what the system trusts is never ignored: the
+    // request fails, and its failure names the certificate's errors.
+    const auto certificateErrors = std::make_shared<QStringList>();
+    connect(reply, &QNetworkReply::sslErrors, this,
+            [certificateErrors](const QList<QSslError> &errors) {
+                for (const QSslError &error : errors)
+                    certificateErrors->append(error.errorString());
+            });
     // The first of the reply's end and the time limit answers, and cuts the other off.
     connect(reply, &QNetworkReply::finished, this, [=, this] {
         deadline->stop();
         reply->deleteLater();
-        const auto [text, failure] = readReply(*reply, charset);
+        const auto [text, failure] = certificateErrors->isEmpty()
+            ? readReply(*reply, charset)
+            : std::pair(QString(), u"certificate error: "_s + certificateErrors->join(u"; "_s));
         answerWith(answer, address, text, failure);
     });
     connect(deadline, &QTimer::timeout, this, [=, this, limit = m_timeLimit] {

@@ -31,11 +31,14 @@ public:
     ~PageFetcher() override;
 
     // Asks for the page at `url` and gives `answer` its body decoded with `charset` (see
-    // BytesToText), once, later (never within this call). Redirects are followed and the HTTP
-    // status is not examined, so an error page's body comes back like any other. The answer is
-    // the empty text when the body is empty, when the address cannot be requested (then at the
-    // next turn of the event loop), when the connection fails or breaks off, and when the reply
-    // has not ended within the time limit.
+    // BytesToText), once, later (never within this call). Redirects are followed (never from https
+    // to http) and the HTTP status is not examined, so an error page's body comes back like any
+    // other. An https server's certificate is checked against what the system trusts, always. The
+    // answer is the empty text when the body is empty, when the address cannot be requested (then
+    // at the next turn of the event loop), when the connection fails or breaks off, when the
+    // server's certificate fails its check, and when the reply has not ended within the time
+    // limit. The browsers' cookies go with the request as a browser sends them: a Secure cookie
+    // over https only.
     //
     // The fetch belongs to `receiver`: when the receiver goes before the answer, the request is
     // aborted and nothing is answered or journalled.

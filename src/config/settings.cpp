@@ -8,6 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString SchemeKey = u"Scheme"_s;
 const QString BatchPaceKey = u"BatchPace"_s;
 const QString NotificationsKey = u"Notifications"_s;
 
@@ -20,6 +21,16 @@ std::optional<bool> onOrOff(QStringView value)
     return std::nullopt;
 }
 
+// The scheme named by a Scheme value, written as in an address: "https" or "http", nothing else.
+std::optional<Settings::AddressScheme> schemeNamed(QStringView value)
+{
+    if (value == u"https")
+        return Settings::AddressScheme::Https;
+    if (value == u"http")
+        return Settings::AddressScheme::Http;
+    return std::nullopt;
+}
+
 } // namespace
 
 QString Settings::CreditsLine() const
@@ -28,11 +39,17 @@ QString Settings::CreditsLine() const
         + PublisherSite + u" QQ:"_s + CreditsContact;
 }
 
-QString Settings::address(QStringView host, QStringView pathAndQuery)
+QString Settings::schemePrefix() const
 {
+    return Scheme == AddressScheme::Https ? u"https://"_s : u"http://"_s;
+}
+
+QString Settings::address(QStringView host, QStringView pathAndQuery) const
+{
+    const QString scheme = schemePrefix();
     QString address;
-    address.reserve(AddressScheme.size() + host.size() + pathAndQuery.size());
-    address.append(AddressScheme).append(host).append(pathAndQuery);
+    address.reserve(scheme.size() + host.size() + pathAndQuery.size());
+    address.append(scheme).append(host).append(pathAndQuery);
     return address;
 }
 
@@ -73,6 +90,17 @@ std::optional<Settings> Settings::fromIni(QStringView text, const QString &origi
         }
         const QStringView key = line.first(equals).trimmed();
         const QStringView value = line.sliced(equals + 1).trimmed();
+        if (key == SchemeKey) {
+            const std::optional<AddressScheme> scheme = schemeNamed(value);
+            if (!scheme) {
+                *error = u"%1:%2: %3: \"%4\" is neither https nor http"_s.arg(origin)
+                             .arg(lineNumber)
+                             .arg(key, value);
+                return std::nullopt;
+            }
+            settings.Scheme = *scheme;
+            continue;
+        }
         if (key == BatchPaceKey) {
             QString why;
             settings.BatchPace = parsePaceRange(value, &why);
@@ -103,7 +131,8 @@ std::optional<Settings> Settings::fromIni(QStringView text, const QString &origi
         }
         QString *const target = settings.field(key);
         if (!target) {
-            const QStringList known = keys() << BatchPaceKey << DayRule::keys() << NotificationsKey;
+            const QStringList known
+                = keys() << SchemeKey << BatchPaceKey << DayRule::keys() << NotificationsKey;
             *error = u"%1:%2: unknown key \"%3\" (known keys: %4)"_s.arg(origin)
                          .arg(lineNumber)
                          .arg(key, known.join(u", "_s));

@@ -15,13 +15,19 @@
 // ("127.0.0.1:8080/try"), so that one local service can play every host.
 struct Settings
 {
+    // The scheme of every address built from a host setting (key Scheme=https|http). The real
+    // service is served over https and answers an http address with a redirect to it.
+    enum class AddressScheme { Https, Http };
+
+    AddressScheme Scheme = AddressScheme::Https;
     QString TrialHost = QStringLiteral("try.taobao.com"); // always lower case
     QString LoginHost = QStringLiteral("login.taobao.com");
     QString PersonalHost = QStringLiteral("i.taobao.com");
     QString MemberHost = QStringLiteral("vip.taobao.com");
     QString ItemHost = QStringLiteral("item.taobao.com");
     QString MissionHost = QStringLiteral("mission.taobao.com");
-    QString PublisherSite = QStringLiteral("http://www.mossbell.example"); // with "http://"
+    // The publisher's site with its own scheme, which Scheme leaves alone.
+    QString PublisherSite = QStringLiteral("https://www.mossbell.example");
     QString CreditsAuthor = QStringLiteral("Mossbell 团队");
     QString CreditsContact = QStringLiteral("未提供");
     // The batch's pace, key BatchPace=MIN-MAX in seconds (see parsePaceRange); none: the default
@@ -37,21 +43,21 @@ struct Settings
     // The status line's idle text.
     QString CreditsLine() const;
 
-    // The scheme every address of the service begins with.
-    static constexpr QStringView AddressScheme = u"http://";
+    // What every address of the service begins with: "https://" or "http://".
+    QString schemePrefix() const;
     // The address of a page of the service: the scheme, `host` (a host setting) and the exact
     // path and query.
-    static QString address(QStringView host, QStringView pathAndQuery = {});
+    QString address(QStringView host, QStringView pathAndQuery = {}) const;
 
-    // The keys of the texts an INI file may set, in the order above; it may set BatchPace, the
-    // day's keys and Notifications too.
+    // The keys of the texts an INI file may set, in the order above; it may set Scheme, BatchPace,
+    // the day's keys and Notifications too.
     static QStringList keys();
 
     // Reads settings from INI text: "Key=Value" lines, blank lines, ";" or "#" comments and
     // "[section]" headers (ignored). Keys left out keep their built-in values. On a malformed line
-    // or an unknown key, a BatchPace that parsePaceRange does not take, a bad value of a day's key
-    // (see DayRule::read) or of Notifications, returns nothing and sets `error` to one line naming
-    // `origin`, the line and the key.
+    // or an unknown key, a Scheme other than https or http, a BatchPace that parsePaceRange does
+    // not take, a bad value of a day's key (see DayRule::read) or of Notifications, returns nothing
+    // and sets `error` to one line naming `origin`, the line and the key.
     static std::optional<Settings> fromIni(QStringView text, const QString &origin, QString *error);
 
     // As fromIni, from a UTF-8 file; an unreadable file is an error too.

@@ -44,9 +44,11 @@ std::optional<TrialCategory> TrialCategories::byCaption(QStringView caption)
     return found == categories.cend() ? std::nullopt : std::optional(*found);
 }
 
-QString TrialCategories::pageAddressPrefix(QStringView trialHost, int oCatId)
+QString TrialCategories::pageAddressPrefix(const Settings &settings, int oCatId)
 {
-    return Settings::address(trialHost, ListPath).append(QString::number(oCatId)).append(PageKey);
+    return settings.address(settings.TrialHost, ListPath)
+        .append(QString::number(oCatId))
+        .append(PageKey);
 }
 
 QString TrialCategories::pageAddress(const QString &prefix, int page)

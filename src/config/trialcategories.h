@@ -6,6 +6,8 @@
 
 #include <optional>
 
+struct Settings;
+
 // One category of the trial centre: its button's caption and its number in the list pages'
 // addresses (o_cat_id).
 struct TrialCategory
@@ -25,9 +27,10 @@ public:
     // The category whose button reads `caption`, exactly; nothing for any other text.
     static std::optional<TrialCategory> byCaption(QStringView caption);
 
-    // The address of a category's list pages up to and including "&page=": the scheme,
-    // `trialHost`, "/list.htm?&catid=40#!/search/?o_cat_id=", the category's number and "&page=".
-    static QString pageAddressPrefix(QStringView trialHost, int oCatId);
+    // The address of a category's list pages up to and including "&page=": the settings' scheme,
+    // the trial host, "/list.htm?&catid=40#!/search/?o_cat_id=", the category's number and
+    // "&page=".
+    static QString pageAddressPrefix(const Settings &settings, int oCatId);
     // The address of page `page` of the category whose pages begin with `prefix`: the page
     // number in plain digits, then "&tab=0".
     static QString pageAddress(const QString &prefix, int page);

@@ -11,6 +11,7 @@
 #include "mossbellversion.h"
 #include "outcomemarks.h"
 #include "outcomerows.h"
+#include "serviceaddress.h"
 #include "singleapplication.h"
 #include "triallistview.h"
 #include "twips.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -53,7 +55,7 @@ Form1::Form1(const Settings &settings, const BrowserFactory &makeBrowser, PageFe
     WebBrowser3 = makeBrowser(this);
     WebBrowser4 = makeBrowser(this);
     m_status.setCreditsLine(m_settings.CreditsLine());
-    setUpControls(this, m_status.text());
+    setUpControls(this, m_status.text(), m_settings.schemePrefix());
     createStopKey();
     createMachines();
     createApplication();
@@ -116,10 +118,10 @@ void Form1::createStopKey()
 
 void Form1::createMachines()
 {
-    m_scan = new AppliedScanMachine(m_fetchPage, m_settings.TrialHost, m_timing.appliedScanMs,
-                                    m_journal, this);
+    m_scan
+        = new AppliedScanMachine(m_fetchPage, m_settings, m_timing.appliedScanMs, m_journal, this);
     m_collection = new CollectionMachine(
-        WebBrowser3, m_settings.TrialHost, m_timing.categoryPageMs, m_timing.listPageLoadLimitMs,
+        WebBrowser3, m_settings, m_timing.categoryPageMs, m_timing.listPageLoadLimitMs,
         [this] { return appliedOrSentIds(); }, m_journal, this);
 }
 
@@ -129,7 +131,7 @@ void Form1::createApplication()
     m_page = std::make_unique<MainBrowserPage>(WebBrowser1, m_settings, m_outcomes);
     m_rows = new OutcomeRows(ListView1, m_outcomes, this);
     m_batch
-        = new BatchRunner(WebBrowser1, *m_page, m_outcomes, m_settings.TrialHost,
+        = new BatchRunner(WebBrowser1, *m_page, m_outcomes, m_settings,
                           {m_timing.batchStepMs, m_timing.batchPauseMs, replyMs}, m_journal, this);
     m_single = new SingleApplication(WebBrowser1, *m_page, m_outcomes, *m_batch,
                                      {m_timing.answerWaitMs, replyMs, m_timing.batchPauseMs}, this);
@@ -222,7 +224,7 @@ void Form1::createDay(Notifier *notifier)
 // dialog of their own from birth (QuietPage), so there is nothing to switch off here.
 void Form1::Form_Load()
 {
-    WebBrowser1->navigate(Settings::address(m_settings.LoginHost));
+    WebBrowser1->navigate(m_settings.address(m_settings.LoginHost));
     WebBrowser2->navigate(u"about:blank"_s);
     WebBrowser3->navigate(u"about:blank"_s);
     // The notice sits in the batch panel, behind the panel shown at start. It is asked for when
@@ -295,17 +297,17 @@ void Form1::Command3_Click()
 
 void Form1::Command4_Click()
 {
-    openInMainBrowser(Settings::address(m_settings.TrialHost));
+    openInMainBrowser(m_settings.address(m_settings.TrialHost));
 }
 
 void Form1::Command5_Click()
 {
-    openInMainBrowser(Settings::address(m_settings.TrialHost, u"/item/my_try_item.htm?type=2"_s));
+    openInMainBrowser(m_settings.address(m_settings.TrialHost, u"/item/my_try_item.htm?type=2"_s));
 }
 
 void Form1::Command6_Click()
 {
-    openInMainBrowser(Settings::address(m_settings.MissionHost, u"/umissionList.htm"_s));
+    openInMainBrowser(m_settings.address(m_settings.MissionHost, u"/umissionList.htm"_s));
 }
 
 void Form1::Command7_Click()
@@ -323,7 +325,7 @@ void Form1::Command18_Click()
 
 void Form1::Command20_Click()
 {
-    openInMainBrowser(Settings::address(m_settings.MemberHost, u"/vip_home.htm"_s));
+    openInMainBrowser(m_settings.address(m_settings.MemberHost, u"/vip_home.htm"_s));
 }
 
 void Form1::Label1_Click()
@@ -346,7 +348,7 @@ void Form1::ListView1_DblClick()
         const QString &slot = m_state.TrialIds[*row];
         if (!slot.isEmpty()) {
             const QString id = NumberText(LeadingNumber(slot));
-            openInMainBrowser(trialItemAddress(m_settings.TrialHost, id));
+            openInMainBrowser(trialItemAddress(m_settings, id));
             m_single->requested(id);
         }
     }
@@ -459,6 +461,24 @@ void Form1::WebBrowser1_DownloadComplete()
 {
     m_page->beginVisit();
     m_single->pageArrived();
+    showCertificateError();
+}
+
+void Form1::showCertificateError()
+{
+    const std::optional<LoadFailure> failure = WebBrowser1->loadFailure();
+    if (!failure || !failure->certificateError) {
+        m_status.clearCertificateError();
+        showStatus();
+        return;
+    }
+    // The address as typed may carry a user name and password; neither is shown or written.
+    const QString address
+        = QUrl(WebBrowser1->locationUrl()).toString(QUrl::RemoveUserInfo | QUrl::FullyEncoded);
+    m_status.showCertificateError(address, failure->engineError);
+    showStatus();
+    m_journal.write(u"certificate-error"_s,
+                    {{u"address"_s, address}, {u"error"_s, failure->engineError}});
 }
 
 // No keyword or answer of one trial serves another.
@@ -485,13 +505,13 @@ void Form1::openInMainBrowser(const QString &address)
 
 void Form1::returnToTrialCentre()
 {
-    WebBrowser1->navigate(Settings::address(m_settings.TrialHost));
+    WebBrowser1->navigate(m_settings.address(m_settings.TrialHost));
 }
 
 void Form1::Text2_Change()
 {
     const QString address = Text2->text();
-    if (address.startsWith(Settings::AddressScheme))
+    if (addressAfterScheme(address))
         WebBrowser2->navigate(address);
 }
 

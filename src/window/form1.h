@@ -127,6 +127,9 @@ private:
     void enableStopKey();
     void WebBrowser1_DocumentComplete();
     void WebBrowser1_DownloadComplete();
+    // A main browser's page refused for its certificate is named on the status line, until the
+    // next page, and in the journal.
+    void showCertificateError();
     // A trial page read starts its own answer lookup or ends the one under way.
     void startAnswerLookup(const MainPageActions &actions);
     void Text2_Change();

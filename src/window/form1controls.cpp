@@ -2,7 +2,6 @@
 
 #include "browser.h"
 #include "clickablelabel.h"
-#include "settings.h"
 #include "trialcategories.h"
 #include "triallistview.h"
 #include "twips.h"
@@ -73,9 +72,10 @@ void raiseInOrder(std::initializer_list<QWidget *> backToFront)
 
 } // namespace
 
-void Form1Controls::setUpControls(QWidget *window, const QString &statusText)
+void Form1Controls::setUpControls(QWidget *window, const QString &statusText,
+                                  const QString &addressText)
 {
-    setUpSinglePagePanel(window);
+    setUpSinglePagePanel(window, addressText);
     setUpBatchPanel(window);
     // The panels are opaque: the one in front hides the other and whatever lies beneath.
     for (QGroupBox *panel : {Frame1, Frame2})
@@ -85,7 +85,7 @@ void Form1Controls::setUpControls(QWidget *window, const QString &statusText)
     stackControls();
 }
 
-void Form1Controls::setUpSinglePagePanel(QWidget *window)
+void Form1Controls::setUpSinglePagePanel(QWidget *window, const QString &addressText)
 {
     Frame1 = named(new QGroupBox(u"淘宝试用单页申请"_s, window), u"Frame1"_s,
                    twipsRect(0, 0, 12132, 6252));
@@ -97,8 +97,7 @@ void Form1Controls::setUpSinglePagePanel(QWidget *window)
     Command6 = button(Frame1, u"Command6"_s, u"任务盒子"_s, twipsRect(3960, 240, 972, 372));
     Command5 = button(Frame1, u"Command5"_s, u"已申请"_s, twipsRect(4920, 240, 732, 372));
     Command7 = button(Frame1, u"Command7"_s, u"转到"_s, twipsRect(5640, 240, 732, 372));
-    Text1 = named(new QLineEdit(Settings::AddressScheme.toString(), Frame1), u"Text1"_s,
-                  twipsRect(6360, 240, 5412, 384));
+    Text1 = named(new QLineEdit(addressText, Frame1), u"Text1"_s, twipsRect(6360, 240, 5412, 384));
     Label2
         = named(new ClickableLabel(u"《"_s, Frame1), u"Label2"_s, twipsRect(11880, 300, 372, 312));
     place(WebBrowser1, Frame1, u"WebBrowser1"_s, twipsRect(0, 720, 6012, 5172));

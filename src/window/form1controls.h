@@ -23,9 +23,9 @@ class Form1Controls
 {
 public:
     // Builds the controls in `window` at their design places, in their stacking order, with
-    // `statusText` on the status line. The four browsers are given beforehand; their views are
-    // placed here.
-    void setUpControls(QWidget *window, const QString &statusText);
+    // `statusText` on the status line and `addressText` (the scheme of the service's addresses) in
+    // the address box. The four browsers are given beforehand; their views are placed here.
+    void setUpControls(QWidget *window, const QString &statusText, const QString &addressText);
 
     QGroupBox *Frame1 = nullptr;
     QGroupBox *Frame2 = nullptr;
@@ -56,7 +56,7 @@ public:
     Browser *WebBrowser4 = nullptr;
 
 private:
-    void setUpSinglePagePanel(QWidget *window);
+    void setUpSinglePagePanel(QWidget *window, const QString &addressText);
     void setUpBatchPanel(QWidget *window);
     void setUpBeneathThePanels(QWidget *window, const QString &statusText);
     void paintLabels();

@@ -77,6 +77,11 @@ void StatusLine::showEarlyAppliedCopy(qsizetype copied)
     m_scanNote = u"已复制目前扫描到的 %1 个已申请试用，扫描尚未结束"_s.arg(copied);
 }
 
+void StatusLine::showCertificateError(const QString &address, const QString &error)
+{
+    m_certificateError = u"证书错误，未能打开 "_s + address + u"（"_s + error + u"）"_s;
+}
+
 QString StatusLine::text() const
 {
     const QString &lead = !m_collectionNotice.isEmpty() ? m_collectionNotice
@@ -85,7 +90,8 @@ QString StatusLine::text() const
     QString text = lead + m_scanCount;
     const QString batchStop = &lead == &m_batchStop ? QString() : m_batchStop;
     for (const QString &piece :
-         {m_day, m_collectionProgress, m_batch, batchStop, m_collectionNote, m_scanNote}) {
+         {m_day, m_collectionProgress, m_batch, batchStop, m_collectionNote, m_scanNote,
+          m_certificateError}) {
         if (!piece.isEmpty())
             text += u"  ["_s + piece + u']';
     }

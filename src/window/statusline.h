@@ -16,6 +16,7 @@
 //   leads;
 // - a note on the collection (a category asked for again), until the collection's next change;
 // - a note that the applied trials copied were those found before the scan's end, until its end.
+// - a page of the main browser refused for its certificate, until the main browser's next page.
 class StatusLine
 {
 public:
@@ -49,6 +50,11 @@ public:
     // 复制已申请 copied the `copied` applied trials found before the scan's end.
     void showEarlyAppliedCopy(qsizetype copied);
 
+    // The main browser's page at `address` did not load because its certificate failed the check
+    // (`error`, the engine's words), until the main browser's next page.
+    void showCertificateError(const QString &address, const QString &error);
+    void clearCertificateError() { m_certificateError.clear(); }
+
     QString text() const;
 
 private:
@@ -61,4 +67,5 @@ private:
     QString m_scanCount;
     QString m_scanNote;
     QString m_day;
+    QString m_certificateError;
 };

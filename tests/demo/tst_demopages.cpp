@@ -28,6 +28,7 @@ constexpr quint32 Seed = 20120601;
 Settings demoSettings()
 {
     Settings settings;
+    settings.Scheme = Settings::AddressScheme::Http;
     settings.TrialHost = u"127.0.0.1:45678/try"_s;
     settings.LoginHost = u"127.0.0.1:45678/login"_s;
     settings.PersonalHost = u"127.0.0.1:45678/i"_s;

@@ -7,6 +7,7 @@
 #include "gbcodec.h"
 #include "runningservice.h"
 #include "settings.h"
+#include "testcertificates.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -193,6 +194,7 @@ private Q_SLOTS:
     void badArguments();
     void busyPortIsAnError();
     void endsOnSignalAndClosedInput();
+    void servesHttpsWithTheGivenCertificate();
 
 private:
     std::unique_ptr<RunningService> m_service;
@@ -222,10 +224,13 @@ void TestDemoService::printsLoadableSettings()
     QCOMPARE(settings.ItemHost, host + u"/item"_s);
     QCOMPARE(settings.MissionHost, host + u"/mission"_s);
     QCOMPARE(settings.PublisherSite, u"http://"_s + host + u"/publisher"_s);
+    // The demo speaks plain http on loopback, whatever the built-in scheme.
+    QCOMPARE(settings.Scheme, Settings::AddressScheme::Http);
     // Every setting once, then the blank line that ends the text.
     const QList<QByteArray> lines = m_service->ini().split('\n');
-    QCOMPARE(lines.size(), 11);
-    for (const QString &key : Settings::keys())
+    QCOMPARE(lines.size(), 12);
+    const QStringList keys = Settings::keys() << u"Scheme"_s;
+    for (const QString &key : keys)
         QCOMPARE(m_service->ini().count((u"\n"_s + key + u"="_s).toUtf8())
                      + int(m_service->ini().startsWith((key + u"="_s).toUtf8())),
                  1);
@@ -1084,6 +1089,11 @@ void TestDemoService::badArguments_data()
     QTest::newRow("endless unknown category") << QStringList {u"--fault"_s, u"endless:7"_s};
     QTest::newRow("latelist unknown category") << QStringList {u"--fault"_s, u"latelist:7"_s};
     QTest::newRow("unwritable log") << QStringList {u"--log"_s, u"/nonexistent/dir/log"_s};
+    QTest::newRow("a certificate without its key")
+        << QStringList {u"--tls-cert"_s, u"/nonexistent/server.pem"_s};
+    QTest::newRow("an unreadable certificate and key")
+        << QStringList {u"--tls-cert"_s, u"/nonexistent/server.pem"_s, u"--tls-key"_s,
+                        u"/nonexistent/server.key"_s};
 }
 
 void TestDemoService::badArguments()
@@ -1128,6 +1138,42 @@ void TestDemoService::endsOnSignalAndClosedInput()
         QVERIFY(service.process().waitForFinished(5000));
         QCOMPARE(service.process().exitCode(), 0);
     }
+}
+
+// With a certificate and its key the same service is served over https, and its addresses, the
+// settings it prints and its session cookie are those of a service served over https.
+void TestDemoService::servesHttpsWithTheGivenCertificate()
+{
+    const TestCertificates certificates;
+    QVERIFY2(certificates.ok(), qPrintable(certificates.error()));
+    RunningService service({u"--tls-cert"_s, certificates.serverCertificate(), u"--tls-key"_s,
+                            certificates.serverKey()});
+    QVERIFY(service.ready());
+    const Settings &settings = service.settings();
+    const QString host = settings.TrialHost.section(u'/', 0, 0);
+    QCOMPARE(settings.Scheme, Settings::AddressScheme::Https);
+    QCOMPARE(settings.PublisherSite, u"https://"_s + host + u"/publisher"_s);
+
+    // Plain http on its port gets no page.
+    QNetworkAccessManager network;
+    const Reply plain = request(network, u"http://"_s + host + u"/login"_s);
+    QCOMPARE(plain.status, 0);
+    QVERIFY(plain.error != QNetworkReply::NoError);
+
+    // This process trusts the test's authority from here on.
+    certificates.trustForPageFetches();
+    const Reply login
+        = request(network, service.address(settings.LoginHost), loginForm(u"erin"_s, u"demo"_s));
+    QCOMPARE(login.status, 302);
+    QVERIFY2(login.setCookie.contains("; Secure"), login.setCookie.constData());
+    const QString personal = QString::fromUtf8(login.location);
+    QVERIFY2(personal.startsWith(u"https://"_s + settings.PersonalHost + u"/"_s),
+             qPrintable(personal));
+    const Reply centre = request(network, personal);
+    QCOMPARE(centre.status, 200);
+    QVERIFY(QString::fromUtf8(centre.body).contains(u"查看我的会员特权"_s));
+    // Its pages link to its https addresses.
+    QVERIFY(QString::fromUtf8(centre.body).contains(u"href=\"https://"_s + host + u"/try"_s));
 }
 
 QTEST_GUILESS_MAIN(TestDemoService)

@@ -112,7 +112,7 @@ inline bool servedSince(const RunningService &service, qsizetype mark, const QSt
 inline bool openTrialCentreAsMark(const LiveWindow &window, const RunningService &service)
 {
     const qsizetype mark = allEvents(service).size();
-    const QString trialCentre = u"http://"_s + window.settings().TrialHost;
+    const QString trialCentre = window.settings().address(window.settings().TrialHost);
     window.click(u"Command4"_s);
     // Served, and shown: the next step starts from the trial centre's page, not from a load.
     return LiveWindow::waitFor(

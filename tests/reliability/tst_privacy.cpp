@@ -9,7 +9,9 @@
 #include "outputcapture.h"
 #include "processtree.h"
 #include "reliabilitysteps.h"
+#include "testhttpserver.h"
 #include "triallistview.h"
+#include "webenginebrowser.h"
 #include "windowwatch.h"
 
 #include <QDirIterator>
@@ -34,6 +36,8 @@ constexpr Timing FastTiming {
     .appliedScanMs = 100, .categoryPageMs = 1500, .batchStepMs = 1500, .batchPauseMs = 400};
 
 const QByteArray SessionCookie = "_demo_sid";
+// A name that the engine of this test finds at 127.0.0.1, for a site that is not the loopback's.
+const QString CookieTestHost = u"cookies.test"_s;
 // The demo user's password for this run: a text that shows nowhere else.
 const QString Password = u"pw-7f3a9c21"_s;
 
@@ -75,7 +79,9 @@ class TestPrivacy : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void journeyLeavesNothingBehind();
+    void secureCookieNeverGoesOverHttp();
 
 private:
     void journey(LiveWindow &window, RunningService &service);
@@ -84,6 +90,13 @@ private:
     QStringList m_journal; // the lines of the journal, as --verbose writes them
     QStringList m_batch;
 };
+
+void TestPrivacy::initTestCase()
+{
+    // Before the engine starts, which reads its flags once; the name goes nowhere but loopback.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            "--host-resolver-rules=\"MAP " + CookieTestHost.toLatin1() + " 127.0.0.1\"");
+}
 
 void TestPrivacy::journey(LiveWindow &window, RunningService &service)
 {
@@ -255,6 +268,63 @@ void TestPrivacy::journeyLeavesNothingBehind()
     }
     qInfo("new in %s during the run, by any program: %lld entries", qPrintable(temp),
           qlonglong(added.size()));
+}
+
+// A cookie the service set with the Secure flag, over https, goes with no request over http: not
+// with a page fetch, which holds the browsers' cookies with their flags, and not with a browser's
+// page; the cookie without the flag goes with both.
+//
+// The engine counts a page of 127.0.0.1 as a secure one, to which it sends Secure cookies over
+// http too; a service never is. The browser's page is asked for by a name of its own, which the
+// engine of this test finds at 127.0.0.1 (initTestCase).
+void TestPrivacy::secureCookieNeverGoesOverHttp()
+{
+    TestHttpServer server;
+    QVERIFY(server.isListening());
+    server.setHtml("/page.htm", "<html><body>page</body></html>");
+    server.setHtml("/fetched.htm", "fetched");
+    const QString port = u":"_s + QString::number(server.port());
+    const QString host = u"127.0.0.1"_s + port;
+    Settings settings;
+    settings.Scheme = Settings::AddressScheme::Http;
+    for (QString *setting : {&settings.TrialHost, &settings.LoginHost, &settings.PersonalHost,
+                             &settings.MemberHost, &settings.ItemHost, &settings.MissionHost})
+        *setting = host;
+    settings.PublisherSite = u"http://"_s + host;
+    LiveWindow window(settings, FastTiming);
+
+    QWebEngineCookieStore *store = window.profile().cookieStore();
+    int added = 0;
+    connect(store, &QWebEngineCookieStore::cookieAdded, this, [&added] { ++added; });
+    QNetworkCookie secure("secure_session", "s3cr3t-over-https");
+    secure.setSecure(true);
+    secure.setHttpOnly(true);
+    secure.setPath(u"/"_s);
+    QNetworkCookie plain("plain", "yes");
+    plain.setPath(u"/"_s);
+    for (const QString &site : {host, CookieTestHost + port}) {
+        store->setCookie(secure, QUrl(u"https://"_s + site + u"/"_s));
+        store->setCookie(plain, QUrl(u"http://"_s + site + u"/"_s));
+    }
+    // The bridge to the fetch hears of each cookie before the test does.
+    QTRY_COMPARE_WITH_TIMEOUT(added, 4, Patience);
+
+    QStringList answers;
+    QObject receiver;
+    window.fetcher().FetchPage(u"http://"_s + host + u"/fetched.htm"_s, u"gb2312"_s, &receiver,
+                               [&answers](const QString &text) { answers.append(text); });
+    QTRY_COMPARE_WITH_TIMEOUT(answers, QStringList {u"fetched"_s}, Patience);
+    QCOMPARE(server.requestsFor("/fetched.htm").size(), 1);
+    const QByteArray fetched = server.requestsFor("/fetched.htm").first().header("Cookie");
+    QVERIFY2(fetched.contains("plain=yes"), fetched.constData());
+    QVERIFY2(!fetched.contains("s3cr3t"), fetched.constData());
+
+    window.browser(1)->navigate(u"http://"_s + CookieTestHost + port + u"/page.htm"_s);
+    QVERIFY(window.waitForDocument(1, u"/page.htm"_s));
+    QCOMPARE(server.requestsFor("/page.htm").size(), 1);
+    const QByteArray browsed = server.requestsFor("/page.htm").first().header("Cookie");
+    QVERIFY2(browsed.contains("plain=yes"), browsed.constData());
+    QVERIFY2(!browsed.contains("s3cr3t"), browsed.constData());
 }
 
 MOSSBELL_ENGINE_TEST_MAIN(TestPrivacy)

@@ -35,9 +35,10 @@ public:
     bool ready() const { return m_service.ready() && m_settings.TrialHost.contains(u':'); }
     const QByteArray &ini() const { return m_service.settingsIni(); }
     const Settings &settings() const { return m_settings; }
+    // An address of the service, with the scheme it serves.
     QString address(const QString &host, const QString &rest = {}) const
     {
-        return u"http://"_s + host + rest;
+        return m_settings.address(host, rest);
     }
 
     QString logPath() const { return m_dir.filePath(u"service.jsonl"_s); }

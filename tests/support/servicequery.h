@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 class ServiceQuery
 {
 public:
-    // `origin` is "http://127.0.0.1:PORT".
+    // `origin` is "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT".
     explicit ServiceQuery(QString origin);
 
     QJsonObject state();
@@ -62,9 +62,10 @@ private:
     std::optional<QList<SeededState>> m_seededStates;
 };
 
-// The address of the running service's own pages, "http://127.0.0.1:PORT".
+// The address of the running service's own pages, "http://127.0.0.1:PORT" (https when it serves
+// https).
 inline QString serviceOrigin(const RunningService &service)
 {
     const QString host = service.settings().TrialHost;
-    return u"http://"_s + host.left(host.indexOf(u'/'));
+    return service.settings().address(host.left(host.indexOf(u'/')));
 }

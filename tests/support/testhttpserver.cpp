@@ -8,9 +8,17 @@ TestHttpServer::TestHttpServer()
     m_listening = m_server.listen(0);
 }
 
+TestHttpServer::TestHttpServer(const QString &certificatePath, const QString &keyPath)
+    : m_server([this](const HttpRequest &request) { return answer(request); })
+{
+    QString error;
+    m_tls = m_server.serveTls(certificatePath, keyPath, &error);
+    m_listening = m_tls && m_server.listen(0);
+}
+
 QString TestHttpServer::url(const QString &target) const
 {
-    return u"http://127.0.0.1:"_s + QString::number(port()) + target;
+    return (m_tls ? u"https"_s : u"http"_s) + u"://127.0.0.1:"_s + QString::number(port()) + target;
 }
 
 void TestHttpServer::setReply(const QByteArray &target, const Reply &reply)

@@ -17,10 +17,12 @@ public:
     using Request = HttpRequest;
 
     TestHttpServer();
+    // Over https, with this certificate and key (PEM files).
+    TestHttpServer(const QString &certificatePath, const QString &keyPath);
 
     bool isListening() const { return m_listening; }
     quint16 port() const { return m_server.port(); }
-    // "http://127.0.0.1:<port>" followed by `target`.
+    // "http://127.0.0.1:<port>" (or "https://…") followed by `target`.
     QString url(const QString &target) const;
 
     // A target given with a query answers only that query; one without answers its path with
@@ -37,6 +39,7 @@ private:
     Reply answer(const Request &request);
 
     HttpServer m_server;
+    bool m_tls = false;
     bool m_listening = false;
     QHash<QByteArray, Reply> m_routes;
     QList<Request> m_requests;

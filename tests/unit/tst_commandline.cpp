@@ -4,15 +4,16 @@
 
 using namespace Qt::StringLiterals;
 
-// The program's command line and settings file, read before any window: a pace or a day's rule
-// it cannot take stops it with one line on stderr and exit code 2, as other bad settings do.
+// The program's command line and settings file, read before any window: a pace, a scheme or a
+// day's rule it cannot take stops it with one line on stderr and exit code 2, as other bad
+// settings do.
 class TestCommandLine : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void badPaceStopsTheProgram_data();
-    void badPaceStopsTheProgram();
+    void badSettingStopsTheProgram_data();
+    void badSettingStopsTheProgram();
     void badDaySettingStopsTheProgram_data();
     void badDaySettingStopsTheProgram();
     void helpNamesThePace();
@@ -39,10 +40,10 @@ TestCommandLine::Ended TestCommandLine::run(const QStringList &arguments)
             QString::fromUtf8(program.readAllStandardOutput())};
 }
 
-void TestCommandLine::badPaceStopsTheProgram_data()
+void TestCommandLine::badSettingStopsTheProgram_data()
 {
     QTest::addColumn<QStringList>("arguments"); // after those of the settings file, if any
-    QTest::addColumn<QString>("file"); // the file's BatchPace; none: no settings file
+    QTest::addColumn<QString>("file"); // the settings file's line; none: no settings file
     QTest::addColumn<QString>("expectedInError");
 
     const auto pace = [](const QString &value) { return QStringList {u"--pace"_s, value}; };
@@ -52,13 +53,19 @@ void TestCommandLine::badPaceStopsTheProgram_data()
     QTest::newRow("words") << pace(u"fast"_s) << QString() << u"not MIN-MAX"_s;
     QTest::newRow("no value") << QStringList {u"--pace"_s} << QString() << u"pace"_s;
     QTest::newRow("the file's MIN above MAX")
-        << QStringList() << u"30-10"_s << u"s.ini:1: BatchPace: pace \"30-10\": MIN is above MAX"_s;
+        << QStringList() << u"BatchPace=30-10"_s
+        << u"s.ini:1: BatchPace: pace \"30-10\": MIN is above MAX"_s;
     // The command line is read too: its bad value stops the program whatever the file says.
     QTest::newRow("a bad value over a good file")
-        << pace(u"1-x"_s) << u"5-10"_s << u"not MIN-MAX"_s;
+        << pace(u"1-x"_s) << u"BatchPace=5-10"_s << u"not MIN-MAX"_s;
+    QTest::newRow("a scheme neither https nor http")
+        << QStringList() << u"Scheme=ftp"_s
+        << u"s.ini:1: Scheme: \"ftp\" is neither https nor http"_s;
+    QTest::newRow("an address's beginning for a scheme")
+        << QStringList() << u"Scheme=http://"_s << u"Scheme: \"http://\" is neither"_s;
 }
 
-void TestCommandLine::badPaceStopsTheProgram()
+void TestCommandLine::badSettingStopsTheProgram()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, file);
@@ -68,7 +75,7 @@ void TestCommandLine::badPaceStopsTheProgram()
     if (!file.isNull()) {
         QFile settings(dir.filePath(u"s.ini"_s));
         QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write((u"BatchPace="_s + file + u'\n').toUtf8());
+        settings.write((file + u'\n').toUtf8());
         settings.close();
         arguments.prepend(settings.fileName());
         arguments.prepend(u"--settings"_s);

@@ -8,6 +8,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(DayRule)
+Q_DECLARE_METATYPE(Settings::AddressScheme)
 
 class TestSettings : public QObject
 {
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void readsTheDaysRule();
     void readsNotifications_data();
     void readsNotifications();
+    void scheme_data();
+    void scheme();
     void rejectsBadInput_data();
     void rejectsBadInput();
     void readsFile();
@@ -40,24 +43,31 @@ void TestSettings::creditsLine()
 
 void TestSettings::addresses_data()
 {
+    QTest::addColumn<Settings::AddressScheme>("scheme");
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("pathAndQuery");
     QTest::addColumn<QString>("address");
 
-    QTest::newRow("host alone") << u"try.taobao.com"_s << QString() << u"http://try.taobao.com"_s;
+    using Scheme = Settings::AddressScheme;
+    QTest::newRow("host alone") << Scheme::Https << u"try.taobao.com"_s << QString()
+                                << u"https://try.taobao.com"_s;
     QTest::newRow("path and query as written")
-        << u"try.taobao.com"_s << u"/item/my_try_item.htm?type=2"_s
-        << u"http://try.taobao.com/item/my_try_item.htm?type=2"_s;
-    QTest::newRow("a host with a path prefix") << u"127.0.0.1:8080/try"_s << u"/item.htm?id="_s
-                                               << u"http://127.0.0.1:8080/try/item.htm?id="_s;
+        << Scheme::Https << u"try.taobao.com"_s << u"/item/my_try_item.htm?type=2"_s
+        << u"https://try.taobao.com/item/my_try_item.htm?type=2"_s;
+    QTest::newRow("a host with a path prefix, over http")
+        << Scheme::Http << u"127.0.0.1:8080/try"_s << u"/item.htm?id="_s
+        << u"http://127.0.0.1:8080/try/item.htm?id="_s;
 }
 
 void TestSettings::addresses()
 {
+    QFETCH(Settings::AddressScheme, scheme);
     QFETCH(QString, host);
     QFETCH(QString, pathAndQuery);
     QFETCH(QString, address);
-    QCOMPARE(Settings::address(host, pathAndQuery), address);
+    Settings settings;
+    settings.Scheme = scheme;
+    QCOMPARE(settings.address(host, pathAndQuery), address);
 }
 
 void TestSettings::readsKeysAndKeepsDefaults()
@@ -78,6 +88,7 @@ void TestSettings::readsKeysAndKeepsDefaults()
     QCOMPARE(settings->ItemHost, u"127.0.0.1:8080/item?x=1=2"_s);
     QCOMPARE(settings->LoginHost, Settings().LoginHost);
     QCOMPARE(settings->CreditsContact, Settings().CreditsContact);
+    QCOMPARE(settings->Scheme, Settings::AddressScheme::Https);
     // Left out, the pace is the default one.
     QVERIFY(!Settings::fromIni(u"TrialHost=a"_s, u"test.ini"_s, &error)->BatchPace);
 }
@@ -157,6 +168,37 @@ void TestSettings::readsNotifications()
     QCOMPARE(settings->Notifications, on);
 }
 
+void TestSettings::scheme_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Settings::AddressScheme>("scheme");
+    QTest::addColumn<QString>("prefix");
+
+    using Scheme = Settings::AddressScheme;
+    QTest::newRow("built in: the real service is served over https")
+        << QString() << Scheme::Https << u"https://"_s;
+    QTest::newRow("https") << u"Scheme=https"_s << Scheme::Https << u"https://"_s;
+    QTest::newRow("http, as a local service speaks")
+        << u"Scheme = http\nTrialHost=127.0.0.1:8080/try"_s << Scheme::Http << u"http://"_s;
+}
+
+void TestSettings::scheme()
+{
+    QFETCH(QString, text);
+    QFETCH(Settings::AddressScheme, scheme);
+    QFETCH(QString, prefix);
+    QString error;
+    const auto settings = Settings::fromIni(text, u"test.ini"_s, &error);
+    QVERIFY2(settings, qPrintable(error));
+    QCOMPARE(settings->Scheme, scheme);
+    QCOMPARE(settings->schemePrefix(), prefix);
+    // Every host's address takes it; the publisher's site keeps the scheme written in it.
+    QCOMPARE(settings->address(settings->LoginHost), prefix + settings->LoginHost);
+    QCOMPARE(settings->address(settings->MemberHost, u"/vip_home.htm"),
+             prefix + settings->MemberHost + u"/vip_home.htm"_s);
+    QCOMPARE(settings->PublisherSite, Settings().PublisherSite);
+}
+
 void TestSettings::rejectsBadInput_data()
 {
     QTest::addColumn<QString>("text");
@@ -173,9 +215,16 @@ void TestSettings::rejectsBadInput_data()
         << u"BatchPace=10-5"_s << u"test.ini:1: BatchPace: pace \"10-5\": MIN is above MAX"_s;
     QTest::newRow("a pace with MIN below 1")
         << u"BatchPace=0-5"_s << u"BatchPace: pace \"0-5\": MIN must be at least 1"_s;
+    QTest::newRow("a scheme other than https or http")
+        << u"TrialHost=a\nScheme=ftp"_s
+        << u"test.ini:2: Scheme: \"ftp\" is neither https nor http"_s;
+    QTest::newRow("a scheme written as in an address")
+        << u"Scheme=https://"_s << u"Scheme: \"https://\" is neither https nor http"_s;
+    QTest::newRow("a scheme in capitals") << u"Scheme=HTTPS"_s << u"\"HTTPS\" is neither"_s;
+    QTest::newRow("an empty scheme") << u"Scheme="_s << u"Scheme: \"\" is neither"_s;
     QTest::newRow("the known keys are named")
         << u"Pace=5-10"_s
-        << u"(known keys: TrialHost, LoginHost, PersonalHost, MemberHost, ItemHost, MissionHost, PublisherSite, CreditsAuthor, CreditsContact, BatchPace, DayCategories, DayMinPrice, DayMinUnits, DayMaxApplicants, DayWords, DaySkipWords, DayCount, Notifications)"_s;
+        << u"(known keys: TrialHost, LoginHost, PersonalHost, MemberHost, ItemHost, MissionHost, PublisherSite, CreditsAuthor, CreditsContact, Scheme, BatchPace, DayCategories, DayMinPrice, DayMinUnits, DayMaxApplicants, DayWords, DaySkipWords, DayCount, Notifications)"_s;
     QTest::newRow("a day's key differs in case")
         << u"daycount=5"_s << u"unknown key \"daycount\""_s;
     QTest::newRow("an unknown category")

@@ -1,8 +1,11 @@
+#include "settings.h"
 #include "trialcategories.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(Settings::AddressScheme)
 
 class TestTrialCategories : public QObject
 {
@@ -34,33 +37,40 @@ void TestTrialCategories::buttonsInOrder()
 
 void TestTrialCategories::addresses_data()
 {
+    QTest::addColumn<Settings::AddressScheme>("scheme");
     QTest::addColumn<QString>("trialHost");
     QTest::addColumn<int>("oCatId");
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("address");
 
-    QTest::newRow("first page")
-        << u"try.taobao.com"_s << 58 << 1
-        << u"http://try.taobao.com/list.htm?&catid=40#!/search/?o_cat_id=58&page="_s
-        << u"http://try.taobao.com/list.htm?&catid=40#!/search/?o_cat_id=58&page=1&tab=0"_s;
-    QTest::newRow("a host with a path prefix, a later page")
-        << u"127.0.0.1:8080/try"_s << 122 << 12
+    using Scheme = Settings::AddressScheme;
+    QTest::newRow("first page, https built in")
+        << Scheme::Https << u"try.taobao.com"_s << 58 << 1
+        << u"https://try.taobao.com/list.htm?&catid=40#!/search/?o_cat_id=58&page="_s
+        << u"https://try.taobao.com/list.htm?&catid=40#!/search/?o_cat_id=58&page=1&tab=0"_s;
+    QTest::newRow("a host with a path prefix, over http, a later page")
+        << Scheme::Http << u"127.0.0.1:8080/try"_s << 122 << 12
         << u"http://127.0.0.1:8080/try/list.htm?&catid=40#!/search/?o_cat_id=122&page="_s
         << u"http://127.0.0.1:8080/try/list.htm?&catid=40#!/search/?o_cat_id=122&page=12&tab=0"_s;
     QTest::newRow("a page number in plain digits")
-        << u"t"_s << 1 << 1000000 << u"http://t/list.htm?&catid=40#!/search/?o_cat_id=1&page="_s
-        << u"http://t/list.htm?&catid=40#!/search/?o_cat_id=1&page=1000000&tab=0"_s;
+        << Scheme::Https << u"t"_s << 1 << 1000000
+        << u"https://t/list.htm?&catid=40#!/search/?o_cat_id=1&page="_s
+        << u"https://t/list.htm?&catid=40#!/search/?o_cat_id=1&page=1000000&tab=0"_s;
 }
 
 void TestTrialCategories::addresses()
 {
+    QFETCH(Settings::AddressScheme, scheme);
     QFETCH(QString, trialHost);
     QFETCH(int, oCatId);
     QFETCH(int, page);
     QFETCH(QString, prefix);
     QFETCH(QString, address);
-    QCOMPARE(TrialCategories::pageAddressPrefix(trialHost, oCatId), prefix);
+    Settings settings;
+    settings.Scheme = scheme;
+    settings.TrialHost = trialHost;
+    QCOMPARE(TrialCategories::pageAddressPrefix(settings, oCatId), prefix);
     QCOMPARE(TrialCategories::pageAddress(prefix, page), address);
 }
 

@@ -41,9 +41,12 @@ Q_DECLARE_METATYPE(TrialOutcome)
 
 namespace {
 
+// The tests' pages speak plain http, as the demo service does; the built-in https has a test of
+// its own.
 Settings testSettings()
 {
     Settings settings;
+    settings.Scheme = Settings::AddressScheme::Http;
     settings.TrialHost = u"try.test"_s;
     settings.LoginHost = u"login.test"_s;
     settings.PersonalHost = u"i.test"_s;
@@ -102,10 +105,10 @@ QString appliedPage(int page)
 class Harness
 {
 public:
-    explicit Harness(const Timing &timing = fastTiming())
+    explicit Harness(const Timing &timing = fastTiming(), const Settings &settings = testSettings())
     {
         form = std::make_unique<Form1>(
-            testSettings(),
+            settings,
             [this](QObject *owner) {
                 auto *browser = new FakeBrowser(owner);
                 browsers.append(browser);
@@ -407,6 +410,8 @@ private Q_SLOTS:
     void reportTrialGetsFixedAnswer();
     void coinPage();
     void returnToTheTrialCentreIsNotTheUsers();
+    void everyAddressTakesTheScheme();
+    void certificateErrorIsNamed();
 };
 
 void TestForm1::startUp()
@@ -2116,6 +2121,20 @@ void TestForm1::batchMeetsPagesThatAreNotItsTrial_data()
                                 TrialOutcome::notSent(Cause::LoadFailed, u"连接被重置"_s),
                                 TrialOutcome::notReached(Cause::LoadFailed, u"连接被重置"_s)}
         << 3 << u"批量申请已停止：试用页接连没有打开（连接被重置）"_s;
+    const QString certificate = u"net::ERR_CERT_AUTHORITY_INVALID"_s;
+    const ServedPage refused {Kind::Failed, {}, {0, certificate, true}};
+    const TrialOutcome notSentForItsCertificate
+        = TrialOutcome::notSent(Cause::LoadFailed, u"证书错误："_s + certificate);
+    QTest::newRow("a trial page refused for its certificate, then good pages")
+        << ServedPages {{u"10002"_s, refused}}
+        << QList<TrialOutcome> {sent, notSentForItsCertificate, sent, sent} << 4 << QString();
+    // Until the main browser's next page, the status line names the page and its certificate.
+    QTest::newRow("the last trial page refused for its certificate")
+        << ServedPages {{u"10004"_s, refused}}
+        << QList<TrialOutcome> {sent, sent, sent, notSentForItsCertificate} << 4
+        << testSettings().CreditsLine()
+            + u"  [证书错误，未能打开 http://try.test/item.htm?id=10004（"_s + certificate
+            + u"）]"_s;
     QTest::newRow("a trial page still loading at the submitting pass")
         << ServedPages {{u"10002"_s, {Kind::NeverLoads}}}
         << QList<TrialOutcome> {sent, TrialOutcome::notSent(Cause::StillLoading), sent, sent} << 4
@@ -3040,6 +3059,90 @@ void TestForm1::returnToTheTrialCentreIsNotTheUsers()
     QCOMPARE(h.browser(1)->actions(), QStringList {u"navigate http://try.test"_s});
     QVERIFY(h.form->batch().running());
     QVERIFY(h.journal.filter(u"batch-stopped"_s).isEmpty());
+}
+
+// Built in, every address the window builds is an https one; the settings' Scheme=http turns them
+// all to http, and the publisher's site keeps its own.
+void TestForm1::everyAddressTakesTheScheme()
+{
+    Settings settings = testSettings();
+    settings.Scheme = Settings::AddressScheme::Https;
+    settings.PublisherSite = u"http://pub.test"_s;
+    Harness h(fastTiming(), settings);
+    h.form->show();
+    QCOMPARE(h.browser(1)->actions(), QStringList({u"navigate https://login.test"_s}));
+    QCOMPARE(h.control<QLineEdit>(u"Text1"_s)->text(), u"https://"_s);
+
+    const std::pair<QString, QString> shortcuts[] = {
+        {u"Command4"_s, u"navigate https://try.test"_s},
+        {u"Command5"_s, u"navigate https://try.test/item/my_try_item.htm?type=2"_s},
+        {u"Command6"_s, u"navigate https://mission.test/umissionList.htm"_s},
+        {u"Command20"_s, u"navigate https://vip.test/vip_home.htm"_s},
+        {u"Label1"_s, u"navigate http://pub.test"_s},
+    };
+    for (const auto &[control, action] : shortcuts) {
+        h.browser(1)->clearActions();
+        if (control.startsWith(u"Label"))
+            h.clickLabel(control);
+        else
+            h.click(control);
+        QCOMPARE(h.browser(1)->actions(), QStringList {action});
+    }
+
+    // The personal centre shown over http after a login asked for over https is the personal
+    // centre: the scan begins, over https.
+    h.browser(1)->load(u"http://i.test/home.htm"_s,
+                       u"<html><body><a>查看我的会员特权</a></body></html>"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.fetches.isEmpty(), 5000);
+    QCOMPARE(h.fetches.first(),
+             u"https://try.test/item/my_try_item.htm?&type=2&area=1&page=1 gb2312"_s);
+    QCOMPARE(h.form->windowTitle(), u"Mossbell V1.2 [已登录]"_s);
+
+    // The list pages and a row's trial page, and the shop page of a question trial shown over
+    // http.
+    h.collect({{u"10005"_s, u"5"_s}, {u"10100"_s, u"1"_s, true}});
+    QVERIFY2(h.browser(3)->actions().filter(u"https://try.test/list.htm?&catid=40#!"_s).size() > 0,
+             qPrintable(h.browser(3)->actions().join(u'\n')));
+    h.clickLabel(u"Label2"_s);
+    QTreeWidgetItem *row = h.list()->topLevelItem(0);
+    h.list()->setCurrentItem(row);
+    h.browser(1)->clearActions();
+    const QRect rect = h.list()->visualItemRect(row);
+    QTest::mouseClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(h.list()->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(h.browser(1)->actions().filter(u"navigate"_s),
+             QStringList {u"navigate https://try.test/item.htm?id=10005"_s});
+    h.browser(1)->load(u"http://try.test/item.htm?id=10005"_s, trialPage(u"颜色"_s, u"777"_s));
+    QCOMPARE(h.browser(2)->actions().filter(u"navigate"_s).last(),
+             u"navigate https://item.test/item.htm?id=777"_s);
+}
+
+// A page that the main browser could not load because its certificate failed the check is named
+// as such on the status line until the next page, and in the journal; the address shown and
+// written carries no user name or password.
+void TestForm1::certificateErrorIsNamed()
+{
+    Harness h;
+    const QString error = u"net::ERR_CERT_AUTHORITY_INVALID"_s;
+    h.browser(1)->failLoad(u"https://user:secret@login.test/"_s, {0, error, true},
+                           u"<html><body>无法访问此网站</body></html>"_s);
+    const QString named = u"证书错误，未能打开 https://login.test/（"_s + error + u"）"_s;
+    QCOMPARE(h.status(), testSettings().CreditsLine() + u"  ["_s + named + u"]"_s);
+    QCOMPARE(
+        h.journal.filter(u"certificate-error"_s),
+        QStringList {u"mossbell: certificate-error address=https://login.test/ error="_s + error});
+    QVERIFY(!h.journal.join(u'\n').contains(u"secret"_s));
+
+    // Another failure is no certificate's.
+    h.browser(1)->failLoad(u"https://login.test/"_s, {0, u"net::ERR_CONNECTION_REFUSED"_s},
+                           u"<html><body>无法访问此网站</body></html>"_s);
+    QCOMPARE(h.status(), testSettings().CreditsLine());
+    QCOMPARE(h.journal.filter(u"certificate-error"_s).size(), 1);
+
+    h.browser(1)->failLoad(u"https://login.test/"_s, {0, error, true}, {});
+    QVERIFY(h.status().contains(named));
+    h.browser(1)->load(u"http://login.test/"_s, u"<html><body>登录</body></html>"_s);
+    QCOMPARE(h.status(), testSettings().CreditsLine());
 }
 
 QTEST_MAIN(TestForm1)

@@ -29,16 +29,17 @@ using Notification = Notifier::Notification;
 
 constexpr int Patience = 10000;
 
-// The settings of the fake service, with `rule` ("Key=Value" lines) for the day.
+// The settings of the fake service, which speaks plain http, with `rule` ("Key=Value" lines) for
+// the day.
 Settings testSettings(const QString &rule = {})
 {
     QString error;
-    const std::optional<Settings> settings
-        = Settings::fromIni(u"TrialHost=try.test\nLoginHost=login.test\nPersonalHost=i.test\n"
-                            "MemberHost=vip.test\nItemHost=item.test\nMissionHost=mission.test\n"
-                            "PublisherSite=http://pub.test\n"_s
-                                + rule,
-                            u"test"_s, &error);
+    const std::optional<Settings> settings = Settings::fromIni(
+        u"Scheme=http\nTrialHost=try.test\nLoginHost=login.test\nPersonalHost=i.test\n"
+        "MemberHost=vip.test\nItemHost=item.test\nMissionHost=mission.test\n"
+        "PublisherSite=http://pub.test\n"_s
+            + rule,
+        u"test"_s, &error);
     if (!settings)
         qFatal("%s", qPrintable(error));
     return *settings;

@@ -14,6 +14,7 @@ inline Settings fakeTrialServiceSettings()
 {
     using namespace Qt::StringLiterals;
     Settings settings;
+    settings.Scheme = Settings::AddressScheme::Http; // as the demo service speaks
     settings.TrialHost = u"try.test"_s;
     settings.LoginHost = u"login.test"_s;
     return settings;

@@ -28,7 +28,7 @@ struct Fixture
     explicit Fixture(const BatchRunner::Periods &periods = {60000, 60000, 60000})
         : outcomes(Journal([this](const QString &line) { journal.append(line); }))
         , page(&browser, settings, outcomes)
-        , runner(&browser, page, outcomes, settings.TrialHost, periods,
+        , runner(&browser, page, outcomes, settings, periods,
                  Journal([this](const QString &line) { journal.append(line); }))
     {
         QObject::connect(&browser, &Browser::downloadComplete, &browser,

@@ -4,6 +4,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(Settings::AddressScheme)
+
 namespace {
 
 const QString none = u"(none)"_s;
@@ -14,9 +16,10 @@ const QString memberCentre = u"http://vip.example/vip_home.htm"_s;
 const QString trialItem = u"http://try.example/item.htm?id=12345678"_s;
 const QString coinText = u"天，明天可领"_s;
 
-Settings testSettings()
+Settings testSettings(Settings::AddressScheme scheme = Settings::AddressScheme::Https)
 {
     Settings settings;
+    settings.Scheme = scheme;
     settings.TrialHost = u"try.example"_s;
     settings.PersonalHost = u"i.example"_s;
     settings.MemberHost = u"vip.example"_s;
@@ -71,6 +74,8 @@ private Q_SLOTS:
     void coinTotal();
     void trialItemPage_data();
     void trialItemPage();
+    void pagesAreKnownOverEitherScheme_data();
+    void pagesAreKnownOverEitherScheme();
     void reportSnippetIsShownLowerCased();
 };
 
@@ -228,7 +233,7 @@ void TestMainPageRules::trialItemPage_data()
     QTest::addColumn<QString>("shownStart");
     QTest::addColumn<bool>("unreadable"); // a question whose keyword cannot be read
 
-    const QString lookup = u"http://item.example/item.htm?id=55667788"_s;
+    const QString lookup = u"https://item.example/item.htm?id=55667788"_s;
     const QString question = u"<P>问题：<EM>颜色</EM>请到"_s + shopLink;
 
     QTest::newRow("question trial")
@@ -280,6 +285,65 @@ void TestMainPageRules::trialItemPage()
     QVERIFY(actions.shownText == body || !actions.shownText.contains(u"页尾"));
     QVERIFY(!actions.stopBatch);
     QVERIFY(!actions.caption);
+}
+
+// The service answers an http address with a redirect to the same page over https: a page is the
+// same page whichever scheme it was asked for and shown at, and only what the program builds
+// takes the settings' scheme.
+void TestMainPageRules::pagesAreKnownOverEitherScheme_data()
+{
+    QTest::addColumn<Settings::AddressScheme>("scheme"); // of the settings: what was asked for
+    QTest::addColumn<QString>("address"); // where the page is shown
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QString>("lookupAddress"); // for a trial page recognised as one
+
+    using Scheme = Settings::AddressScheme;
+    const QString centre = u"<A href=\"/vip\">查看我的会员特权</A>"_s;
+    const QString trial = trialPage(u"<P>问题：<EM>颜色</EM>请到"_s + shopLink);
+    const QString httpsLookup = u"https://item.example/item.htm?id=55667788"_s;
+    const QString httpLookup = u"http://item.example/item.htm?id=55667788"_s;
+
+    QTest::newRow("personal centre over https")
+        << Scheme::Https << u"https://i.example/my_taobao.htm"_s << centre << true << none;
+    QTest::newRow("personal centre asked over http, shown over https")
+        << Scheme::Http << u"https://i.example/my_taobao.htm"_s << centre << true << none;
+    QTest::newRow("personal centre asked over https, shown over http")
+        << Scheme::Https << u"http://i.example/my_taobao.htm"_s << centre << true << none;
+    QTest::newRow("personal centre, scheme in capitals")
+        << Scheme::Https << u"HTTPS://i.example/"_s << centre << true << none;
+    QTest::newRow("personal centre named in another page's query")
+        << Scheme::Https << u"https://login.example/?redirect=https://i.example/my_taobao.htm"_s
+        << centre << false << none;
+    QTest::newRow("personal centre's host and path by another scheme")
+        << Scheme::Https << u"ftp://i.example/my_taobao.htm"_s << centre << false << none;
+    QTest::newRow("trial page over https")
+        << Scheme::Https << u"https://try.example/item.htm?id=12345678"_s << trial << false
+        << httpsLookup;
+    QTest::newRow("trial page asked over http, shown over https")
+        << Scheme::Http << u"https://try.example/item.htm?id=12345678"_s << trial << false
+        << httpLookup;
+    QTest::newRow("trial page asked over https, shown over http")
+        << Scheme::Https << u"http://try.example/item.htm?id=12345678"_s << trial << false
+        << httpsLookup;
+    QTest::newRow("trial page's host and path inside another address")
+        << Scheme::Https << u"https://elsewhere.example/try.example/item.htm?id=12345678"_s << trial
+        << false << none;
+}
+
+void TestMainPageRules::pagesAreKnownOverEitherScheme()
+{
+    QFETCH(Settings::AddressScheme, scheme);
+    QFETCH(QString, address);
+    QFETCH(QString, body);
+    QFETCH(bool, loggedIn);
+    QFETCH(QString, lookupAddress);
+
+    const MainPageActions actions
+        = decideMainPage({body, address, designCaption, false}, testSettings(scheme));
+    QCOMPARE(actions.loggedIn, loggedIn);
+    QCOMPARE(actions.startScan, loggedIn);
+    QCOMPARE(orNone(actions.lookupAddress), lookupAddress);
 }
 
 void TestMainPageRules::reportSnippetIsShownLowerCased()

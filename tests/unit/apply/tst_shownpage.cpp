@@ -6,12 +6,14 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(ShownPage::Kind)
+Q_DECLARE_METATYPE(Settings::AddressScheme)
 
 namespace {
 
-Settings testSettings()
+Settings testSettings(Settings::AddressScheme scheme = Settings::AddressScheme::Https)
 {
     Settings settings;
+    settings.Scheme = scheme;
     settings.TrialHost = u"127.0.0.1:8080/try"_s;
     settings.LoginHost = u"127.0.0.1:8080/login"_s;
     return settings;
@@ -19,6 +21,10 @@ Settings testSettings()
 
 const QString trialAddress = u"http://127.0.0.1:8080/try/item.htm?id=10001"_s;
 const QString trialBody = u"<DIV>价值 :<EM>99</EM></DIV><A href=\"javascript:void(0);\">申请</A>"_s;
+const QString trialPage
+    = u"<html><head><title>试用</title></head><body>"_s + trialBody + u"</body></html>"_s;
+const QString verification = u"<html><head><title>访问受限</title></head><body>请输入验证码"
+                             "<a href=\"javascript:void(0)\">换一张</a></body></html>"_s;
 
 } // namespace
 
@@ -29,6 +35,8 @@ class TestShownPage : public QObject
 private Q_SLOTS:
     void kindOfPage_data();
     void kindOfPage();
+    void kindOverEitherScheme_data();
+    void kindOverEitherScheme();
     void loginAddress_data();
     void loginAddress();
     void titleOfADocument();
@@ -44,13 +52,9 @@ void TestShownPage::kindOfPage_data()
     QTest::addColumn<QString>("trialId");
     QTest::addColumn<QString>("detail");
 
-    const QString trialPage
-        = u"<html><head><title>试用</title></head><body>"_s + trialBody + u"</body></html>"_s;
     const QString none = u"(none)"_s;
     const QString login = u"<html><head><title>登录</title></head><body><form>"
                           "<a href=\"javascript:void(0);\">登录</a></form></body></html>"_s;
-    const QString verification = u"<html><head><title>访问受限</title></head><body>请输入验证码"
-                                 "<a href=\"javascript:void(0)\">换一张</a></body></html>"_s;
     using Kind = ShownPage::Kind;
 
     QTest::newRow("trial page") << trialAddress << trialPage << -1 << QString() << Kind::Trial
@@ -111,6 +115,54 @@ void TestShownPage::kindOfPage()
     QCOMPARE(page.detail, detail);
 }
 
+// A page is the same page at "https://…" as at "http://…", whichever scheme the settings ask for:
+// the service answers an http address with a redirect to https.
+void TestShownPage::kindOverEitherScheme_data()
+{
+    QTest::addColumn<Settings::AddressScheme>("scheme"); // of the settings: what was asked for
+    QTest::addColumn<QString>("address"); // where the page is shown
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<ShownPage::Kind>("kind");
+    QTest::addColumn<QString>("trialId");
+
+    using Scheme = Settings::AddressScheme;
+    using Kind = ShownPage::Kind;
+    const QString httpsTrial = u"https://127.0.0.1:8080/try/item.htm?id=10001"_s;
+    const QString login
+        = u"<html><head><title>登录</title></head><body><form></form></body></html>"_s;
+
+    QTest::newRow("trial page over https")
+        << Scheme::Https << httpsTrial << trialPage << Kind::Trial << u"10001"_s;
+    QTest::newRow("trial page asked over http, shown over https")
+        << Scheme::Http << httpsTrial << trialPage << Kind::Trial << u"10001"_s;
+    QTest::newRow("trial page asked over https, shown over http")
+        << Scheme::Https << trialAddress << trialPage << Kind::Trial << u"10001"_s;
+    QTest::newRow("login page asked over http, shown over https")
+        << Scheme::Http << u"https://127.0.0.1:8080/login?redirect=%2Ftry%2F"_s << login
+        << Kind::Login << QString();
+    QTest::newRow("verification page at the trial's https address")
+        << Scheme::Http << httpsTrial << verification << Kind::Other << u"10001"_s;
+    QTest::newRow("the trial's host and path by another scheme")
+        << Scheme::Https << u"ftp://127.0.0.1:8080/try/item.htm?id=10001"_s << trialPage
+        << Kind::Other << QString();
+}
+
+void TestShownPage::kindOverEitherScheme()
+{
+    QFETCH(Settings::AddressScheme, scheme);
+    QFETCH(QString, address);
+    QFETCH(QString, html);
+    QFETCH(ShownPage::Kind, kind);
+    QFETCH(QString, trialId);
+
+    const DocumentSnapshot document = DocumentSnapshot::fromHtml(html);
+    const QString title = document.title();
+    const ShownPage page = classifyShownPage(
+        {address, true, document.bodyInnerHtml(), title, std::nullopt}, testSettings(scheme));
+    QCOMPARE(page.kind, kind);
+    QCOMPARE(page.trialId, trialId);
+}
+
 void TestShownPage::loginAddress_data()
 {
     QTest::addColumn<QString>("address");
@@ -122,9 +174,13 @@ void TestShownPage::loginAddress_data()
         << u"https://login.test/member/login.jhtml?f=top"_s << u"login.test"_s << true;
     QTest::newRow("host and port") << u"http://login.test:8443/"_s << u"login.test"_s << true;
     QTest::newRow("upper-case host") << u"https://LOGIN.test/"_s << u"login.test"_s << true;
+    QTest::newRow("upper-case scheme") << u"HTTP://login.test/"_s << u"login.test"_s << true;
+    QTest::newRow("another scheme") << u"ftp://login.test/"_s << u"login.test"_s << false;
     QTest::newRow("longer host") << u"https://login.test.example/"_s << u"login.test"_s << false;
     QTest::newRow("login host in the query")
         << u"http://try.test/item.htm?from=login.test"_s << u"login.test"_s << false;
+    QTest::newRow("login address in the query")
+        << u"https://try.test/item.htm?from=https://login.test/"_s << u"login.test"_s << false;
     QTest::newRow("no login host set") << u"http://try.test/"_s << QString() << false;
 }
 

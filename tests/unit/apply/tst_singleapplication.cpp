@@ -18,7 +18,7 @@ struct Fixture
 {
     explicit Fixture(const SingleApplication::Periods &periods = {60000, 60000, 60000})
         : page(&browser, settings, outcomes)
-        , batch(&browser, page, outcomes, settings.TrialHost, {60000, 60000, 60000})
+        , batch(&browser, page, outcomes, settings, {60000, 60000, 60000})
         , single(&browser, page, outcomes, batch, periods)
     {
         QObject::connect(&browser, &Browser::downloadComplete, &single, [this] {

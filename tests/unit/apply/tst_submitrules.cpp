@@ -1,3 +1,4 @@
+#include "settings.h"
 #include "submitrules.h"
 
 #include <QTest>
@@ -13,6 +14,7 @@ private Q_SLOTS:
     void verdict();
     void trialIdOfAddress_data();
     void trialIdOfAddress();
+    void trialItemAddressTakesTheScheme();
 };
 
 void TestSubmitRules::verdict_data()
@@ -88,25 +90,50 @@ void TestSubmitRules::verdict()
 void TestSubmitRules::trialIdOfAddress_data()
 {
     QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("trialHost");
     QTest::addColumn<QString>("id");
 
-    QTest::newRow("trial page") << u"http://try.test/item.htm?id=10001"_s << u"10001"_s;
+    const QString host = u"try.test"_s;
+    QTest::newRow("trial page") << u"http://try.test/item.htm?id=10001"_s << host << u"10001"_s;
+    QTest::newRow("trial page over https")
+        << u"https://try.test/item.htm?id=10001"_s << host << u"10001"_s;
+    QTest::newRow("scheme in capitals")
+        << u"HTTPS://try.test/item.htm?id=10001"_s << host << u"10001"_s;
     QTest::newRow("more query after the id")
-        << u"http://try.test/item.htm?id=10001&from=list"_s << u"10001"_s;
+        << u"https://try.test/item.htm?id=10001&from=list"_s << host << u"10001"_s;
     QTest::newRow("host with a path prefix")
-        << u"http://127.0.0.1:8080/try.test/item.htm?id=42"_s << u"42"_s;
-    QTest::newRow("no id") << u"http://try.test/item.htm?id="_s << QString();
-    QTest::newRow("other page") << u"http://try.test/list.htm?id=10001"_s << QString();
-    QTest::newRow("shop item page") << u"http://item.test/item.htm?id=10001"_s << QString();
-    QTest::newRow("empty") << QString() << QString();
+        << u"http://127.0.0.1:8080/try/item.htm?id=42"_s << u"127.0.0.1:8080/try"_s << u"42"_s;
+    QTest::newRow("host with a path prefix, over https")
+        << u"https://127.0.0.1:8443/try/item.htm?id=42"_s << u"127.0.0.1:8443/try"_s << u"42"_s;
+    QTest::newRow("no id") << u"https://try.test/item.htm?id="_s << host << QString();
+    QTest::newRow("other page") << u"http://try.test/list.htm?id=10001"_s << host << QString();
+    QTest::newRow("shop item page")
+        << u"https://item.test/item.htm?id=10001"_s << host << QString();
+    QTest::newRow("the trial's address inside another address")
+        << u"https://login.test/?redirect=https://try.test/item.htm?id=10001"_s << host
+        << QString();
+    QTest::newRow("another scheme") << u"ftp://try.test/item.htm?id=10001"_s << host << QString();
+    QTest::newRow("no scheme") << u"try.test/item.htm?id=10001"_s << host << QString();
+    QTest::newRow("empty") << QString() << host << QString();
+    QTest::newRow("no trial host set") << u"https:///item.htm?id=10001"_s << QString() << QString();
 }
 
 void TestSubmitRules::trialIdOfAddress()
 {
     QFETCH(QString, address);
+    QFETCH(QString, trialHost);
     QFETCH(QString, id);
 
-    QCOMPARE(::trialIdOfAddress(address, u"try.test"), id);
+    QCOMPARE(::trialIdOfAddress(address, trialHost), id);
+}
+
+void TestSubmitRules::trialItemAddressTakesTheScheme()
+{
+    Settings settings;
+    settings.TrialHost = u"try.test"_s;
+    QCOMPARE(trialItemAddress(settings, u"10001"), u"https://try.test/item.htm?id=10001"_s);
+    settings.Scheme = Settings::AddressScheme::Http;
+    QCOMPARE(trialItemAddress(settings, u"10001"), u"http://try.test/item.htm?id=10001"_s);
 }
 
 QTEST_APPLESS_MAIN(TestSubmitRules)

@@ -1,4 +1,5 @@
 #include "appliedpagerules.h"
+#include "settings.h"
 
 #include <QTest>
 
@@ -11,11 +12,12 @@ const QString detailForm = u"/item/item_detail.htm?item_id="_s;
 const QString itemForm = u"/item.htm?id="_s;
 
 // One link of the applied-trials table followed by filler, so that the next link's marker starts
-// `spacing` characters after this one's.
-QString link(const QString &form, const QString &id, qsizetype spacing = 1000)
+// `spacing` characters after this one's; the link begins with `scheme`.
+QString link(const QString &form, const QString &id, qsizetype spacing = 1000,
+             const QString &scheme = u"http://"_s)
 {
     const QString anchor
-        = u"<a href=\"http://"_s + trialHost + form + id + u"\" target=\"_blank\">试用品</a>"_s;
+        = u"<a href=\""_s + scheme + trialHost + form + id + u"\" target=\"_blank\">试用品</a>"_s;
     return anchor + QString(spacing - anchor.size(), u'.');
 }
 
@@ -61,9 +63,13 @@ private Q_SLOTS:
 
 void TestAppliedPageRules::address()
 {
-    QCOMPARE(appliedPageAddress(trialHost, 1),
-             u"http://try.example/item/my_try_item.htm?&type=2&area=1&page=1"_s);
-    QCOMPARE(appliedPageAddress(u"127.0.0.1:8080/try", 12),
+    Settings settings;
+    settings.TrialHost = trialHost;
+    QCOMPARE(appliedPageAddress(settings, 1),
+             u"https://try.example/item/my_try_item.htm?&type=2&area=1&page=1"_s);
+    settings.Scheme = Settings::AddressScheme::Http;
+    settings.TrialHost = u"127.0.0.1:8080/try"_s;
+    QCOMPARE(appliedPageAddress(settings, 12),
              u"http://127.0.0.1:8080/try/item/my_try_item.htm?&type=2&area=1&page=12"_s);
 }
 
@@ -77,6 +83,16 @@ void TestAppliedPageRules::linkedIds_data()
                                   << QStringList {u"12345678"_s, u"23456789"_s};
     QTest::newRow("item links") << links(itemForm, {u"12345678"_s, u"23456789"_s}) << QString()
                                 << QStringList {u"12345678"_s, u"23456789"_s};
+    QTest::newRow("https links") << link(detailForm, u"12345678"_s, 1000, u"https://"_s)
+            + link(itemForm, u"23456789"_s, 1000, u"https://"_s)
+                                 << QString() << QStringList {u"12345678"_s, u"23456789"_s};
+    // A page asked for over http lists its trials at their https addresses, or the other way.
+    QTest::newRow("http and https links on one page")
+        << link(itemForm, u"12345678"_s, 1000, u"https://"_s) + link(itemForm, u"23456789"_s)
+            + link(itemForm, u"34567890"_s, 1000, u"HTTPS://"_s)
+        << QString() << QStringList {u"12345678"_s, u"23456789"_s, u"34567890"_s};
+    QTest::newRow("links without a scheme") << link(detailForm, u"12345678"_s, 1000, u"//"_s)
+                                            << QString() << QStringList {u"12345678"_s};
     QTest::newRow("both forms, detail links first")
         << link(itemForm, u"33333333"_s) + link(detailForm, u"11111111"_s) << QString()
         << QStringList {u"11111111"_s, u"33333333"_s};

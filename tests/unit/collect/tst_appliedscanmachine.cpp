@@ -9,6 +9,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+Settings trialSettings()
+{
+    Settings settings;
+    settings.TrialHost = u"try.test"_s;
+    return settings;
+}
+
 // An applied-trials page with a link to `id` in a list item that says `status`, its page-jump
 // box, and a next-page link unless it is the last page.
 QString appliedPage(const QString &id, bool last, const QString &status = u"审核中"_s)
@@ -64,7 +71,7 @@ enum class Event { LoginSeen, Tick, PageComes, FetchFails, Close };
 struct Rig
 {
     Rig()
-        : machine(fetch.function(), u"try.test"_s, 3600 * 1000,
+        : machine(fetch.function(), trialSettings(), 3600 * 1000,
                   Journal([this](const QString &line) { journal.append(line); }))
     {
         QObject::connect(&machine, &AppliedScanMachine::ended,
@@ -117,7 +124,7 @@ bool give(Rig &rig, Event event)
 
 QString page(int number)
 {
-    return appliedPageAddress(u"try.test", number);
+    return appliedPageAddress(trialSettings(), number);
 }
 
 } // namespace
@@ -252,7 +259,7 @@ void TestAppliedScanMachine::runsItselfOnceLoggedIn()
               QTimer::singleShot(5, receiver, [answer, text] { answer(text); });
           };
     QStringList journal;
-    AppliedScanMachine machine(fetch, u"try.test"_s, 10,
+    AppliedScanMachine machine(fetch, trialSettings(), 10,
                                Journal([&journal](const QString &line) { journal.append(line); }));
     QStringList ended;
     connect(&machine, &AppliedScanMachine::ended,

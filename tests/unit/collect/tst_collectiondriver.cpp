@@ -450,6 +450,8 @@ void TestCollectionDriver::scanGathersIdsUntilItsEnd()
     QFETCH(QList<int>, missingPages);
     QFETCH(int, ticks);
 
+    Settings settings;
+    settings.TrialHost = u"try.test"_s;
     AppliedScanDriver scan;
     std::optional<QString> end;
     QList<int> fetched; // the page of each fetch
@@ -457,11 +459,11 @@ void TestCollectionDriver::scanGathersIdsUntilItsEnd()
     for (const QString &text : std::as_const(pages)) {
         std::optional<QString> address;
         while (!address && ticksTaken < 100) {
-            address = scan.nextPageAddress(u"try.test");
+            address = scan.nextPageAddress(settings);
             ++ticksTaken;
         }
         QVERIFY(address);
-        QCOMPARE(*address, appliedPageAddress(u"try.test", scan.AppliedScanPage()));
+        QCOMPARE(*address, appliedPageAddress(settings, scan.AppliedScanPage()));
         fetched.append(scan.AppliedScanPage());
         const AppliedScanDriver::PageTaken taken = scan.take(text, u"try.test");
         QCOMPARE(taken.tryAgain, !taken.read.recognised && !taken.missing);

@@ -10,9 +10,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+Settings trialSettings()
+{
+    Settings settings;
+    settings.TrialHost = u"try.test"_s;
+    return settings;
+}
+
 QString pageAddress(int category, int page)
 {
-    return u"http://try.test/list.htm?&catid=40#!/search/?o_cat_id=%1&page=%2&tab=0"_s.arg(category)
+    return u"https://try.test/list.htm?&catid=40#!/search/?o_cat_id=%1&page=%2&tab=0"_s
+        .arg(category)
         .arg(page);
 }
 
@@ -45,7 +53,7 @@ struct Rig
 {
     Rig()
         : machine(
-            &browser, u"try.test"_s, Hour, 20 * Hour, [] { return QSet<QString>(); },
+            &browser, trialSettings(), Hour, 20 * Hour, [] { return QSet<QString>(); },
             Journal([this](const QString &line) { journal.append(line); }))
     {
         QObject::connect(&machine, &CollectionMachine::entryFound,
@@ -318,7 +326,7 @@ void TestCollectionMachine::runsItselfAtItsPace()
     FakeBrowser browser;
     QStringList journal;
     CollectionMachine machine(
-        &browser, u"try.test"_s, 10, 60 * 1000, [] { return QSet<QString> {u"10002"_s}; },
+        &browser, trialSettings(), 10, 60 * 1000, [] { return QSet<QString> {u"10002"_s}; },
         Journal([&journal](const QString &line) { journal.append(line); }));
     QStringList listed;
     QList<bool> running;
@@ -376,7 +384,7 @@ void TestCollectionMachine::pageStillLoadingEndsAtItsBound()
     FakeBrowser browser;
     QStringList journal;
     CollectionMachine machine(
-        &browser, u"try.test"_s, pageMs, limitMs, [] { return QSet<QString>(); },
+        &browser, trialSettings(), pageMs, limitMs, [] { return QSet<QString>(); },
         Journal([&journal](const QString &line) { journal.append(line); }));
     machine.collectAnew({1});
     machine.Timer2_Timer(); // asks for the first page, which never comes
