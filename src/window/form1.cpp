@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "answerlookupwiring.h"
 #include "batchrunner.h"
 #include "browser.h"
 #include "clickablelabel.h"
@@ -91,6 +92,11 @@ const BatchDriver &Form1::batch() const
     return m_batch->driver();
 }
 
+const QuestionLookup &Form1::lookup() const
+{
+    return m_answers->lookup();
+}
+
 const DayMachine &Form1::day() const
 {
     return m_day->machine();
@@ -135,6 +141,12 @@ void Form1::createApplication()
                           {m_timing.batchStepMs, m_timing.batchPauseMs, replyMs}, m_journal, this);
     m_single = new SingleApplication(WebBrowser1, *m_page, m_outcomes, *m_batch,
                                      {m_timing.answerWaitMs, replyMs, m_timing.batchPauseMs}, this);
+    m_answers = new AnswerLookupWiring({Text2, Text3, WebBrowser2, m_page.get(), m_journal,
+                                        [this] {
+                                            m_batch->answerWritten();
+                                            m_single->pageComplete();
+                                        }},
+                                       this);
     choosePace(m_settings.BatchPace.value_or(defaultPace()));
 }
 
@@ -179,9 +191,6 @@ void Form1::connectApplication()
     connect(WebBrowser1, &Browser::documentComplete, this, &Form1::WebBrowser1_DocumentComplete);
     connect(WebBrowser1, &Browser::downloadComplete, this, &Form1::WebBrowser1_DownloadComplete);
     connect(WebBrowser1, &Browser::userNavigated, this, &Form1::WebBrowser1_UserNavigated);
-    connect(WebBrowser2, &Browser::documentComplete, this, &Form1::WebBrowser2_DocumentComplete);
-    connect(Text2, &QLineEdit::textChanged, this, &Form1::Text2_Change);
-    connect(Text3, &QLineEdit::textChanged, this, &Form1::Text3_Change);
     connect(ListView1, &TrialListView::stopBatchRequested, m_batch, &BatchRunner::stopByUser);
     connect(ListView1, &TrialListView::paceChosen, this, &Form1::choosePace);
     // Emptying the list (a plain category click) resets its model: a batch waiting to go on with
@@ -255,14 +264,6 @@ void Form1::closeEvent(QCloseEvent *event)
         disconnect(m_scan, nullptr, m_wins, nullptr);
     m_scan->windowClosed();
     QWidget::closeEvent(event);
-}
-
-void Form1::setTriggerText(QLineEdit *box, const QString &text)
-{
-    if (box->text() == text)
-        Q_EMIT box->textChanged(text);
-    else
-        box->setText(text);
 }
 
 // ---- Panels and browsing -------------------------------------------------------------------
@@ -448,7 +449,7 @@ void Form1::WebBrowser1_DocumentComplete()
         m_page->writeAnswer(*actions.answer);
     if (actions.questionUnreadable)
         m_page->questionUnreadable();
-    startAnswerLookup(actions);
+    m_answers->start(actions);
     RichTextBox1->setPlainText(actions.shownText);
     // The work reads the page once the page rules have acted on it.
     m_batch->pageComplete();
@@ -481,22 +482,6 @@ void Form1::showCertificateError()
                     {{u"address"_s, address}, {u"error"_s, failure->engineError}});
 }
 
-// No keyword or answer of one trial serves another.
-void Form1::startAnswerLookup(const MainPageActions &actions)
-{
-    if (actions.questionKey && actions.lookupAddress) {
-        m_lookup.start(m_page->showsVisitedTrial() ? m_page->visit().trialId : QString(),
-                       *actions.questionKey);
-        m_journal.write(u"answer-lookup"_s,
-                        {{u"trial"_s, m_lookup.LookupTrialId()},
-                         {u"keyword"_s, m_lookup.QuestionKey()},
-                         {u"shop-page"_s, *actions.lookupAddress}});
-        setTriggerText(Text2, *actions.lookupAddress);
-    } else if (actions.answer || actions.questionKey || actions.questionUnreadable) {
-        m_lookup.forget();
-    }
-}
-
 void Form1::openInMainBrowser(const QString &address)
 {
     leadMainBrowserForTheUser();
@@ -506,33 +491,4 @@ void Form1::openInMainBrowser(const QString &address)
 void Form1::returnToTrialCentre()
 {
     WebBrowser1->navigate(m_settings.address(m_settings.TrialHost));
-}
-
-void Form1::Text2_Change()
-{
-    const QString address = Text2->text();
-    if (addressAfterScheme(address))
-        WebBrowser2->navigate(address);
-}
-
-void Form1::WebBrowser2_DocumentComplete()
-{
-    // Only the shop page asked for last may answer: an older one still finishing would answer
-    // the question of another trial.
-    const DocumentSnapshot *document = WebBrowser2->document();
-    if (!document || !WebBrowser2->documentReadSinceRequest())
-        return;
-    if (const std::optional<QString> answer = m_lookup.answer(document->bodyInnerHtml()))
-        setTriggerText(Text3, *answer);
-}
-
-// The answer goes into the trial page whose question it answers; a trial page opened since keeps
-// its own field, and an answer that comes too late for its trial is not written anywhere.
-void Form1::Text3_Change()
-{
-    if (!m_lookup.answers(m_page->visit().trialId))
-        return;
-    m_page->writeAnswer(Text3->text());
-    m_batch->answerWritten();
-    m_single->pageComplete();
 }

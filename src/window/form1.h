@@ -7,7 +7,6 @@
 #include "journal.h"
 #include "mainpagerules.h"
 #include "pagefetch.h"
-#include "questionlookup.h"
 #include "settings.h"
 #include "statusline.h"
 #include "timing.h"
@@ -19,7 +18,9 @@
 #include <functional>
 #include <memory>
 
+class AnswerLookupWiring;
 class BatchRunner;
+class QuestionLookup;
 class CollectionWiring;
 class DayMachine;
 class DayWiring;
@@ -63,7 +64,7 @@ public:
     const CollectionDriver &collection() const { return m_collection->driver(); }
     const AppliedScanDriver &scan() const { return m_scan->driver(); }
     const AppliedScanMachine &scanMachine() const { return *m_scan; }
-    const QuestionLookup &lookup() const { return m_lookup; }
+    const QuestionLookup &lookup() const;
     const DayMachine &day() const;
     // --day: the day's work starts as its menu item starts it, waiting for the login and the scan.
     void startDay();
@@ -130,11 +131,6 @@ private:
     // A main browser's page refused for its certificate is named on the status line, until the
     // next page, and in the journal.
     void showCertificateError();
-    // A trial page read starts its own answer lookup or ends the one under way.
-    void startAnswerLookup(const MainPageActions &actions);
-    void Text2_Change();
-    void WebBrowser2_DocumentComplete();
-    void Text3_Change();
     // Opens a page in the main browser for the user (not for the batch).
     void openInMainBrowser(const QString &address);
     // The program's own way back to the trial centre after the coins: not the user's navigation.
@@ -142,10 +138,6 @@ private:
 
     // Shows the status line's text: the pieces of the work under way and of work that ended.
     void showStatus();
-
-    // Sets a trigger box; a value equal to the current one runs its step again, so two trials in
-    // a row on the same shop item (or with the same answer) still get their answer.
-    static void setTriggerText(QLineEdit *box, const QString &text);
 
     const Settings m_settings;
     const Timing m_timing;
@@ -162,7 +154,7 @@ private:
     DayWiring *m_day = nullptr;
     WorkNotices *m_notices = nullptr; // none while the desktop is not told
     WinsNotifier *m_wins = nullptr; // none while the desktop is not told
-    QuestionLookup m_lookup;
+    AnswerLookupWiring *m_answers = nullptr; // the answer lookup on the shop browser
     OutcomeRows *m_rows = nullptr; // the list's rows as they show the outcomes
     StatusLine m_status;
 

@@ -5,6 +5,7 @@
 #include "listpagehtml.h"
 #include "listpagerules.h"
 #include "outcomemarks.h"
+#include "questionlookup.h"
 #include "tickmenukeys.h"
 #include "triallistview.h"
 #include "trialoutcome.h"
