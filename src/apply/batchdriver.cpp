@@ -106,7 +106,6 @@ void BatchDriver::start(const QStringList &ticked, const QSet<QString> &settledB
     m_busyInRow = 0;
     m_busyTimes.clear();
     m_busyQueued.clear();
-    m_lastSubmit = {};
 }
 
 PaceRange BatchDriver::pace() const
@@ -194,7 +193,6 @@ std::optional<QString> BatchDriver::openNext()
 {
     if (!pacing())
         return std::nullopt;
-    m_lastSubmit = {};
     ++m_index;
     if (m_index > m_ids.size()) {
         m_phase = Phase::Finished;
@@ -315,7 +313,6 @@ void BatchDriver::endLateReply()
     if (m_phase != Phase::PacingReplyOpen)
         return;
     m_phase = Phase::Pacing;
-    m_lastSubmit = {};
 }
 
 QList<BatchDriver::TrialOutcomeOf> BatchDriver::stop(TrialOutcome::Cause cause,
@@ -346,7 +343,6 @@ QList<BatchDriver::TrialOutcomeOf> BatchDriver::stop(TrialOutcome::Cause cause,
     m_stopDetail = detail;
     m_opened.clear();
     m_busyQueued.clear();
-    m_lastSubmit = {};
     return outcomes;
 }
 
@@ -425,7 +421,6 @@ BatchDriver::Step BatchDriver::stoppedAt(const QString &trialId, const TrialOutc
         step.outcomes.append({id, TrialOutcome::notReached(cause, outcome.detail)});
     }
     m_busyQueued.clear();
-    m_lastSubmit = {};
     if (waits) {
         // A trial whose submit went out is not taken up again (one the login page answered was
         // not taken, and is); it stays first in the queue, whose page the batch goes on from.

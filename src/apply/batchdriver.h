@@ -233,8 +233,8 @@ private:
     int m_busyInRow = 0;
     QHash<QString, int> m_busyTimes; // per trial, in this batch
     QHash<QString, TrialOutcome> m_busyQueued; // the busy trials queued again, not yet reopened
-    // In PacingReplyOpen: the trial last submitted, the outcome its reply was read as, and the
-    // busy replies in a row before that reading.
+    // The trial last submitted, the outcome its reply was read as, and the busy replies in a row
+    // before that reading: set on entering PacingReplyOpen, and read in that phase alone.
     struct LastSubmit
     {
         QString trialId;

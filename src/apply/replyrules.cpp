@@ -65,13 +65,6 @@ bool saysSomething(QStringView text)
                        [](QChar c) { return c.isLetter() && !clockLetters.contains(c); });
 }
 
-bool holdsAnyKnownWord(QStringView line)
-{
-    return holdsAny(line, successWords) || holdsAny(line, appliedBeforeWords)
-        || holdsAny(line, busyWords) || holdsAny(line, denialWords) || holdsAny(line, refusalWords)
-        || holdsAny(line, verificationWords) || showsDailyLimit(line);
-}
-
 QString quoted(const QString &words)
 {
     if (words.size() <= replyQuoteLength)
@@ -104,6 +97,14 @@ TrialOutcome outcomeOfResultPage(const PageReply::ResultPage &page, const QStrin
 }
 
 } // namespace
+
+bool holdsKnownReplyWords(QStringView words)
+{
+    return holdsAny(words, successWords) || holdsAny(words, appliedBeforeWords)
+        || holdsAny(words, busyWords) || holdsAny(words, denialWords)
+        || holdsAny(words, refusalWords) || holdsAny(words, verificationWords)
+        || showsDailyLimit(words);
+}
 
 QString replyWords(const PageReply &reply)
 {
@@ -162,15 +163,10 @@ QString resultPageQuote(QStringView text)
     QStringList lines;
     for (const QStringView line : text.split(u'\n')) {
         const QString simplified = line.toString().simplified();
-        if (holdsAnyKnownWord(simplified) && !lines.contains(simplified))
+        if (holdsKnownReplyWords(simplified) && !lines.contains(simplified))
             lines.append(simplified);
     }
     return quoted(lines.join(u' '));
-}
-
-bool holdsKnownReplyWords(QStringView words)
-{
-    return holdsAnyKnownWord(words);
 }
 
 bool replacesReading(const TrialOutcome &earlier, const TrialOutcome &later)
